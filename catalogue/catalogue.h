@@ -1,0 +1,104 @@
+// The unit catalogue: quantity types, derivations, units and prefixes, with the user's
+// current selections held inside the records. Plain records and free functions; texts are
+// NUL-terminated code page 437 strings owned by the record that refers to them.
+#pragma once
+
+#include <cstdint>
+
+typedef int16_t CatIndex;           // every count and index of the catalogue is signed 16-bit
+
+struct UnitRef                      // a unit with an optional prefix
+{
+    int16_t prefix;                 // index into Catalogue::prefixes; negative: no prefix
+    int16_t unit;                   // index into the owning type's units; negative: unspecified
+};
+
+struct UnitAuxRecord                // 12 opaque bytes kept with a unit, never interpreted
+{
+    uint8_t bytes[12];
+};
+
+struct Unit
+{
+    char          *name;            // long name, shown in the unit picker
+    char          *symbol;          // short symbol, shown on buttons and read by ParseUnitText
+    double         aFactor;         // value v of the unit is v * aFactor + bFactor in the base
+    double         bFactor;         // offset to the base unit
+    uint8_t        noPrefix;        // non-zero: never combined with a prefix
+    int16_t        auxCount;        // number of aux records
+    UnitAuxRecord *aux;             // auxCount records; nullptr when auxCount <= 0
+};
+
+struct Prefix
+{
+    char  *name;                    // long name, written in front of a unit name
+    char  *symbol;                  // written in front of a unit symbol
+    double factor;                  // multiplier the prefix applies
+};
+
+struct DerivationTerm
+{
+    int16_t typeIndex;              // index into Catalogue::types of the factor's type
+    UnitRef sourceUnit;             // unit of the factor when its derivation is the source
+    UnitRef targetUnit;             // the same for the target
+    int16_t exponent;               // power of the factor; negative powers form the denominator
+};
+
+struct Derivation
+{
+    int16_t         termCount;      // number of factors
+    DerivationTerm *terms;          // termCount terms; nullptr when termCount <= 0
+    uint8_t         reserved[4];    // loaded and stored unchanged
+};
+
+struct QuantityType
+{
+    char       *symbol;             // the quantity symbol, unique across the catalogue
+    int16_t     nameCount;          // number of display names
+    int16_t     currentName;        // index of the display name the main window shows
+    char      **names;              // nameCount display names; nullptr when nameCount <= 0
+    int16_t     derivationCount;    // number of derivations
+    Derivation *derivations;        // derivationCount records; nullptr when none
+    int16_t     sourceDerivation;   // derivation of the source; negative: the Root form
+    int16_t     targetDerivation;   // the same for the target
+    int16_t     unitCount;          // number of the type's own units
+    Unit       *units;              // unitCount units; nullptr when none
+    UnitRef     sourceRootUnit;     // source unit in the Root form
+    UnitRef     targetRootUnit;     // target unit in the Root form
+};
+
+struct Catalogue
+{
+    int16_t       typeCount;        // number of quantity types
+    QuantityType *types;            // typeCount types; nullptr when none
+    int16_t       currentType;      // index of the current type; -1 in an empty catalogue
+    int16_t       prefixCount;      // number of prefixes
+    Prefix       *prefixes;         // prefixCount prefixes; nullptr when none
+    uint8_t       reserved[4];      // loaded and stored unchanged
+};
+
+// The data file's fixed name, looked up in the current directory.
+#define CATALOGUE_FILE_NAME "Vexlor.Dta"
+// The header text every data file begins with.
+#define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
+
+// Lookups by text; whole texts compared byte for byte, case-sensitively; first match wins.
+int16_t FindQuantityType(const Catalogue *cat, const char *symbol);      // -1 when not found
+int16_t FindTypeName(const QuantityType *type, const char *name);        // -1 when not found
+UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char *text);
+
+// Frees everything the catalogue owns, not the record itself; the counts are not reset.
+void ReleaseCatalogue(Catalogue *cat);
+
+// Reads Vexlor.Dta from the current directory into cat (contents undefined on entry).
+// 0 when the whole catalogue was read; 1 on failure, cat then holding the empty catalogue.
+int LoadCatalogue(Catalogue *cat);
+
+// Writes cat to Vexlor.Dta in the current directory; releases it afterwards when keep is 0.
+// 0 when the file was written; 1 on failure, the old file kept and nothing released.
+int StoreCatalogue(Catalogue *cat, uint8_t keep);
+
+// The same reader and writer on an explicit path, for the catalogue tool and the tests.
+// LoadCatalogue and StoreCatalogue are these with the data file of the current directory.
+int LoadCatalogueFile(Catalogue *cat, const char *path);
+int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path);
