@@ -1,6 +1,8 @@
 // The unit catalogue: quantity types, derivations, units and prefixes, with the user's
 // current selections held inside the records. Plain records and free functions; texts are
 // NUL-terminated code page 437 strings owned by the record that refers to them.
+// Every text and array a catalogue owns is allocated with malloc or calloc, since
+// ReleaseCatalogue frees them with free.
 #pragma once
 
 #include <cstdint>
@@ -87,15 +89,22 @@ int16_t FindQuantityType(const Catalogue *cat, const char *symbol);      // -1 w
 int16_t FindTypeName(const QuantityType *type, const char *name);        // -1 when not found
 UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char *text);
 
-// Frees everything the catalogue owns, not the record itself; the counts are not reset.
+// Frees everything the catalogue owns, not the record itself; the counts are not reset,
+// types and prefixes become nullptr. Arrays that are nullptr are skipped, so a partly
+// built catalogue (arrays zeroed when allocated) is released by the same call.
 void ReleaseCatalogue(Catalogue *cat);
 
-// Reads Vexlor.Dta from the current directory into cat (contents undefined on entry).
+// Reads Vexlor.Dta from the current directory into cat (contents undefined on entry); when
+// no file has that exact name, the one file whose name matches it ignoring case.
 // 0 when the whole catalogue was read; 1 on failure, cat then holding the empty catalogue.
+// A file that ends early, holds a negative count, a text without its NUL or an index
+// outside its array is refused, so every reader of a loaded catalogue may index directly.
 int LoadCatalogue(Catalogue *cat);
 
-// Writes cat to Vexlor.Dta in the current directory; releases it afterwards when keep is 0.
+// Writes cat to Vexlor.Dta in the current directory (over the case variant LoadCatalogue
+// would read, if that is the file there); releases it afterwards when keep is 0.
 // 0 when the file was written; 1 on failure, the old file kept and nothing released.
+// A catalogue that LoadCatalogue would refuse is not written.
 int StoreCatalogue(Catalogue *cat, uint8_t keep);
 
 // The same reader and writer on an explicit path, for the catalogue tool and the tests.

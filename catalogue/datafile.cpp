@@ -1,0 +1,667 @@
+// The reader and writer of the catalogue data file: little-endian records stored back to
+// back, each text as an s16 length (counting its NUL) followed by its bytes.
+#include "catalogue.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum
+{
+    CAT_HEADER_LEN      = 34,       // the header text and its NUL
+    CAT_CATALOGUE_SIZE  = 20,
+    CAT_TYPE_SIZE       = 40,
+    CAT_DERIVATION_SIZE = 12,
+    CAT_TERM_SIZE       = 12,
+    CAT_UNIT_SIZE       = 32,
+    CAT_AUX_SIZE        = 12,
+    CAT_PREFIX_SIZE     = 16,
+    CAT_MAX_STRING_LEN  = 32767,    // L is an s16
+};
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+struct CatReader                    // a cursor over the whole file held in memory
+{
+    const uint8_t *data;
+    size_t         size;
+    size_t         pos;             // next byte to read; never beyond size
+};
+
+static bool CrHas(const CatReader *r, size_t n)
+{
+    return r->size - r->pos >= n;
+}
+
+static int16_t CrS16At(const uint8_t *p)
+{
+    return (int16_t)(uint16_t)(p[0] | (p[1] << 8));
+}
+
+static double CrDoubleAt(const uint8_t *p)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; i--)
+        bits = (bits << 8) | p[i];
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// Reads one stored text into a fresh allocation of its text and NUL. Refuses an L of 0 or
+// less, an L running past the end of the file, and L bytes that hold no NUL.
+static int CrString(CatReader *r, char **out)
+{
+    *out = nullptr;
+    if (!CrHas(r, 2))
+        return 1;
+    int16_t len = CrS16At(r->data + r->pos);
+    if (len <= 0 || !CrHas(r, 2 + (size_t)len))
+        return 1;
+    const uint8_t *bytes = r->data + r->pos + 2;
+    const uint8_t *nul = (const uint8_t *)memchr(bytes, 0, (size_t)len);
+    if (!nul)
+        return 1;
+    size_t textLen = (size_t)(nul - bytes);
+    char *text = (char *)malloc(textLen + 1);
+    if (!text)
+        return 1;
+    memcpy(text, bytes, textLen + 1);
+    r->pos += 2 + (size_t)len;
+    *out = text;
+    return 0;
+}
+
+// Checks that count records of recordSize bytes follow and allocates zeroed storage for
+// count elements of elemSize; a count of 0 gets no storage. Checking the bytes first keeps
+// a forged count from asking for memory the file cannot fill.
+static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out)
+{
+    *out = nullptr;
+    if (count < 0 || !CrHas(r, (size_t)count * recordSize))
+        return 1;
+    if (count == 0)
+        return 0;
+    *out = calloc((size_t)count, elemSize);
+    return *out ? 0 : 1;
+}
+
+static int CrHeader(CatReader *r)
+{
+    char *text = nullptr;
+    if (CrString(r, &text))
+        return 1;
+    int differs = strcmp(text, CATALOGUE_HEADER_TEXT);
+    free(text);
+    return differs ? 1 : 0;
+}
+
+static UnitRef CrUnitRefAt(const uint8_t *p)
+{
+    UnitRef ref;
+    ref.prefix = CrS16At(p);
+    ref.unit = CrS16At(p + 2);
+    return ref;
+}
+
+// The fields of a QuantityType record; every reference field is ignored and left null.
+static void CrTypeRecord(const uint8_t *p, QuantityType *type)
+{
+    type->nameCount = CrS16At(p + 4);
+    type->currentName = CrS16At(p + 6);
+    type->derivationCount = CrS16At(p + 12);
+    type->sourceDerivation = CrS16At(p + 20);
+    type->targetDerivation = CrS16At(p + 22);
+    type->unitCount = CrS16At(p + 24);
+    type->sourceRootUnit = CrUnitRefAt(p + 32);
+    type->targetRootUnit = CrUnitRefAt(p + 36);
+}
+
+static int CrTypeBlock(CatReader *r, QuantityType *type)
+{
+    if (CrString(r, &type->symbol))
+        return 1;
+
+    if (CrArray(r, type->nameCount, 2, sizeof(char *), (void **)&type->names))
+        return 1;
+    for (int16_t n = 0; n < type->nameCount; n++)
+        if (CrString(r, &type->names[n]))
+            return 1;
+
+    if (CrArray(r, type->derivationCount, CAT_DERIVATION_SIZE, sizeof(Derivation),
+                (void **)&type->derivations))
+        return 1;
+    for (int16_t d = 0; d < type->derivationCount; d++)
+    {
+        const uint8_t *p = r->data + r->pos;
+        type->derivations[d].termCount = CrS16At(p);
+        memcpy(type->derivations[d].reserved, p + 8, 4);
+        r->pos += CAT_DERIVATION_SIZE;
+    }
+    for (int16_t d = 0; d < type->derivationCount; d++)
+    {
+        Derivation *der = &type->derivations[d];
+        if (CrArray(r, der->termCount, CAT_TERM_SIZE, sizeof(DerivationTerm), (void **)&der->terms))
+            return 1;
+        for (int16_t t = 0; t < der->termCount; t++)
+        {
+            const uint8_t *p = r->data + r->pos;
+            der->terms[t].typeIndex = CrS16At(p);
+            der->terms[t].sourceUnit = CrUnitRefAt(p + 2);
+            der->terms[t].targetUnit = CrUnitRefAt(p + 6);
+            der->terms[t].exponent = CrS16At(p + 10);
+            r->pos += CAT_TERM_SIZE;
+        }
+    }
+
+    if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units))
+        return 1;
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        const uint8_t *p = r->data + r->pos;
+        Unit *unit = &type->units[u];
+        unit->aFactor = CrDoubleAt(p + 8);
+        unit->bFactor = CrDoubleAt(p + 16);
+        unit->noPrefix = p[24];
+        unit->auxCount = CrS16At(p + 26);
+        r->pos += CAT_UNIT_SIZE;
+    }
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        Unit *unit = &type->units[u];
+        if (CrString(r, &unit->name) || CrString(r, &unit->symbol))
+            return 1;
+        if (CrArray(r, unit->auxCount, CAT_AUX_SIZE, sizeof(UnitAuxRecord), (void **)&unit->aux))
+            return 1;
+        if (unit->auxCount > 0)
+        {
+            memcpy(unit->aux, r->data + r->pos, (size_t)unit->auxCount * CAT_AUX_SIZE);
+            r->pos += (size_t)unit->auxCount * CAT_AUX_SIZE;
+        }
+    }
+    return 0;
+}
+
+static int CrPrefixes(CatReader *r, Catalogue *cat)
+{
+    if (CrArray(r, cat->prefixCount, CAT_PREFIX_SIZE, sizeof(Prefix), (void **)&cat->prefixes))
+        return 1;
+    for (int16_t p = 0; p < cat->prefixCount; p++)
+    {
+        cat->prefixes[p].factor = CrDoubleAt(r->data + r->pos + 8);
+        r->pos += CAT_PREFIX_SIZE;
+    }
+    for (int16_t p = 0; p < cat->prefixCount; p++)
+        if (CrString(r, &cat->prefixes[p].name) || CrString(r, &cat->prefixes[p].symbol))
+            return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Invariants: a catalogue that passes may be indexed directly by every reader.
+
+static bool CatIndexOk(int16_t index, int16_t count)
+{
+    return index >= 0 && index < count;
+}
+
+// A negative half means "none"; a non-negative one must lie inside its array.
+static bool CatRefOk(UnitRef ref, int16_t prefixCount, int16_t unitCount)
+{
+    return (ref.prefix < 0 || ref.prefix < prefixCount) && (ref.unit < 0 || ref.unit < unitCount);
+}
+
+static bool CatTextOk(const char *text)
+{
+    return text && strlen(text) < CAT_MAX_STRING_LEN;
+}
+
+// Checks the counts, the texts and every index of the catalogue. 0 when all hold.
+static int CatCheck(const Catalogue *cat)
+{
+    if (cat->typeCount < 0 || cat->prefixCount < 0)
+        return 1;
+    if ((cat->typeCount > 0 && !cat->types) || (cat->prefixCount > 0 && !cat->prefixes))
+        return 1;
+    if (cat->typeCount > 0 && !CatIndexOk(cat->currentType, cat->typeCount))
+        return 1;
+
+    for (int16_t t = 0; t < cat->typeCount; t++)
+    {
+        const QuantityType *type = &cat->types[t];
+        if (!CatTextOk(type->symbol))
+            return 1;
+        if (type->nameCount < 0 || type->derivationCount < 0 || type->unitCount < 0)
+            return 1;
+        if ((type->nameCount > 0 && !type->names) ||
+            (type->derivationCount > 0 && !type->derivations) ||
+            (type->unitCount > 0 && !type->units))
+            return 1;
+        // A type without names shows none, so its currentName is never read.
+        if (type->nameCount > 0 && !CatIndexOk(type->currentName, type->nameCount))
+            return 1;
+        for (int16_t n = 0; n < type->nameCount; n++)
+            if (!CatTextOk(type->names[n]))
+                return 1;
+        // A type without derivations is in the Root form whatever its indices hold.
+        if (type->derivationCount > 0 &&
+            (type->sourceDerivation >= type->derivationCount ||
+             type->targetDerivation >= type->derivationCount))
+            return 1;
+        if (!CatRefOk(type->sourceRootUnit, cat->prefixCount, type->unitCount) ||
+            !CatRefOk(type->targetRootUnit, cat->prefixCount, type->unitCount))
+            return 1;
+
+        for (int16_t d = 0; d < type->derivationCount; d++)
+        {
+            const Derivation *der = &type->derivations[d];
+            if (der->termCount < 0 || (der->termCount > 0 && !der->terms))
+                return 1;
+            for (int16_t i = 0; i < der->termCount; i++)
+            {
+                const DerivationTerm *term = &der->terms[i];
+                if (!CatIndexOk(term->typeIndex, cat->typeCount))
+                    return 1;
+                int16_t units = cat->types[term->typeIndex].unitCount;
+                if (!CatRefOk(term->sourceUnit, cat->prefixCount, units) ||
+                    !CatRefOk(term->targetUnit, cat->prefixCount, units))
+                    return 1;
+            }
+        }
+        for (int16_t u = 0; u < type->unitCount; u++)
+        {
+            const Unit *unit = &type->units[u];
+            if (!CatTextOk(unit->name) || !CatTextOk(unit->symbol))
+                return 1;
+            if (unit->auxCount < 0 || (unit->auxCount > 0 && !unit->aux))
+                return 1;
+        }
+    }
+    for (int16_t p = 0; p < cat->prefixCount; p++)
+        if (!CatTextOk(cat->prefixes[p].name) || !CatTextOk(cat->prefixes[p].symbol))
+            return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+static void CatSetEmpty(Catalogue *cat)
+{
+    memset(cat, 0, sizeof *cat);
+    cat->currentType = -1;
+}
+
+// Reads the whole file into one allocation; *size receives its length.
+static int CatReadFile(const char *path, uint8_t **data, size_t *size)
+{
+    *data = nullptr;
+    *size = 0;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    struct stat st;
+    size_t capacity = 4096;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        capacity = (size_t)st.st_size + 1;   // one byte more, so that EOF is seen in one read
+    uint8_t *buf = (uint8_t *)malloc(capacity);
+    size_t used = 0;
+    int rc = buf ? 0 : 1;
+    while (rc == 0)
+    {
+        if (used == capacity)
+        {
+            uint8_t *grown = (uint8_t *)realloc(buf, capacity * 2);
+            if (!grown)
+            {
+                rc = 1;
+                break;
+            }
+            buf = grown;
+            capacity *= 2;
+        }
+        ssize_t got = read(fd, buf + used, capacity - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            rc = 1;
+        else if (got == 0)
+            break;
+        else
+            used += (size_t)got;
+    }
+    close(fd);
+    if (rc)
+    {
+        free(buf);
+        return 1;
+    }
+    *data = buf;
+    *size = used;
+    return 0;
+}
+
+static int CatParse(CatReader *r, Catalogue *cat)
+{
+    if (CrHeader(r) || !CrHas(r, CAT_CATALOGUE_SIZE))
+        return 1;
+    const uint8_t *p = r->data + r->pos;
+    cat->typeCount = CrS16At(p);
+    cat->currentType = CrS16At(p + 8);
+    cat->prefixCount = CrS16At(p + 10);
+    memcpy(cat->reserved, p + 16, 4);
+    r->pos += CAT_CATALOGUE_SIZE;
+
+    // The releaser walks only arrays that exist, so a failure anywhere below leaves a
+    // catalogue that ReleaseCatalogue frees whole: arrays are zeroed when allocated and
+    // every text or array not yet read is still null.
+    if (CrArray(r, cat->typeCount, CAT_TYPE_SIZE, sizeof(QuantityType), (void **)&cat->types))
+        return 1;
+    for (int16_t t = 0; t < cat->typeCount; t++)
+    {
+        CrTypeRecord(r->data + r->pos, &cat->types[t]);
+        r->pos += CAT_TYPE_SIZE;
+    }
+    for (int16_t t = 0; t < cat->typeCount; t++)
+        if (CrTypeBlock(r, &cat->types[t]))
+            return 1;
+    if (CrPrefixes(r, cat))
+        return 1;
+    return CatCheck(cat);
+}
+
+int LoadCatalogueFile(Catalogue *cat, const char *path)
+{
+    if (!cat)
+        return 1;
+    CatSetEmpty(cat);
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    if (!path || CatReadFile(path, &data, &size))
+        return 1;
+
+    CatReader reader = {data, size, 0};
+    int rc = CatParse(&reader, cat);
+    free(data);
+    if (rc)
+    {
+        ReleaseCatalogue(cat);
+        CatSetEmpty(cat);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing. The file is laid out in memory first: one pass with no buffer measures it, a
+// second pass fills a buffer of that size. Reference and padding fields are written as zeros.
+
+struct CatWriter
+{
+    uint8_t *data;                  // nullptr while measuring
+    size_t   pos;                   // bytes laid out so far
+};
+
+static void CwBytes(CatWriter *w, const void *bytes, size_t n)
+{
+    if (w->data && n)
+        memcpy(w->data + w->pos, bytes, n);
+    w->pos += n;
+}
+
+static void CwZeros(CatWriter *w, size_t n)
+{
+    if (w->data)
+        memset(w->data + w->pos, 0, n);
+    w->pos += n;
+}
+
+static void CwS16(CatWriter *w, int16_t v)
+{
+    uint8_t b[2] = {(uint8_t)((uint16_t)v & 0xFF), (uint8_t)((uint16_t)v >> 8)};
+    CwBytes(w, b, 2);
+}
+
+static void CwDouble(CatWriter *w, double d)
+{
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    uint8_t b[8];
+    for (int i = 0; i < 8; i++)
+        b[i] = (uint8_t)(bits >> (8 * i));
+    CwBytes(w, b, 8);
+}
+
+static void CwUnitRef(CatWriter *w, UnitRef ref)
+{
+    CwS16(w, ref.prefix);
+    CwS16(w, ref.unit);
+}
+
+// Every text is stored with L = its length + 1; CatCheck has made sure that fits an s16.
+static void CwString(CatWriter *w, const char *text)
+{
+    size_t len = strlen(text) + 1;
+    CwS16(w, (int16_t)len);
+    CwBytes(w, text, len);
+}
+
+static void CwTypeRecord(CatWriter *w, const QuantityType *type)
+{
+    CwZeros(w, 4);
+    CwS16(w, type->nameCount);
+    CwS16(w, type->currentName);
+    CwZeros(w, 4);
+    CwS16(w, type->derivationCount);
+    CwZeros(w, 2 + 4);
+    CwS16(w, type->sourceDerivation);
+    CwS16(w, type->targetDerivation);
+    CwS16(w, type->unitCount);
+    CwZeros(w, 2 + 4);
+    CwUnitRef(w, type->sourceRootUnit);
+    CwUnitRef(w, type->targetRootUnit);
+}
+
+static void CwTypeBlock(CatWriter *w, const QuantityType *type)
+{
+    CwString(w, type->symbol);
+    for (int16_t n = 0; n < type->nameCount; n++)
+        CwString(w, type->names[n]);
+    for (int16_t d = 0; d < type->derivationCount; d++)
+    {
+        CwS16(w, type->derivations[d].termCount);
+        CwZeros(w, 2 + 4);
+        CwBytes(w, type->derivations[d].reserved, 4);
+    }
+    for (int16_t d = 0; d < type->derivationCount; d++)
+    {
+        const Derivation *der = &type->derivations[d];
+        for (int16_t t = 0; t < der->termCount; t++)
+        {
+            CwS16(w, der->terms[t].typeIndex);
+            CwUnitRef(w, der->terms[t].sourceUnit);
+            CwUnitRef(w, der->terms[t].targetUnit);
+            CwS16(w, der->terms[t].exponent);
+        }
+    }
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        const Unit *unit = &type->units[u];
+        CwZeros(w, 8);
+        CwDouble(w, unit->aFactor);
+        CwDouble(w, unit->bFactor);
+        CwBytes(w, &unit->noPrefix, 1);
+        CwZeros(w, 1);
+        CwS16(w, unit->auxCount);
+        CwZeros(w, 4);
+    }
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        const Unit *unit = &type->units[u];
+        CwString(w, unit->name);
+        CwString(w, unit->symbol);
+        if (unit->auxCount > 0)
+            CwBytes(w, unit->aux, (size_t)unit->auxCount * CAT_AUX_SIZE);
+    }
+}
+
+static void CwCatalogue(CatWriter *w, const Catalogue *cat)
+{
+    CwString(w, CATALOGUE_HEADER_TEXT);
+    CwS16(w, cat->typeCount);
+    CwZeros(w, 2 + 4);
+    CwS16(w, cat->currentType);
+    CwS16(w, cat->prefixCount);
+    CwZeros(w, 4);
+    CwBytes(w, cat->reserved, 4);
+    for (int16_t t = 0; t < cat->typeCount; t++)
+        CwTypeRecord(w, &cat->types[t]);
+    for (int16_t t = 0; t < cat->typeCount; t++)
+        CwTypeBlock(w, &cat->types[t]);
+    for (int16_t p = 0; p < cat->prefixCount; p++)
+    {
+        CwZeros(w, 8);
+        CwDouble(w, cat->prefixes[p].factor);
+    }
+    for (int16_t p = 0; p < cat->prefixCount; p++)
+    {
+        CwString(w, cat->prefixes[p].name);
+        CwString(w, cat->prefixes[p].symbol);
+    }
+}
+
+static int CatWriteAll(int fd, const uint8_t *data, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 1;
+        done += (size_t)n;
+    }
+    return 0;
+}
+
+// The permissions a newly created file gets (0666 less the umask), or the old file's.
+static mode_t CatFileMode(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the bytes to a temporary file beside path and renames it over path, so that the
+// old file stays whole until the new one is complete. Any failure removes the temporary file.
+static int CatReplaceFile(const char *path, const uint8_t *data, size_t size)
+{
+    char tmp[PATH_MAX];
+    int n = snprintf(tmp, sizeof tmp, "%s.tmpXXXXXX", path);
+    if (n < 0 || (size_t)n >= sizeof tmp)
+        return 1;
+    mode_t mode = CatFileMode(path);
+    int fd = mkstemp(tmp);
+    if (fd < 0)
+        return 1;
+    int rc = CatWriteAll(fd, data, size);
+    if (rc == 0 && fchmod(fd, mode) != 0)
+        rc = 1;
+    if (rc == 0 && fsync(fd) != 0)
+        rc = 1;
+    if (close(fd) != 0)
+        rc = 1;
+    if (rc == 0 && rename(tmp, path) != 0)
+        rc = 1;
+    if (rc)
+        unlink(tmp);
+    return rc;
+}
+
+int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path)
+{
+    // A catalogue the reader would refuse is not written: storing it would report success
+    // for a file that can never be loaded.
+    if (!cat || !path || CatCheck(cat))
+        return 1;
+    CatWriter measure = {nullptr, 0};
+    CwCatalogue(&measure, cat);
+    uint8_t *data = (uint8_t *)malloc(measure.pos);
+    if (!data)
+        return 1;
+    CatWriter w = {data, 0};
+    CwCatalogue(&w, cat);
+    int rc = CatReplaceFile(path, data, w.pos);
+    free(data);
+    if (rc)
+        return 1;
+    if (!keep)
+        ReleaseCatalogue(cat);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The data file of the current directory
+
+// Finds the data file: the exact name when such a file exists, else the one file whose name
+// equals it ignoring case (a catalogue copied from a case-blind medium as VEXLOR.DTA).
+// Several case variants without the exact name are ambiguous: 1.
+static int CatFindFile(char *name, size_t size)
+{
+    struct stat st;
+    if (stat(CATALOGUE_FILE_NAME, &st) == 0)
+    {
+        snprintf(name, size, "%s", CATALOGUE_FILE_NAME);
+        return 0;
+    }
+    DIR *dir = opendir(".");
+    if (!dir)
+        return 1;
+    int found = 0;
+    while (struct dirent *entry = readdir(dir))
+    {
+        if (strcasecmp(entry->d_name, CATALOGUE_FILE_NAME) != 0)
+            continue;
+        if (stat(entry->d_name, &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (++found == 1)
+            snprintf(name, size, "%s", entry->d_name);
+    }
+    closedir(dir);
+    return found == 1 ? 0 : 1;
+}
+
+int LoadCatalogue(Catalogue *cat)
+{
+    char name[256];
+    if (CatFindFile(name, sizeof name))
+    {
+        if (cat)
+            CatSetEmpty(cat);
+        return 1;
+    }
+    return LoadCatalogueFile(cat, name);
+}
+
+// Stores over the file LoadCatalogue would read, so that a catalogue found as VEXLOR.DTA is
+// replaced rather than joined by a second file Vexlor.Dta; with no file, or several case
+// variants, the exact name is written (it is then the one a later load takes).
+int StoreCatalogue(Catalogue *cat, uint8_t keep)
+{
+    char name[256];
+    if (CatFindFile(name, sizeof name))
+        snprintf(name, sizeof name, "%s", CATALOGUE_FILE_NAME);
+    return StoreCatalogueFile(cat, keep, name);
+}
