@@ -1,0 +1,92 @@
+// The display backend interface: what the window system needs from a display. The core
+// (pm/win, pm/gpi) calls only these functions; a backend fills the record field by field in
+// its create function. Two backends exist: headless (memory) and sdl (the real desktop).
+//
+// Coordinates are desktop pixels with the origin at the LOWER LEFT and y growing upward, as
+// everywhere in the window system; a surface's position is its lower left corner. The
+// backend converts to its platform's convention. Framebuffers are 32-bit 0x00RRGGBB
+// pixels, rows stored top row first (row 0 is the top of the surface), `stride` pixels apart.
+#pragma once
+
+#include <cstdint>
+
+typedef uint32_t PMSURFACE;     // a backend surface; 0 is none
+
+enum PMEVENTTYPE
+{
+    PMEV_NONE = 0,              // nothing (a wait that timed out, or a clock step)
+    PMEV_MOUSEMOVE,             // x, y: pointer on the desktop
+    PMEV_BUTTONDOWN,            // button 1..3; clicks: 1 single, 2 double; x, y
+    PMEV_BUTTONUP,              // button; x, y
+    PMEV_KEYDOWN,               // vk (VK_ code or 0), ch (code page 437 or 0), mods (KC_SHIFT|KC_CTRL|KC_ALT), repeat
+    PMEV_KEYUP,                 // vk, ch, mods
+    PMEV_CHAR,                  // ch: one typed character (code page 437), from text input; mods
+    PMEV_SURFACEMOVED,          // surface moved by the desktop: x, y its new lower left corner
+    PMEV_SURFACEFOCUS,          // surface got (down != 0) or lost the keyboard focus from the desktop
+    PMEV_SURFACECLOSE,          // the desktop asks to close the surface (window manager close)
+    PMEV_SURFACEEXPOSE,         // the surface must be presented again whole
+    PMEV_SURFACEMINIMISED,      // down != 0: minimised; 0: restored
+    PMEV_QUIT,                  // the process is asked to end (SIGTERM, session end), or a
+                                // headless run has no more input to give
+};
+
+struct PMEVENT
+{
+    PMEVENTTYPE type;
+    PMSURFACE   surface;        // the surface under the pointer or with the focus; 0 if unknown
+    int32_t     x, y;           // desktop pixels, lower-left origin
+    int32_t     button;         // 1 left, 2 right, 3 middle
+    int32_t     clicks;         // 1 or 2 (double click)
+    uint16_t    vk;             // VK_ code (pmwin.h) or 0
+    uint16_t    ch;             // code page 437 character or 0
+    uint16_t    mods;           // KC_SHIFT | KC_CTRL | KC_ALT
+    uint16_t    repeat;         // non-zero for an auto-repeated key press
+    int32_t     down;           // flag for focus / minimise events
+};
+
+enum PMSURFACEKIND
+{
+    PMSK_NORMAL = 0,            // a frame or dialog: appears in the task bar
+    PMSK_POPUP  = 1,            // menus, list pickers, splash: no task-bar entry, stays on top
+};
+
+struct PMBACKEND
+{
+    const char *name;                                           // "headless", "sdl"
+
+    int  (*init)(void);                                         // 0 on success
+    void (*quit)(void);
+
+    void (*desktopSize)(int32_t *width, int32_t *height);
+    void (*pointerPos)(int32_t *x, int32_t *y);                 // desktop pixels
+
+    PMSURFACE (*createSurface)(int32_t x, int32_t y, int32_t width, int32_t height, int kind);
+    void (*destroySurface)(PMSURFACE s);
+    void (*moveSurface)(PMSURFACE s, int32_t x, int32_t y);
+    void (*sizeSurface)(PMSURFACE s, int32_t width, int32_t height);
+    void (*showSurface)(PMSURFACE s, int show);
+    void (*minimiseSurface)(PMSURFACE s, int minimise);         // 0 restores
+    void (*raiseSurface)(PMSURFACE s);                          // top of the z-order
+    void (*focusSurface)(PMSURFACE s);                          // give it the keyboard focus
+    void (*setOwner)(PMSURFACE s, PMSURFACE owner);             // keep s above its owner; 0: none
+    // Shows the framebuffer's region (x, y, width, height in surface pixels, TOP-LEFT origin,
+    // matching the framebuffer's row order). pixels is the whole surface framebuffer.
+    void (*present)(PMSURFACE s, const uint32_t *pixels, int32_t stride,
+                    int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*setTitle)(PMSURFACE s, const char *utf8);
+    void (*setIcon)(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height);  // rows top first
+
+    // Waits at most timeoutMs (-1: without limit, 0: do not wait) for one event.
+    // Returns 1 and fills ev, or 0 when the time ran out.
+    int  (*waitEvent)(PMEVENT *ev, int32_t timeoutMs);
+    uint64_t (*clockMs)(void);                                  // milliseconds, monotonic
+
+    // Desktop clipboard, UTF-8. getClipboard returns a malloc'ed text (caller frees) or null.
+    char *(*getClipboard)(void);
+    void (*setClipboard)(const char *utf8);
+
+    void (*alarm)(uint32_t kind);                               // WA_ERROR, WA_WARNING, WA_NOTE
+};
+
+// The backend the program is linked with (each backend library defines it).
+const PMBACKEND *PmDefaultBackend(void);
