@@ -1,0 +1,45 @@
+// The catalogue source format: UTF-8 text that describes a whole catalogue, read into the
+// catalogue records and written back from them. The format is described in data/README.md.
+#pragma once
+
+#include "catalogue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CatMessages                  // what the reader found wrong, one line per fault
+{
+    std::vector<std::string> lines; // "file:line: what is wrong", in the order found
+};
+
+// cp437.cpp
+// Appends the code page 437 form of UTF-8 text. 0 on success; 1 when the text is not valid
+// UTF-8 or holds a character with no code page 437 form, *bad then holding that character
+// (0xFFFFFFFF for malformed UTF-8).
+int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad);
+// The Unicode character that a code page 437 byte shows.
+uint32_t Cp437ToUnicode(unsigned char byte);
+// Appends one character as UTF-8.
+void AppendUtf8(std::string *out, uint32_t cp);
+
+// expr.cpp
+// Evaluates an exact factor expression (numbers, pi, + - * /, ^ with an integer power,
+// parentheses) in extended precision and rounds the result once to double. A lone number
+// is converted straight to the nearest double. 0 on success; 1 with a reason in err.
+int EvalFactorExpr(const char *text, double *value, char *err, size_t errSize);
+// Writes the shortest decimal that reads back to the same double; non-finite values and
+// NaN payloads are written as their bits, "bits:7ff8000000000000". Returns the length.
+int FormatFactor(double value, char *buf, size_t size);
+
+// source_read.cpp
+// Reads a whole source text into cat (contents undefined on entry). fileName names the
+// source in messages. 0 when the source is sound: cat then owns the records. 1 when it is
+// not: every fault is in msgs and cat holds the empty catalogue with nothing allocated.
+int ReadCatalogueSource(const char *text, size_t len, const char *fileName, Catalogue *cat,
+                        CatMessages *msgs);
+
+// source_write.cpp
+// Writes cat as source text, such that reading it back gives the same records.
+void WriteCatalogueSource(const Catalogue *cat, std::string *out);

@@ -1,0 +1,158 @@
+// vexlor-cat: compiles a catalogue source into a data file, writes a data file back as
+// source, or only checks a source. Exit status 0 on success, 1 for a fault in the source or
+// the files, 2 for a bad command line.
+#include "catsource.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+static const char USAGE[] =
+    "usage: vexlor-cat build SOURCE [-o FILE]   compile a catalogue source (default output " CATALOGUE_FILE_NAME ")\n"
+    "       vexlor-cat check SOURCE             check a catalogue source, write nothing\n"
+    "       vexlor-cat dump FILE                write a data file as catalogue source on stdout\n";
+
+static int CatUsage(const char *problem)
+{
+    if (problem)
+        fprintf(stderr, "vexlor-cat: %s\n", problem);
+    fputs(USAGE, stderr);
+    return 2;
+}
+
+static int CatReadText(const char *path, std::string *text)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f)
+    {
+        fprintf(stderr, "%s: cannot open: %s\n", path, strerror(errno));
+        return 1;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        text->append(buf, n);
+    int bad = ferror(f);
+    fclose(f);
+    if (bad)
+    {
+        fprintf(stderr, "%s: cannot read\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+// Reads and checks a source; prints every fault. 0 with cat filled, 1 otherwise.
+static int CatLoadSource(const char *path, Catalogue *cat)
+{
+    std::string text;
+    if (CatReadText(path, &text))
+        return 1;
+    CatMessages msgs;
+    if (ReadCatalogueSource(text.data(), text.size(), path, cat, &msgs) == 0)
+        return 0;
+    for (const std::string &line : msgs.lines)
+        fprintf(stderr, "%s\n", line.c_str());
+    fprintf(stderr, "%s: %zu error%s, nothing written\n", path, msgs.lines.size(), msgs.lines.size() == 1 ? "" : "s");
+    return 1;
+}
+
+static void CatSummary(const char *path, const Catalogue *cat)
+{
+    long units = 0, derivations = 0;
+    for (int16_t t = 0; t < cat->typeCount; t++)
+    {
+        units += cat->types[t].unitCount;
+        derivations += cat->types[t].derivationCount;
+    }
+    printf("%s: %d quantity types, %ld units, %ld derivations, %d prefixes\n", path, cat->typeCount, units,
+           derivations, cat->prefixCount);
+}
+
+static int CatBuild(const char *source, const char *output)
+{
+    Catalogue cat;
+    if (CatLoadSource(source, &cat))
+        return 1;
+    if (StoreCatalogueFile(&cat, 0, output))
+    {
+        fprintf(stderr, "%s: cannot write the data file\n", output);
+        ReleaseCatalogue(&cat);
+        return 1;
+    }
+    return 0;
+}
+
+static int CatCheckSource(const char *source)
+{
+    Catalogue cat;
+    if (CatLoadSource(source, &cat))
+        return 1;
+    CatSummary(source, &cat);
+    ReleaseCatalogue(&cat);
+    return 0;
+}
+
+static int CatDump(const char *file)
+{
+    Catalogue cat;
+    if (LoadCatalogueFile(&cat, file))
+    {
+        fprintf(stderr, "%s: cannot be read as a catalogue data file\n", file);
+        return 1;
+    }
+    std::string text;
+    WriteCatalogueSource(&cat, &text);
+    ReleaseCatalogue(&cat);
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
+    {
+        fprintf(stderr, "vexlor-cat: cannot write the source to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return CatUsage(nullptr);
+    const char *cmd = argv[1];
+    if (strcmp(cmd, "-h") == 0 || strcmp(cmd, "--help") == 0 || strcmp(cmd, "help") == 0)
+    {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (strcmp(cmd, "build") == 0)
+    {
+        const char *source = nullptr, *output = CATALOGUE_FILE_NAME;
+        bool outputSet = false;
+        for (int i = 2; i < argc; i++)
+        {
+            if (strcmp(argv[i], "-o") == 0)
+            {
+                if (i + 1 >= argc || outputSet)
+                    return CatUsage(outputSet ? "'-o' given twice" : "'-o' needs a file name");
+                output = argv[++i];
+                outputSet = true;
+            }
+            else if (argv[i][0] == '-' && argv[i][1] != 0)
+                return CatUsage("unknown option for build");
+            else if (source)
+                return CatUsage("build takes one source file");
+            else
+                source = argv[i];
+        }
+        if (!source)
+            return CatUsage("build needs a source file");
+        return CatBuild(source, output);
+    }
+    if (strcmp(cmd, "check") == 0 || strcmp(cmd, "dump") == 0)
+    {
+        if (argc != 3)
+            return CatUsage(cmd[0] == 'c' ? "check takes one source file" : "dump takes one data file");
+        return cmd[0] == 'c' ? CatCheckSource(argv[2]) : CatDump(argv[2]);
+    }
+    char problem[160];
+    snprintf(problem, sizeof problem, "unknown command '%s'", cmd);
+    return CatUsage(problem);
+}
