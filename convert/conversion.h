@@ -1,0 +1,58 @@
+// The conversion update: the typed source value and the value 1.0 go through the source
+// units into the current quantity type's base and out through the target units, giving
+// the target value text and the sample line ("1. m = 3.28084 ft").
+// Every step is computed in extended precision and stored as a double, in a fixed order,
+// so that the last digits shown are reproducible. Nothing here allocates.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue.h"
+#include "labels.h"
+#include "pmdef.h"
+
+// What a value step reports. Callers that only want the value may ignore it.
+#define CONVERT_OK        0
+#define CONVERT_UNDEFINED 1         // no defined value: x/0, 0/0, 0 to the power 0 or below, NaN
+#define CONVERT_OVERFLOW  2         // the result lies beyond the range of a double
+
+// The direction of ApplyTermPower.
+#define TERM_MULTIPLY 0
+#define TERM_DIVIDE   1
+
+// The texts shown instead of a number.
+#define CONVERT_TEXT_UNSPECIFIED "Unspecified Unit"
+#define CONVERT_TEXT_UNDEFINED   "Undefined"
+#define CONVERT_TEXT_OVERFLOW    "Overflow"
+#define CONVERT_TEXT_NO_TYPES    "No Quantity Types"
+
+// Control ids of the main dialog that the update reads and writes.
+#define CONVERT_ID_SOURCE_VALUE 1025   // source value entry field
+#define CONVERT_ID_TARGET_VALUE 1031   // read-only target value field
+#define CONVERT_ID_SAMPLE_LINE  1037   // the sample line
+
+// In the three steps below p is the factor of the prefix at ref.prefix (1.0 when negative)
+// and a, b the aFactor and bFactor of the unit at ref.unit in units, which must not be
+// negative. Each returns CONVERT_OK, or CONVERT_UNDEFINED / CONVERT_OVERFLOW with *value
+// then meaningless.
+
+// *value becomes *value * p * a + b, rounded once.
+int ToBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units);
+
+// *value becomes (*value - b) / (p * a), rounded once; a zero p * a is CONVERT_UNDEFINED.
+int FromBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units);
+
+// *value is multiplied (TERM_MULTIPLY) or divided (TERM_DIVIDE) by (p * a) to the power
+// exponent, where p * a and the power are each rounded to double. b is not used.
+int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
+                   int16_t exponent, int direction);
+
+// Converts sourceText (read as strtod reads it) with the current selections of cat and
+// writes the target value text and the sample line, each into LABEL_SIZE bytes, cut at the
+// end when too long. Changes nothing in cat.
+void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targetText,
+                       char *sampleText);
+
+// Reads the source value field of dialog, runs ComputeConversion and writes the sample line
+// and then the target value field.
+void UpdateConversion(HWND dialog, Catalogue *cat);
