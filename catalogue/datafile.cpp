@@ -67,10 +67,12 @@ static int CrString(CatReader *r, char **out)
     if (len <= 0 || !CrHas(r, 2 + (size_t)len))
         return 1;
     const uint8_t *bytes = r->data + r->pos + 2;
-    const uint8_t *nul = (const uint8_t *)memchr(bytes, 0, (size_t)len);
-    if (!nul)
+    // Texts are short: a plain scan beats a library call per text.
+    size_t textLen = 0;
+    while (textLen < (size_t)len && bytes[textLen])
+        textLen++;
+    if (textLen == (size_t)len)
         return 1;
-    size_t textLen = (size_t)(nul - bytes);
     char *text = (char *)malloc(textLen + 1);
     if (!text)
         return 1;
@@ -219,13 +221,14 @@ static bool CatRefOk(UnitRef ref, int16_t prefixCount, int16_t unitCount)
     return (ref.prefix < 0 || ref.prefix < prefixCount) && (ref.unit < 0 || ref.unit < unitCount);
 }
 
-static bool CatTextOk(const char *text)
+static bool CatTextOk(bool checkTexts, const char *text)
 {
-    return text && strlen(text) < CAT_MAX_STRING_LEN;
+    return !checkTexts || (text && strlen(text) < CAT_MAX_STRING_LEN);
 }
 
-// Checks the counts, the texts and every index of the catalogue. 0 when all hold.
-static int CatCheck(const Catalogue *cat)
+// Checks the counts and every index of the catalogue, and with checkTexts that every text
+// exists and fits a stored length (the reader has already made sure of both). 0 when all hold.
+static int CatCheck(const Catalogue *cat, bool checkTexts)
 {
     if (cat->typeCount < 0 || cat->prefixCount < 0)
         return 1;
@@ -237,7 +240,7 @@ static int CatCheck(const Catalogue *cat)
     for (int16_t t = 0; t < cat->typeCount; t++)
     {
         const QuantityType *type = &cat->types[t];
-        if (!CatTextOk(type->symbol))
+        if (!CatTextOk(checkTexts, type->symbol))
             return 1;
         if (type->nameCount < 0 || type->derivationCount < 0 || type->unitCount < 0)
             return 1;
@@ -249,7 +252,7 @@ static int CatCheck(const Catalogue *cat)
         if (type->nameCount > 0 && !CatIndexOk(type->currentName, type->nameCount))
             return 1;
         for (int16_t n = 0; n < type->nameCount; n++)
-            if (!CatTextOk(type->names[n]))
+            if (!CatTextOk(checkTexts, type->names[n]))
                 return 1;
         // A type without derivations is in the Root form whatever its indices hold.
         if (type->derivationCount > 0 &&
@@ -279,14 +282,14 @@ static int CatCheck(const Catalogue *cat)
         for (int16_t u = 0; u < type->unitCount; u++)
         {
             const Unit *unit = &type->units[u];
-            if (!CatTextOk(unit->name) || !CatTextOk(unit->symbol))
+            if (!CatTextOk(checkTexts, unit->name) || !CatTextOk(checkTexts, unit->symbol))
                 return 1;
             if (unit->auxCount < 0 || (unit->auxCount > 0 && !unit->aux))
                 return 1;
         }
     }
     for (int16_t p = 0; p < cat->prefixCount; p++)
-        if (!CatTextOk(cat->prefixes[p].name) || !CatTextOk(cat->prefixes[p].symbol))
+        if (!CatTextOk(checkTexts, cat->prefixes[p].name) || !CatTextOk(checkTexts, cat->prefixes[p].symbol))
             return 1;
     return 0;
 }
@@ -375,7 +378,7 @@ static int CatParse(CatReader *r, Catalogue *cat)
             return 1;
     if (CrPrefixes(r, cat))
         return 1;
-    return CatCheck(cat);
+    return CatCheck(cat, false);
 }
 
 int LoadCatalogueFile(Catalogue *cat, const char *path)
@@ -594,7 +597,7 @@ int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path)
 {
     // A catalogue the reader would refuse is not written: storing it would report success
     // for a file that can never be loaded.
-    if (!cat || !path || CatCheck(cat))
+    if (!cat || !path || CatCheck(cat, true))
         return 1;
     CatWriter measure = {nullptr, 0};
     CwCatalogue(&measure, cat);

@@ -1,0 +1,1 @@
+vexlor_bench(catalogue_io SOURCES catalogue_io.cpp LIBS catalogue)
