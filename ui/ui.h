@@ -1,0 +1,76 @@
+// The program: its main routine, dialog procedures, pickers, term rows, drawing and help.
+#pragma once
+
+#include "pm.h"
+#include "catalogue.h"
+#include "resid.h"
+
+// ---- lifecycle.cpp: process-wide handles, set during start-up, 0 until set
+extern HAB  AppAnchorBlock;
+extern HMQ  AppMessageQueue;
+extern HWND MainWindowHandle;
+extern char ProductTitle[128];
+
+int  VexlorMain(void);                              // the main routine; 0 after a normal end
+BOOL ShowStringMessage(USHORT id);
+[[noreturn]] void AbortStartup(USHORT id);          // 0: no message
+void PublishWindowTitle(void);
+
+// ---- the program's resources (resources/)
+extern const PMRESOURCES VexlorResources;
+
+// ---- mainwin.cpp
+MRESULT EXPENTRY ConverterDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- splash.cpp
+MRESULT EXPENTRY SplashDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- draw.cpp: owner-drawn buttons
+const RECTL *DrawBevel(HPS hps, USHORT state, const RECTL *rect);   // the process-wide inner rectangle
+void  DrawTextButton(const USERBUTTON *ub);
+void  DrawLabelButton(const USERBUTTON *ub);
+const RECTL *DrawBitmapButton(const USERBUTTON *ub, USHORT bitmapId);
+void  DrawTwoPartLabel(HPS hps, const FONTMETRICS *fm, const RECTL *rect, const char *label);
+LONG  MeasureTwoPartLabel(HPS hps, const FONTMETRICS *fm, const char *label);
+LONG  QueryTwoPartLabelWidth(HWND hwnd, const char *label);
+
+// ---- termrow.cpp
+int   LayoutTermButtons(HWND window, Catalogue *cat, Derivation *derivation, USHORT side,
+                        USHORT firstId, USHORT areaId);     // derivation null: the Root form
+void  NormalizeUnitRef(UnitRef *ref, const QuantityType *type);
+
+// ---- picker.cpp
+struct PickerItem
+{
+    const char *symbolPrefix;   // written after the ", "
+    const char *symbol;         // after symbolPrefix; in a plain row, the whole row text
+    const char *namePrefix;     // written first
+    const char *name;           // after namePrefix
+};
+
+struct PickerRequest
+{
+    int16_t     itemCount;      // number of rows
+    uint8_t     joinedRows;     // non-zero: rows joined from the four texts; 0: symbol alone
+    PickerItem *items;          // itemCount items, in any order
+    char        text[128];      // in: the row to preselect; out after OK: the chosen row
+};
+
+MRESULT EXPENTRY ListPickerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void  PickQuantityType(HWND owner, Catalogue *cat);
+void  PickDerivation(HWND owner, USHORT controlId, Catalogue *cat, int16_t *derivationIndex);
+void  PickUnit(HWND owner, Catalogue *cat, QuantityType *type, UnitRef *ref);
+
+// ---- help.cpp
+extern HWND HelpInstanceHandle;     // 0 when no instance was created
+extern BOOL HelpAvailable;
+extern char HelpWindowTitle[128];
+extern char HelpLibraryName[128];
+
+ULONG ShowTableMessage(HWND owner, USHORT id, USHORT style, BOOL alarm);
+void  StartHelpSupport(void);
+void  RequestHelpForHelp(MPARAM mp2);
+void  RequestExtendedHelp(MPARAM mp2);
+void  RequestKeysHelp(MPARAM mp2);
+void  RequestHelpIndex(MPARAM mp2);
+void  RequestHelpPanel(USHORT panel);
