@@ -42,3 +42,76 @@ const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height);
 
 // ---- palette
 uint32_t GpiColorToRGB(LONG clr);           // CLR_ index to 0x00RRGGBB; unknown indices give black
+
+// ---- ps.cpp (extras for the window layer)
+// Points an existing presentation space at another framebuffer or window origin, for a
+// cached PS whose window moved or whose framebuffer was reallocated.
+void GpiSetInternalFramebuffer(HPS hps, PMFRAMEBUFFER *fb, LONG originX, LONG originY);
+
+// ======== inside the graphics layer: the window layer does not use what follows ========
+
+#include <vector>
+
+// Device coordinates: framebuffer columns, and rows counted from the framebuffer's BOTTOM
+// (so y still grows upward); pixel row index = fb->height - 1 - y.
+struct GPIPS
+{
+    HPS                handle;     // own handle
+    PMFRAMEBUFFER     *fb;         // null: measures, draws nothing
+    LONG               originX;    // window's lower left in device coordinates
+    LONG               originY;
+    LONG               color;      // CLR_ index of lines and text
+    LONG               backColor;  // CLR_ index
+    POINTL             pos;        // current position, window coordinates
+    SIZEF              charBox;    // 16.16 pixels
+    bool               clipSet;    // false: the whole framebuffer
+    std::vector<RECTL> clip;       // disjoint device rectangles, exclusive; empty + clipSet: nothing
+};
+
+// ---- handles (ps.cpp): opaque values tag | generation | slot, a freed slot's next
+// handle differs from the old one, so a stale handle is rejected.
+#define GPI_HTAG_PS     0x1u
+#define GPI_HTAG_BITMAP 0x2u
+struct GPIHANDLES
+{
+    std::vector<void *>   items;      // null: free slot
+    std::vector<uint16_t> generation; // per slot, bumped on free
+    uint32_t              tag;        // GPI_HTAG_
+};
+ULONG GpiHandleAlloc(GPIHANDLES *t, void *item);    // 0 when the table is full
+void *GpiHandleFind(const GPIHANDLES *t, ULONG h);  // null when stale or foreign
+void  GpiHandleFree(GPIHANDLES *t, ULONG h);
+
+// ---- ps.cpp
+GPIPS *GpiPSFromHandle(HPS hps);                // null when invalid
+// The system font: an em of 16 pixels, the character height dialog units are based on.
+#define GPI_DEFAULT_CHARBOX (16 << 16)
+// The clip rectangles in force (clip intersected with the framebuffer), at most max; returns
+// the count. bound, when not null, is intersected too (device coordinates).
+int   GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max);
+#define GPI_MAX_CLIP 64
+// Fills a device rectangle, clipped.
+void  GpiFillDevice(const GPIPS *ps, const RECTL *r, uint32_t rgb);
+static inline uint32_t *GpiDevicePixel(const PMFRAMEBUFFER *fb, LONG x, LONG y)
+{
+    return fb->pixels + (size_t)(fb->height - 1 - y) * (size_t)fb->stride + (size_t)x;
+}
+
+// ---- color.cpp
+BOOL  GpiIsValidColor(LONG clr);                 // a CLR_ index the palette knows, or CLR_DEFAULT
+LONG  GpiResolveColor(LONG clr, LONG dflt);      // CLR_DEFAULT -> dflt
+
+// ---- font.cpp (the only file that sees FreeType and fontconfig)
+struct GPIGLYPH
+{
+    LONG                 width;     // coverage bitmap size in pixels
+    LONG                 height;
+    LONG                 left;      // bitmap's left edge from the pen position
+    LONG                 top;       // bitmap's top row above the baseline
+    LONG                 advance;   // pixels the pen moves
+    std::vector<uint8_t> coverage;  // width * height, rows top first, 0..255
+};
+// The glyph of a code page 437 byte at a character box (16.16 pixels); never null.
+const GPIGLYPH *GpiFontGlyph(const SIZEF *box, uint8_t ch);
+// The metrics at a character box.
+const FONTMETRICS *GpiFontMetricsAt(const SIZEF *box);
