@@ -873,6 +873,19 @@ static int SrBaseUnit(const QuantityType *type)
     return -1;
 }
 
+static long double SrRefFactor(const Catalogue *cat, const QuantityType *type, UnitRef ref)
+{
+    long double f = type->units[ref.unit].aFactor;
+    return ref.prefix >= 0 ? f * cat->prefixes[ref.prefix].factor : f;
+}
+
+static bool SrSameSize(const Catalogue *cat, const QuantityType *type, UnitRef a, UnitRef b)
+{
+    long double fa = SrRefFactor(cat, type, a), fb = SrRefFactor(cat, type, b);
+    long double diff = fa > fb ? fa - fb : fb - fa;
+    return type->units[a.unit].bFactor == type->units[b.unit].bFactor && diff <= 1e-15L * (fa > 0 ? fa : -fa);
+}
+
 static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
 {
     std::map<std::string, int> typeSymbols, prefixSymbols;
@@ -927,6 +940,10 @@ static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
                 std::string text = std::string(cat->prefixes[p].symbol) + type->units[u].symbol;
                 UnitRef back = ParseUnitText(cat, type, text.c_str());
                 if (back.prefix == p && back.unit == u)
+                    continue;
+                // Another reading of the same size (kg read as the unit kg, not kilo + g)
+                // converts alike, so only a reading of another size is a fault.
+                if (back.unit >= 0 && SrSameSize(cat, type, back, UnitRef{p, u}))
                     continue;
                 std::string other = back.unit >= 0 ? SrShow(type->units[back.unit].name) : "nothing";
                 SrError(r, r->types[t].units[u].line, "'%s' (%s %s) reads back as %s; give the unit noprefix",
