@@ -115,3 +115,15 @@ struct GPIGLYPH
 const GPIGLYPH *GpiFontGlyph(const SIZEF *box, uint8_t ch);
 // The metrics at a character box.
 const FONTMETRICS *GpiFontMetricsAt(const SIZEF *box);
+
+// ---- bmpdecode.cpp
+struct GPIBMPIMAGE              // a decoded BMP picture
+{
+    LONG                  width;
+    LONG                  height;
+    USHORT                bitCount;   // bits per pixel as stored in the file
+    std::vector<uint32_t> pixels;     // 0x00RRGGBB, width * height, rows top first
+    std::vector<uint8_t>  bits;       // 1-bit pictures: each pixel's bit (0 or 1); else empty
+};
+// Decodes the bytes of a BMP file; 0 on success. Never reads outside data[0..size).
+int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out);

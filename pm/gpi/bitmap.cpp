@@ -1,0 +1,194 @@
+// Bitmaps: handles over decoded pictures, loading from the program's resources, and
+// drawing whole or in part, at a point or stretched, inverted, in a mono picture's colours.
+#include "gpiinternal.h"
+#include "pmres.h"
+#include "pmwin.h"
+
+#include <algorithm>
+
+struct GPIBITMAP
+{
+    GPIBMPIMAGE image;
+};
+
+static GPIHANDLES BmTable = {{}, {}, GPI_HTAG_BITMAP};
+
+static GPIBITMAP *BmFromHandle(HBITMAP hbm)
+{
+    return (GPIBITMAP *)GpiHandleFind(&BmTable, hbm);
+}
+
+static HBITMAP BmAdopt(GPIBITMAP *bm)
+{
+    HBITMAP h = GpiHandleAlloc(&BmTable, bm);
+    if (!h)
+        delete bm;
+    return h;
+}
+
+HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size)
+{
+    GPIBITMAP *bm = new GPIBITMAP();
+    if (GpiDecodeBmp(data, size, &bm->image) != 0)
+    {
+        delete bm;
+        return NULLHANDLE;
+    }
+    return BmAdopt(bm);
+}
+
+const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height)
+{
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    if (width)
+        *width = bm ? bm->image.width : 0;
+    if (height)
+        *height = bm ? bm->image.height : 0;
+    return bm ? bm->image.pixels.data() : nullptr;
+}
+
+// Nearest-neighbour resampling to width by height (each at least 1).
+static void BmScale(GPIBMPIMAGE *img, LONG width, LONG height)
+{
+    GPIBMPIMAGE out;
+    out.width = width;
+    out.height = height;
+    out.bitCount = img->bitCount;
+    out.pixels.resize((size_t)width * (size_t)height);
+    if (!img->bits.empty())
+        out.bits.resize(out.pixels.size());
+    for (LONG y = 0; y < height; y++)
+    {
+        LONG sy = (LONG)(((int64_t)2 * y + 1) * img->height / ((int64_t)2 * height));
+        for (LONG x = 0; x < width; x++)
+        {
+            LONG sx = (LONG)(((int64_t)2 * x + 1) * img->width / ((int64_t)2 * width));
+            size_t s = (size_t)sy * (size_t)img->width + (size_t)sx, d = (size_t)y * (size_t)width + (size_t)x;
+            out.pixels[d] = img->pixels[s];
+            if (!img->bits.empty())
+                out.bits[d] = img->bits[s];
+        }
+    }
+    *img = std::move(out);
+}
+
+// The program's own module is the only one (NULLHANDLE). lWidth and lHeight 0 keep the
+// picture's size; otherwise it is scaled to them (one of them 0 keeps that side).
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight)
+{
+    if (hmod != NULLHANDLE || lWidth < 0 || lHeight < 0 || lWidth > 32768 || lHeight > 32768)
+        return NULLHANDLE;
+    const RESBINARY *res = PmFindBitmap(idBitmap);
+    if (!res || !res->data)
+        return NULLHANDLE;
+    GPIBITMAP *bm = new GPIBITMAP();
+    if (GpiDecodeBmp(res->data, res->size, &bm->image) != 0)
+    {
+        delete bm;
+        return NULLHANDLE;
+    }
+    if (lWidth || lHeight)
+        BmScale(&bm->image, lWidth ? lWidth : bm->image.width, lHeight ? lHeight : bm->image.height);
+    return BmAdopt(bm);
+}
+
+BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData)
+{
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    if (!bm || !pbmpData)
+        return FALSE;
+    pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
+    pbmpData->cx = (USHORT)bm->image.width;
+    pbmpData->cy = (USHORT)bm->image.height;
+    pbmpData->cPlanes = 1;
+    pbmpData->cBitCount = bm->image.bitCount;
+    return TRUE;
+}
+
+BOOL GpiDeleteBitmap(HBITMAP hbm)
+{
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    if (!bm)
+        return FALSE;
+    GpiHandleFree(&BmTable, hbm);
+    delete bm;
+    return TRUE;
+}
+
+// Draws the source part (bitmap pixels, lower-left origin, exclusive; null: whole) at the
+// point, or with DBM_STRETCH into the rectangle pptlDst points to, nearest neighbour.
+// A 1-bit picture shows its 1 bits in clrFore and its 0 bits in clrBack (the PS's colours
+// with DBM_IMAGEATTRS); other pictures show their own colours. DBM_INVERT inverts them.
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
+                   LONG clrBack, ULONG fl)
+{
+    GPIPS *ps = GpiPSFromHandle(hpsDst);
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    if (!ps || !bm || !pptlDst)
+        return FALSE;
+    const GPIBMPIMAGE &img = bm->image;
+    RECTL src = {0, 0, img.width, img.height};
+    if (pwrcSrc)
+    {
+        src.xLeft = std::max(pwrcSrc->xLeft, 0);
+        src.yBottom = std::max(pwrcSrc->yBottom, 0);
+        src.xRight = std::min(pwrcSrc->xRight, img.width);
+        src.yTop = std::min(pwrcSrc->yTop, img.height);
+    }
+    bool mono = !img.bits.empty();
+    uint32_t fore = 0, back = 0;
+    if (mono)
+    {
+        if (fl & DBM_IMAGEATTRS)
+        {
+            clrFore = ps->color;
+            clrBack = ps->backColor;
+        }
+        if (!GpiIsValidColor(clrFore) || !GpiIsValidColor(clrBack))
+            return FALSE;
+        fore = GpiColorToRGB(GpiResolveColor(clrFore, CLR_NEUTRAL));
+        back = GpiColorToRGB(GpiResolveColor(clrBack, CLR_BACKGROUND));
+    }
+    if (src.xLeft >= src.xRight || src.yBottom >= src.yTop || !ps->fb)
+        return TRUE;
+    LONG sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
+    RECTL dst;
+    if (fl & DBM_STRETCH)
+        dst = *(const RECTL *)pptlDst;
+    else
+        dst = {pptlDst->x, pptlDst->y, pptlDst->x + sw, pptlDst->y + sh};
+    LONG dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
+    if (dw <= 0 || dh <= 0)
+        return TRUE;
+    RECTL dev = {dst.xLeft + ps->originX, dst.yBottom + ps->originY, dst.xRight + ps->originX,
+                 dst.yTop + ps->originY};
+    uint32_t invert = (fl & DBM_INVERT) ? 0xFFFFFFu : 0u;
+
+    RECTL pieces[GPI_MAX_CLIP];
+    int n = GpiEffectiveClip(ps, &dev, pieces, GPI_MAX_CLIP);
+    static std::vector<LONG> column;                // source column of each destination column
+    for (int i = 0; i < n; i++)
+    {
+        const RECTL &p = pieces[i];
+        column.resize((size_t)(p.xRight - p.xLeft));
+        for (LONG x = p.xLeft; x < p.xRight; x++)
+        {
+            int64_t u = x - dev.xLeft;
+            column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * (int64_t)dw));
+        }
+        for (LONG y = p.yBottom; y < p.yTop; y++)
+        {
+            int64_t v = y - dev.yBottom;
+            LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * (int64_t)dh));
+            size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
+            uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
+            for (LONG x = 0; x < p.xRight - p.xLeft; x++)
+            {
+                size_t s = row + (size_t)column[(size_t)x];
+                uint32_t c = mono ? (img.bits[s] ? fore : back) : img.pixels[s];
+                px[x] = c ^ invert;
+            }
+        }
+    }
+    return TRUE;
+}

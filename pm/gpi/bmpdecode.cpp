@@ -1,0 +1,320 @@
+// BMP file decoding: the file header, the 12-byte core header and the 40-byte (or longer)
+// info header; 1, 4, 8, 16, 24 and 32 bits per pixel; RLE8, RLE4 and bit-field masks;
+// bottom-up and top-down rows. Every read is checked against the end of the bytes, and a
+// file that is cut short, points outside itself or draws outside its picture is refused.
+#include "gpiinternal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+static const LONG     BMP_MAX_SIDE   = 32768;
+static const uint64_t BMP_MAX_PIXELS = 64u * 1024u * 1024u;
+
+enum
+{
+    BMP_RGB = 0,
+    BMP_RLE8 = 1,
+    BMP_RLE4 = 2,
+    BMP_BITFIELDS = 3,
+};
+
+struct BMPREADER
+{
+    const unsigned char *data;
+    size_t               size;
+};
+
+static bool BmpU16(const BMPREADER *r, size_t off, uint32_t *v)
+{
+    if (off > r->size || r->size - off < 2)
+        return false;
+    *v = (uint32_t)r->data[off] | ((uint32_t)r->data[off + 1] << 8);
+    return true;
+}
+
+static bool BmpU32(const BMPREADER *r, size_t off, uint32_t *v)
+{
+    if (off > r->size || r->size - off < 4)
+        return false;
+    *v = (uint32_t)r->data[off] | ((uint32_t)r->data[off + 1] << 8) | ((uint32_t)r->data[off + 2] << 16) |
+         ((uint32_t)r->data[off + 3] << 24);
+    return true;
+}
+
+struct BMPINFO                  // what the headers say
+{
+    LONG     width;
+    LONG     height;            // rows, positive
+    bool     topDown;
+    uint32_t bitCount;
+    uint32_t compression;
+    uint32_t paletteOffset;     // where the palette starts in the file
+    uint32_t paletteEntrySize;  // 3 (core header) or 4
+    uint32_t colorsUsed;        // 0: all of 1 << bitCount
+    uint32_t masks[3];          // red, green, blue for 16 and 32 bits per pixel
+    uint32_t offBits;           // where the pixels start
+};
+
+static int BmpReadHeaders(const BMPREADER *r, BMPINFO *bi)
+{
+    uint32_t magic, fileSize, offBits, hdrSize;
+    if (!BmpU16(r, 0, &magic) || magic != 0x4D42 || !BmpU32(r, 2, &fileSize) || !BmpU32(r, 10, &offBits) ||
+        !BmpU32(r, 14, &hdrSize))
+        return 1;
+    if (fileSize != 0 && fileSize > r->size)
+        return 1;                                   // cut short
+    if (hdrSize > r->size - 14)
+        return 1;
+    uint32_t w, h, planes, bpp;
+    memset(bi, 0, sizeof *bi);
+    if (hdrSize == 12)
+    {
+        if (!BmpU16(r, 18, &w) || !BmpU16(r, 20, &h) || !BmpU16(r, 22, &planes) || !BmpU16(r, 24, &bpp))
+            return 1;
+        bi->width = (LONG)w;
+        bi->height = (LONG)h;
+        bi->paletteEntrySize = 3;
+    }
+    else if (hdrSize >= 40)
+    {
+        uint32_t comp, used;
+        if (!BmpU32(r, 18, &w) || !BmpU32(r, 22, &h) || !BmpU16(r, 26, &planes) || !BmpU16(r, 28, &bpp) ||
+            !BmpU32(r, 30, &comp) || !BmpU32(r, 46, &used))
+            return 1;
+        int32_t sh = (int32_t)h;
+        if (sh == INT32_MIN)
+            return 1;
+        bi->width = (LONG)(int32_t)w;
+        bi->topDown = sh < 0;
+        bi->height = sh < 0 ? -sh : sh;
+        bi->compression = comp;
+        bi->colorsUsed = used;
+        bi->paletteEntrySize = 4;
+    }
+    else
+        return 1;
+    bi->bitCount = bpp;
+    bi->offBits = offBits;
+    bi->paletteOffset = 14 + hdrSize;
+    if (planes != 1 || bi->width <= 0 || bi->height <= 0 || bi->width > BMP_MAX_SIDE || bi->height > BMP_MAX_SIDE ||
+        (uint64_t)bi->width * (uint64_t)bi->height > BMP_MAX_PIXELS)
+        return 1;
+
+    switch (bi->compression)
+    {
+    case BMP_RGB:
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+            return 1;
+        if (bpp == 16)
+        {
+            bi->masks[0] = 0x7C00;
+            bi->masks[1] = 0x03E0;
+            bi->masks[2] = 0x001F;
+        }
+        else if (bpp == 32)
+        {
+            bi->masks[0] = 0xFF0000;
+            bi->masks[1] = 0x00FF00;
+            bi->masks[2] = 0x0000FF;
+        }
+        break;
+    case BMP_RLE8:
+    case BMP_RLE4:
+        if (bpp != (bi->compression == BMP_RLE8 ? 8u : 4u) || bi->topDown)
+            return 1;
+        break;
+    case BMP_BITFIELDS:
+        if (bpp != 16 && bpp != 32)
+            return 1;
+        // In a 40-byte header the masks follow it; longer headers hold them inside.
+        if (!BmpU32(r, 54, &bi->masks[0]) || !BmpU32(r, 58, &bi->masks[1]) || !BmpU32(r, 62, &bi->masks[2]))
+            return 1;
+        if (hdrSize == 40)
+            bi->paletteOffset += 12;
+        break;
+    default:
+        return 1;
+    }
+    if (bi->offBits < bi->paletteOffset || bi->offBits > r->size)
+        return 1;
+    return 0;
+}
+
+// The palette: entries past its end (or past the pixel data's start) are black.
+static int BmpReadPalette(const BMPREADER *r, const BMPINFO *bi, uint32_t palette[256], uint32_t *count)
+{
+    memset(palette, 0, 256 * sizeof(uint32_t));
+    *count = 0;
+    if (bi->bitCount > 8)
+        return 0;
+    uint32_t n = 1u << bi->bitCount;
+    if (bi->colorsUsed != 0 && bi->colorsUsed < n)
+        n = bi->colorsUsed;
+    uint32_t room = (bi->offBits - bi->paletteOffset) / bi->paletteEntrySize;
+    if (n > room)
+        n = room;
+    if (n == 0)
+        return 1;
+    for (uint32_t i = 0; i < n; i++)
+    {
+        const unsigned char *e = r->data + bi->paletteOffset + (size_t)i * bi->paletteEntrySize;
+        palette[i] = ((uint32_t)e[2] << 16) | ((uint32_t)e[1] << 8) | e[0];
+    }
+    *count = n;
+    return 0;
+}
+
+// A channel under mask, scaled to 0..255.
+static uint32_t BmpChannel(uint32_t v, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!(mask & 1))
+    {
+        mask >>= 1;
+        shift++;
+    }
+    uint32_t c = (v >> shift) & mask;
+    return mask == 0xFF ? c : (uint32_t)(((uint64_t)c * 255 + mask / 2) / mask);
+}
+
+static int BmpDecodeRows(const BMPREADER *r, const BMPINFO *bi, const uint32_t palette[256], GPIBMPIMAGE *out)
+{
+    uint64_t stride = (((uint64_t)bi->width * bi->bitCount + 31) / 32) * 4;
+    uint64_t need = stride * (uint64_t)bi->height;
+    if (need > r->size - bi->offBits)
+        return 1;
+    for (LONG row = 0; row < bi->height; row++)
+    {
+        const unsigned char *src = r->data + bi->offBits + (size_t)(stride * (uint64_t)row);
+        LONG y = bi->topDown ? row : bi->height - 1 - row;
+        uint32_t *dst = &out->pixels[(size_t)y * (size_t)bi->width];
+        for (LONG x = 0; x < bi->width; x++)
+        {
+            uint32_t v;
+            switch (bi->bitCount)
+            {
+            case 1:
+                v = (src[x >> 3] >> (7 - (x & 7))) & 1;
+                out->bits[(size_t)y * (size_t)bi->width + (size_t)x] = (uint8_t)v;
+                dst[x] = palette[v];
+                break;
+            case 4:
+                dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+                break;
+            case 8:
+                dst[x] = palette[src[x]];
+                break;
+            case 16:
+                v = (uint32_t)src[2 * x] | ((uint32_t)src[2 * x + 1] << 8);
+                dst[x] = (BmpChannel(v, bi->masks[0]) << 16) | (BmpChannel(v, bi->masks[1]) << 8) |
+                         BmpChannel(v, bi->masks[2]);
+                break;
+            case 24:
+                dst[x] = ((uint32_t)src[3 * x + 2] << 16) | ((uint32_t)src[3 * x + 1] << 8) | src[3 * x];
+                break;
+            default:
+                v = (uint32_t)src[4 * x] | ((uint32_t)src[4 * x + 1] << 8) | ((uint32_t)src[4 * x + 2] << 16) |
+                    ((uint32_t)src[4 * x + 3] << 24);
+                dst[x] = (BmpChannel(v, bi->masks[0]) << 16) | (BmpChannel(v, bi->masks[1]) << 8) |
+                         BmpChannel(v, bi->masks[2]);
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+// Run-length pictures: (count, index) runs, and escapes 0 0 end of line, 0 1 end of
+// picture, 0 2 dx dy delta, 0 n absolute run of n indices padded to a 16-bit boundary.
+// Rows go bottom-up. Pixels the runs skip keep palette entry 0.
+static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t palette[256], GPIBMPIMAGE *out)
+{
+    bool rle4 = bi->compression == BMP_RLE4;
+    std::fill(out->pixels.begin(), out->pixels.end(), palette[0]);
+    size_t p = bi->offBits;
+    LONG x = 0, y = 0;                              // y counts rows from the bottom
+    auto put = [&](LONG px, uint32_t index) {
+        out->pixels[(size_t)(bi->height - 1 - y) * (size_t)bi->width + (size_t)px] = palette[index];
+    };
+    for (;;)
+    {
+        if (r->size - p < 2)
+            return 1;                               // no end-of-picture mark
+        uint32_t a = r->data[p], b = r->data[p + 1];
+        p += 2;
+        if (a > 0)
+        {
+            if (y >= bi->height || (uint64_t)x + a > (uint64_t)bi->width)
+                return 1;
+            for (uint32_t i = 0; i < a; i++)
+                put(x + (LONG)i, rle4 ? ((i & 1) ? (b & 0xF) : (b >> 4)) : b);
+            x += (LONG)a;
+            continue;
+        }
+        if (b == 0)
+        {
+            x = 0;
+            y++;
+            if (y > bi->height)
+                return 1;
+        }
+        else if (b == 1)
+            return 0;
+        else if (b == 2)
+        {
+            if (r->size - p < 2)
+                return 1;
+            x += r->data[p];
+            y += r->data[p + 1];
+            p += 2;
+            if (x > bi->width || y > bi->height)
+                return 1;
+        }
+        else
+        {
+            size_t bytes = rle4 ? (b + 1) / 2 : b;
+            size_t padded = bytes + (bytes & 1);
+            if (r->size - p < padded || y >= bi->height || (uint64_t)x + b > (uint64_t)bi->width)
+                return 1;
+            for (uint32_t i = 0; i < b; i++)
+            {
+                uint32_t byte = r->data[p + (rle4 ? i / 2 : i)];
+                put(x + (LONG)i, rle4 ? ((i & 1) ? (byte & 0xF) : (byte >> 4)) : byte);
+            }
+            x += (LONG)b;
+            p += padded;
+        }
+    }
+}
+
+int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
+{
+    if (!data || !out)
+        return 1;
+    BMPREADER r = {data, size};
+    BMPINFO bi;
+    if (BmpReadHeaders(&r, &bi) != 0)
+        return 1;
+    uint32_t palette[256], colors;
+    if (BmpReadPalette(&r, &bi, palette, &colors) != 0)
+        return 1;
+    out->width = bi.width;
+    out->height = bi.height;
+    out->bitCount = (USHORT)bi.bitCount;
+    out->pixels.assign((size_t)bi.width * (size_t)bi.height, 0);
+    out->bits.clear();
+    if (bi.bitCount == 1)
+        out->bits.assign(out->pixels.size(), 0);
+    int rc = (bi.compression == BMP_RLE8 || bi.compression == BMP_RLE4) ? BmpDecodeRle(&r, &bi, palette, out)
+                                                                        : BmpDecodeRows(&r, &bi, palette, out);
+    if (rc != 0)
+    {
+        out->pixels.clear();
+        out->bits.clear();
+        out->width = out->height = 0;
+    }
+    return rc;
+}
