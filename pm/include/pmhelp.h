@@ -61,6 +61,7 @@ typedef struct _HELPINIT
 #define HMERR_LOAD_DLL           0x1003
 #define HMERR_OPEN_LIB_FILE      0x1004
 #define HMERR_READ_LIB_FILE      0x1005
+#define HMERR_NO_HELP_TABLE      0x1006   // the help table resource does not exist
 
 HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);

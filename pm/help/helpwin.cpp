@@ -1,0 +1,657 @@
+// The help window: a frame owned by the application window, and its text area (class
+// PmHelpText) that shows one panel: the title on a pale band, the paragraphs and list items
+// wrapped at word boundaries, links underlined in blue, scrolling, and link navigation.
+#include "helpinternal.h"
+
+#include <algorithm>
+
+#include "wininternal.h"
+
+#define HW_MARGIN        8      // pixels around the text
+#define HW_ITEM_INDENT   16     // pixels a list item's text starts right of its bullet
+#define HW_SCROLL_CX     8      // width of the scroll bar at the right edge
+#define HW_BULLET        "\xF9" // code page 437 bullet operator
+#define HW_MAX_HISTORY   100
+
+struct HWRUN                    // a piece of text on one line
+{
+    LONG        x;              // left edge, pixels from the text area's left
+    LONG        lineTop;        // top of its line, pixels below the top of the body
+    LONG        width;          // pixels
+    std::string text;           // code page 437
+    LONG        link;           // index into links; -1 for plain text
+};
+
+struct HELPWINSTATE             // window word QWL_USER of the text area
+{
+    HWND                     self;
+    HELPINSTANCE            *inst;
+    const HELPPANEL         *panel;         // null before the first panel
+    std::vector<HWRUN>       runs;          // the body, laid out for layoutWidth
+    std::vector<std::string> heading;       // the title's lines
+    std::vector<USHORT>      links;         // target panel of each link, in reading order
+    LONG                     layoutWidth;   // width laid out for; -1: lay out again
+    LONG                     lineHeight;    // pixels from baseline to baseline
+    LONG                     descender;     // pixels below the baseline
+    LONG                     headingHeight; // the pale band at the top
+    LONG                     bodyHeight;    // pixels of the laid-out body
+    LONG                     top;           // the body's first shown pixel row (scroll position)
+    LONG                     focusLink;     // the highlighted link; -1 when none
+};
+
+static PFNWP HwFrameDefProc;    // the frame class procedure the help frames are subclassed from
+
+static HELPWINSTATE *HwFromWindow(HWND hwnd)
+{
+    return (HELPWINSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
+}
+
+// ---- layout
+
+static LONG HwTextWidth(HPS hps, const char *s, size_t n)
+{
+    if (n == 0)
+        return 0;
+    POINTL pts[TXTBOX_COUNT] = {};
+    if (!GpiQueryTextBox(hps, (LONG)n, s, TXTBOX_COUNT, pts))
+        return (LONG)n * 8;
+    return pts[TXTBOX_CONCAT].x;
+}
+
+struct HWTOKEN                  // a word of a block
+{
+    std::string text;
+    LONG        link;           // index into links; -1 for plain text
+    bool        spaceBefore;
+};
+
+static void HwTokenize(HELPWINSTATE *st, const HELPBLOCK &b, std::vector<HWTOKEN> *out)
+{
+    bool space = false;
+    for (const HELPSPAN &sp : b.spans)
+    {
+        LONG link = -1;
+        if (sp.link != 0)
+        {
+            link = (LONG)st->links.size();
+            st->links.push_back(sp.link);
+        }
+        size_t i = 0;
+        while (i < sp.text.size())
+        {
+            if (sp.text[i] == ' ')
+            {
+                space = true;
+                i++;
+                continue;
+            }
+            size_t j = sp.text.find(' ', i);
+            if (j == std::string::npos)
+                j = sp.text.size();
+            HWTOKEN t;
+            t.text = sp.text.substr(i, j - i);
+            t.link = link;
+            t.spaceBefore = space;
+            out->push_back(t);
+            space = false;
+            i = j;
+        }
+    }
+}
+
+struct HWFLOW                   // where the next word of a block goes
+{
+    LONG left, right;           // the block's text columns
+    LONG x;                     // pen position on the current line
+    LONG lineTop;
+    bool lineEmpty;
+};
+
+static void HwNewLine(HELPWINSTATE *st, HWFLOW *f)
+{
+    f->lineTop += st->lineHeight;
+    f->x = f->left;
+    f->lineEmpty = true;
+}
+
+static void HwPlace(HELPWINSTATE *st, HWFLOW *f, const std::string &text, LONG width, LONG link, bool space, LONG spaceWidth)
+{
+    LONG gap = (space && !f->lineEmpty) ? spaceWidth : 0;
+    if (!f->lineEmpty && f->x + gap + width > f->right)
+    {
+        HwNewLine(st, f);
+        gap = 0;
+    }
+    HWRUN *last = st->runs.empty() ? nullptr : &st->runs.back();
+    if (last && !f->lineEmpty && last->lineTop == f->lineTop && last->link == link && last->x + last->width == f->x)
+    {
+        if (gap)
+            last->text += ' ';
+        last->text += text;
+        last->width += gap + width;
+    }
+    else
+    {
+        HWRUN r;
+        r.x = f->x + gap;
+        r.lineTop = f->lineTop;
+        r.width = width;
+        r.text = text;
+        r.link = link;
+        st->runs.push_back(r);
+    }
+    f->x += gap + width;
+    f->lineEmpty = false;
+}
+
+// Places one word; a word wider than the whole column is cut between characters.
+static void HwPlaceToken(HELPWINSTATE *st, HPS hps, HWFLOW *f, const HWTOKEN &t, LONG spaceWidth)
+{
+    LONG w = HwTextWidth(hps, t.text.data(), t.text.size());
+    if (w <= f->right - f->left)
+    {
+        HwPlace(st, f, t.text, w, t.link, t.spaceBefore, spaceWidth);
+        return;
+    }
+    bool space = t.spaceBefore;
+    size_t i = 0;
+    while (i < t.text.size())
+    {
+        if (!f->lineEmpty)
+            HwNewLine(st, f);
+        size_t n = 1;
+        while (i + n < t.text.size() && HwTextWidth(hps, t.text.data() + i, n + 1) <= f->right - f->left)
+            n++;
+        std::string piece = t.text.substr(i, n);
+        HwPlace(st, f, piece, HwTextWidth(hps, piece.data(), n), t.link, space, spaceWidth);
+        space = false;
+        i += n;
+    }
+}
+
+// Wraps the title into heading lines of at most width pixels.
+static void HwLayoutHeading(HELPWINSTATE *st, HPS hps, LONG width)
+{
+    std::string title = st->panel->title;
+    if (st->inst && st->inst->showIds && st->panel->id != 0)
+        title = std::to_string(st->panel->id) + ": " + title;
+    std::string line;
+    size_t i = 0;
+    while (i < title.size())
+    {
+        size_t j = title.find(' ', i);
+        if (j == std::string::npos)
+            j = title.size();
+        std::string word = title.substr(i, j - i);
+        std::string tryLine = line.empty() ? word : line + " " + word;
+        if (!line.empty() && HwTextWidth(hps, tryLine.data(), tryLine.size()) > width)
+        {
+            st->heading.push_back(line);
+            line = word;
+        }
+        else
+            line = tryLine;
+        i = j + 1;
+    }
+    if (!line.empty() || st->heading.empty())
+        st->heading.push_back(line);
+}
+
+static void HwLayout(HELPWINSTATE *st, HPS hps, LONG width)
+{
+    st->runs.clear();
+    st->heading.clear();
+    st->links.clear();
+    st->layoutWidth = width;
+    FONTMETRICS fm = {};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    st->lineHeight = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 18;
+    st->descender = fm.lMaxDescender > 0 ? fm.lMaxDescender : 4;
+    st->headingHeight = 0;
+    st->bodyHeight = 0;
+    if (!st->panel)
+        return;
+
+    LONG textRight = std::max<LONG>(width - HW_MARGIN - HW_SCROLL_CX, HW_MARGIN + HW_ITEM_INDENT + 8);
+    HwLayoutHeading(st, hps, textRight - HW_MARGIN);
+    st->headingHeight = (LONG)st->heading.size() * st->lineHeight + 2 * HW_MARGIN;
+
+    LONG spaceWidth = HwTextWidth(hps, " ", 1);
+    LONG y = HW_MARGIN;
+    bool prevItem = false;
+    for (size_t bi = 0; bi < st->panel->blocks.size(); bi++)
+    {
+        const HELPBLOCK &b = st->panel->blocks[bi];
+        if (bi > 0 && !(b.item && prevItem))
+            y += st->lineHeight / 2;        // paragraphs are set apart; list items are not
+        HWFLOW f;
+        f.left = HW_MARGIN + (b.item ? HW_ITEM_INDENT : 0);
+        f.right = textRight;
+        f.x = f.left;
+        f.lineTop = y;
+        f.lineEmpty = true;
+        if (b.item)
+        {
+            HWRUN bullet;
+            bullet.x = HW_MARGIN + 4;
+            bullet.lineTop = y;
+            bullet.width = HwTextWidth(hps, HW_BULLET, 1);
+            bullet.text = HW_BULLET;
+            bullet.link = -1;
+            st->runs.push_back(bullet);
+        }
+        std::vector<HWTOKEN> tokens;
+        HwTokenize(st, b, &tokens);
+        for (const HWTOKEN &t : tokens)
+            HwPlaceToken(st, hps, &f, t, spaceWidth);
+        y = f.lineTop + st->lineHeight;
+        prevItem = b.item;
+    }
+    st->bodyHeight = y + HW_MARGIN;
+}
+
+static void HwSize(HWND hwnd, LONG *cx, LONG *cy)
+{
+    RECTL r = {};
+    WinQueryWindowRect(hwnd, &r);
+    *cx = r.xRight - r.xLeft;
+    *cy = r.yTop - r.yBottom;
+}
+
+static void HwEnsureLayout(HELPWINSTATE *st, HPS hpsGiven)
+{
+    LONG cx, cy;
+    HwSize(st->self, &cx, &cy);
+    if (st->layoutWidth == cx)
+        return;
+    HPS hps = hpsGiven ? hpsGiven : WinGetPS(st->self);
+    HwLayout(st, hps, cx);
+    if (!hpsGiven && hps)
+        WinReleasePS(hps);
+}
+
+static LONG HwViewHeight(HELPWINSTATE *st)
+{
+    LONG cx, cy;
+    HwSize(st->self, &cx, &cy);
+    return std::max<LONG>(cy - st->headingHeight, 1);
+}
+
+static void HwScrollTo(HELPWINSTATE *st, LONG top)
+{
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG maxTop = std::max<LONG>(st->bodyHeight - HwViewHeight(st), 0);
+    top = std::clamp<LONG>(top, 0, maxTop);
+    if (top != st->top)
+    {
+        st->top = top;
+        WinInvalidateRect(st->self, nullptr, FALSE);
+    }
+}
+
+// ---- painting
+
+static void HwPaintScrollBar(HELPWINSTATE *st, HPS hps, LONG cx, LONG viewHeight)
+{
+    if (st->bodyHeight <= viewHeight)
+        return;
+    RECTL track = {cx - HW_SCROLL_CX, 0, cx, viewHeight};
+    WinFillRect(hps, &track, CLR_PALEGRAY);
+    LONG thumbCy = std::max<LONG>(viewHeight * viewHeight / st->bodyHeight, 12);
+    LONG range = st->bodyHeight - viewHeight;
+    LONG thumbTop = viewHeight - (viewHeight - thumbCy) * st->top / range;
+    RECTL thumb = {cx - HW_SCROLL_CX + 1, thumbTop - thumbCy, cx - 1, thumbTop};
+    WinFillRect(hps, &thumb, CLR_DARKGRAY);
+}
+
+static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HWRUN &r, LONG viewTop)
+{
+    LONG baseline = viewTop - (r.lineTop - st->top) - st->lineHeight + st->descender;
+    if (baseline + st->lineHeight < 0 || baseline - st->descender > viewTop)
+        return;
+    bool focused = r.link >= 0 && r.link == st->focusLink;
+    if (focused)
+    {
+        RECTL hl = {r.x - 2, baseline - st->descender, r.x + r.width + 2, baseline - st->descender + st->lineHeight};
+        WinFillRect(hps, &hl, CLR_DARKBLUE);
+    }
+    GpiSetColor(hps, focused ? CLR_WHITE : (r.link >= 0 ? CLR_BLUE : CLR_BLACK));
+    POINTL at = {r.x, baseline};
+    GpiCharStringAt(hps, &at, (LONG)r.text.size(), r.text.data());
+    if (r.link >= 0)
+    {
+        POINTL from = {r.x, baseline - 2}, to = {r.x + r.width - 1, baseline - 2};
+        GpiMove(hps, &from);
+        GpiLine(hps, &to);
+    }
+}
+
+static void HwPaint(HELPWINSTATE *st)
+{
+    HPS hps = WinBeginPaint(st->self, NULLHANDLE, nullptr);
+    if (!hps)
+        return;
+    HwEnsureLayout(st, hps);
+    LONG cx, cy;
+    HwSize(st->self, &cx, &cy);
+    RECTL all = {0, 0, cx, cy};
+    WinFillRect(hps, &all, CLR_WHITE);
+    LONG viewTop = cy - st->headingHeight;
+    for (const HWRUN &r : st->runs)
+        HwPaintRun(st, hps, r, viewTop);
+    HwPaintScrollBar(st, hps, cx, viewTop);
+
+    // The heading is drawn last, over any body text scrolled up under it; drawn twice a pixel
+    // apart so that it reads bold.
+    RECTL band = {0, viewTop, cx, cy};
+    WinFillRect(hps, &band, CLR_PALEGRAY);
+    GpiSetColor(hps, CLR_BLACK);
+    for (size_t i = 0; i < st->heading.size(); i++)
+    {
+        LONG baseline = cy - HW_MARGIN - (LONG)(i + 1) * st->lineHeight + st->descender;
+        const std::string &h = st->heading[i];
+        for (LONG dx = 0; dx < 2; dx++)
+        {
+            POINTL at = {HW_MARGIN + dx, baseline};
+            GpiCharStringAt(hps, &at, (LONG)h.size(), h.data());
+        }
+    }
+    POINTL from = {0, viewTop}, to = {cx - 1, viewTop};
+    GpiSetColor(hps, CLR_DARKGRAY);
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+    WinEndPaint(hps);
+}
+
+// ---- links
+
+static const HWRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
+{
+    for (const HWRUN &r : st->runs)
+        if (r.link == link)
+            return &r;
+    return nullptr;
+}
+
+static void HwFocusLink(HELPWINSTATE *st, LONG link)
+{
+    st->focusLink = link;
+    const HWRUN *r = HwFirstRunOfLink(st, link);
+    if (r)
+    {
+        LONG view = HwViewHeight(st);
+        if (r->lineTop < st->top)
+            HwScrollTo(st, r->lineTop - HW_MARGIN);
+        else if (r->lineTop + st->lineHeight > st->top + view)
+            HwScrollTo(st, r->lineTop + st->lineHeight - view + HW_MARGIN);
+    }
+    WinInvalidateRect(st->self, nullptr, FALSE);
+}
+
+static void HwNextLink(HELPWINSTATE *st, bool backward)
+{
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG n = (LONG)st->links.size();
+    if (n == 0)
+        return;
+    LONG next;
+    if (st->focusLink < 0)
+        next = backward ? n - 1 : 0;
+    else
+        next = (st->focusLink + (backward ? n - 1 : 1)) % n;
+    HwFocusLink(st, next);
+}
+
+static void HwFollow(HELPWINSTATE *st, LONG link)
+{
+    if (!st->inst || link < 0 || link >= (LONG)st->links.size())
+        return;
+    LONG pos = HelpFindPanel(&st->inst->lib, st->links[link]);
+    if (pos >= 0)
+        HelpShowPanel(st->inst, pos, true);
+}
+
+static void HwHelpOnHelp(HELPWINSTATE *st)
+{
+    if (st->inst && st->inst->lib.helpOnHelp >= 0 && st->inst->current != st->inst->lib.helpOnHelp)
+        HelpShowPanel(st->inst, st->inst->lib.helpOnHelp, true);
+}
+
+// ---- input
+
+static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    USHORT fs = SHORT1FROMMP(mp1);
+    USHORT vk = SHORT2FROMMP(mp2);
+    if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY))
+        return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG page = std::max<LONG>(HwViewHeight(st) - st->lineHeight, st->lineHeight);
+    switch (vk)
+    {
+    case VK_UP:        HwScrollTo(st, st->top - st->lineHeight); break;
+    case VK_DOWN:      HwScrollTo(st, st->top + st->lineHeight); break;
+    case VK_PAGEUP:    HwScrollTo(st, st->top - page); break;
+    case VK_PAGEDOWN:  HwScrollTo(st, st->top + page); break;
+    case VK_HOME:      HwScrollTo(st, 0); break;
+    case VK_END:       HwScrollTo(st, st->bodyHeight); break;
+    case VK_TAB:       HwNextLink(st, (fs & KC_SHIFT) != 0); break;
+    case VK_BACKTAB:   HwNextLink(st, true); break;
+    case VK_NEWLINE:
+    case VK_ENTER:     HwFollow(st, st->focusLink); break;
+    case VK_BACKSPACE: if (st->inst) HelpGoBack(st->inst); break;
+    case VK_ESC:       if (st->inst) HelpHideWindow(st->inst); break;
+    case VK_F1:        HwHelpOnHelp(st); break;
+    default:           return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    }
+    return MRFROMLONG(TRUE);
+}
+
+static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
+{
+    LONG x = (SHORT)SHORT1FROMMP(mp1), y = (SHORT)SHORT2FROMMP(mp1);
+    WinSetFocus(HWND_DESKTOP, st->self);
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG cx, cy;
+    HwSize(st->self, &cx, &cy);
+    LONG viewTop = cy - st->headingHeight;
+    if (y >= viewTop)
+        return MRFROMLONG(TRUE);
+    if (x >= cx - HW_SCROLL_CX && st->bodyHeight > viewTop)
+    {
+        // A click on the scroll bar pages toward the click.
+        LONG clickRow = st->top + (viewTop - y) * st->bodyHeight / std::max<LONG>(viewTop, 1);
+        LONG page = std::max<LONG>(viewTop - st->lineHeight, st->lineHeight);
+        HwScrollTo(st, clickRow < st->top + viewTop / 2 ? st->top - page : st->top + page);
+        return MRFROMLONG(TRUE);
+    }
+    LONG row = st->top + (viewTop - y);   // pixels below the top of the body
+    for (const HWRUN &r : st->runs)
+    {
+        if (r.link >= 0 && row >= r.lineTop && row < r.lineTop + st->lineHeight && x >= r.x && x < r.x + r.width)
+        {
+            LONG link = r.link;
+            st->focusLink = link;
+            HwFollow(st, link);
+            return MRFROMLONG(TRUE);
+        }
+    }
+    return MRFROMLONG(TRUE);
+}
+
+static MRESULT HwCreate(HWND hwnd, MPARAM mp1)
+{
+    HELPWINSTATE *st = new HELPWINSTATE();
+    st->self = hwnd;
+    st->inst = (HELPINSTANCE *)PVOIDFROMMP(mp1);
+    st->panel = nullptr;
+    st->layoutWidth = -1;
+    st->lineHeight = 18;
+    st->descender = 4;
+    st->headingHeight = 0;
+    st->bodyHeight = 0;
+    st->top = 0;
+    st->focusLink = -1;
+    WinSetWindowPtr(hwnd, QWL_USER, st);
+    return MRFROMLONG(FALSE);
+}
+
+static void HwDestroy(HELPWINSTATE *st)
+{
+    WinSetWindowPtr(st->self, QWL_USER, nullptr);
+    delete st;
+}
+
+static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_CREATE)
+        return HwCreate(hwnd, mp1);
+    HELPWINSTATE *st = HwFromWindow(hwnd);
+    if (!st)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+    switch (msg)
+    {
+    case WM_DESTROY:      HwDestroy(st); return 0;
+    case WM_PAINT:        HwPaint(st); return 0;
+    case WM_SIZE:         st->layoutWidth = -1; WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_CHAR:         return HwOnChar(st, hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN:  return HwOnClick(st, mp1);
+    case WM_HELP:         HwHelpOnHelp(st); return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// The frame hides instead of closing: the help instance and its window live on.
+static MRESULT EXPENTRY HelpFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_CLOSE)
+    {
+        HELPWINSTATE *st = HwFromWindow(WinWindowFromID(hwnd, FID_CLIENT));
+        if (st && st->inst)
+            HelpHideWindow(st->inst);
+        else
+            WinShowWindow(hwnd, FALSE);
+        return 0;
+    }
+    return HwFrameDefProc ? HwFrameDefProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void HelpRegisterWindowClass(HAB hab)
+{
+    WinRegisterClass(hab, HELP_TEXT_CLASS, HelpTextWndProc, 0, sizeof(void *));
+}
+
+// Beside the application window on the right, else on its left, else over it; always inside
+// the desktop, top edges level.
+static void HwPlaceFrame(HELPINSTANCE *inst, LONG *x, LONG *y)
+{
+    LONG deskCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG deskCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    SWP app = {};
+    if (inst->app && WinIsWindow(inst->hab, inst->app) && WinQueryWindowPos(inst->app, &app) && app.cx > 0)
+    {
+        *x = app.x + app.cx + 8;
+        if (*x + HELP_WIN_CX > deskCx)
+            *x = app.x - HELP_WIN_CX - 8;
+        if (*x < 0)
+            *x = app.x + app.cx - HELP_WIN_CX;
+        *y = app.y + app.cy - HELP_WIN_CY;
+    }
+    else
+    {
+        *x = (deskCx - HELP_WIN_CX) / 2;
+        *y = (deskCy - HELP_WIN_CY) / 2;
+    }
+    *x = std::max<LONG>(0, std::min<LONG>(*x, deskCx - HELP_WIN_CX));
+    *y = std::max<LONG>(0, std::min<LONG>(*y, deskCy - HELP_WIN_CY));
+}
+
+bool HelpCreateWindow(HELPINSTANCE *inst)
+{
+    LONG x, y;
+    HwPlaceFrame(inst, &x, &y);
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+    HWND owner = (inst->app && WinIsWindow(inst->hab, inst->app)) ? inst->app : NULLHANDLE;
+    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, inst->title.c_str(), FS_DLGBORDER | WS_CLIPSIBLINGS,
+                                 x, y, HELP_WIN_CX, HELP_WIN_CY, owner, HWND_TOP, 0, &fcf, nullptr);
+    if (!frame)
+        return false;
+    PFNWP old = WinSubclassWindow(frame, HelpFrameWndProc);
+    if (old && old != HelpFrameWndProc)
+        HwFrameDefProc = old;
+
+    PMWND *fw = PmWnd(frame);
+    LONG border = fw ? PmFrameBorder(fw) : 0;
+    LONG title = fw ? PmFrameTitleHeight(fw) : 0;
+    HWND client = WinCreateWindow(frame, HELP_TEXT_CLASS, "", WS_VISIBLE, border, border,
+                                  HELP_WIN_CX - 2 * border, HELP_WIN_CY - 2 * border - title,
+                                  frame, HWND_TOP, FID_CLIENT, inst, nullptr);
+    if (!client)
+    {
+        WinDestroyWindow(frame);
+        return false;
+    }
+    inst->frame = frame;
+    inst->client = client;
+    return true;
+}
+
+void HelpTextSetPanel(HWND client, const HELPPANEL *panel)
+{
+    HELPWINSTATE *st = HwFromWindow(client);
+    if (!st)
+        return;
+    st->panel = panel;
+    st->top = 0;
+    st->focusLink = -1;
+    st->layoutWidth = -1;
+    WinInvalidateRect(client, nullptr, FALSE);
+}
+
+// ---- the help window's part of the instance
+
+ULONG HelpShowPanel(HELPINSTANCE *inst, LONG pos, bool remember)
+{
+    if (pos < 0 || pos >= (LONG)inst->lib.panels.size())
+        return HMERR_PANEL_NOT_FOUND;
+    if (!inst->frame || !WinIsWindow(inst->hab, inst->frame) || !WinIsWindow(inst->hab, inst->client))
+    {
+        inst->frame = NULLHANDLE;
+        inst->client = NULLHANDLE;
+        if (!HelpCreateWindow(inst))
+            return HMERR_NO_HELP_INSTANCE;
+    }
+    if (remember && inst->current >= 0 && inst->current != pos)
+    {
+        inst->history.push_back(inst->current);
+        if (inst->history.size() > HW_MAX_HISTORY)
+            inst->history.erase(inst->history.begin());
+    }
+    inst->current = pos;
+    HelpTextSetPanel(inst->client, &inst->lib.panels[pos]);
+    if (!WinIsWindowVisible(inst->frame))
+        WinShowWindow(inst->frame, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, inst->frame);
+    WinSetFocus(HWND_DESKTOP, inst->client);
+    return 0;
+}
+
+bool HelpGoBack(HELPINSTANCE *inst)
+{
+    if (inst->history.empty())
+        return false;
+    LONG pos = inst->history.back();
+    inst->history.pop_back();
+    return HelpShowPanel(inst, pos, false) == 0;
+}
+
+void HelpHideWindow(HELPINSTANCE *inst)
+{
+    if (!inst->frame || !WinIsWindow(inst->hab, inst->frame))
+        return;
+    bool wasVisible = WinIsWindowVisible(inst->frame);
+    WinShowWindow(inst->frame, FALSE);
+    if (wasVisible && inst->app && WinIsWindow(inst->hab, inst->app))
+        WinSetActiveWindow(HWND_DESKTOP, inst->app);
+}
