@@ -1,0 +1,26 @@
+// Helpers of the catalogue tool's tests: reading sources from memory, data files to bytes,
+// and the comparison of data files that ignores the fields without meaning.
+#pragma once
+
+#include "catsource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Reads source text named "catalogue.txt"; 0 on success, msgs holding the faults otherwise.
+int ReadSource(const std::string &text, Catalogue *cat, CatMessages *msgs);
+// All messages joined by newlines, for failure output and substring checks.
+std::string Joined(const CatMessages &msgs);
+
+std::string TempPath(const char *name);     // a fresh path in the system temporary directory
+Bytes ReadBytes(const std::string &path);
+std::string ReadText(const std::string &path);
+
+// Stores cat (kept) to a temporary file and returns the file's bytes.
+Bytes StoreToBytes(Catalogue *cat);
+// The data file with its reference and padding fields set to zero; empty when the bytes do
+// not hold a whole data file.
+Bytes MaskedDataFile(const Bytes &file);
