@@ -77,6 +77,8 @@ struct Catalogue
     int16_t       prefixCount;      // number of prefixes
     Prefix       *prefixes;         // prefixCount prefixes; nullptr when none
     uint8_t       reserved[4];      // loaded and stored unchanged
+    void         *storage;         // a loaded catalogue's file bytes, which hold all its texts;
+                                    // null when every text is an allocation of its own
 };
 
 // The data file's fixed name, looked up in the current directory.

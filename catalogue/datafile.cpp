@@ -56,7 +56,8 @@ static double CrDoubleAt(const uint8_t *p)
     return d;
 }
 
-// Reads one stored text into a fresh allocation of its text and NUL. Refuses an L of 0 or
+// Reads one stored text: the text stays where it is in the file's bytes, which the loaded
+// catalogue keeps (one allocation for every text instead of one each). Refuses an L of 0 or
 // less, an L running past the end of the file, and L bytes that hold no NUL.
 static int CrString(CatReader *r, char **out)
 {
@@ -67,18 +68,10 @@ static int CrString(CatReader *r, char **out)
     if (len <= 0 || !CrHas(r, 2 + (size_t)len))
         return 1;
     const uint8_t *bytes = r->data + r->pos + 2;
-    // Texts are short: a plain scan beats a library call per text.
-    size_t textLen = 0;
-    while (textLen < (size_t)len && bytes[textLen])
-        textLen++;
-    if (textLen == (size_t)len)
+    if (!memchr(bytes, 0, (size_t)len))
         return 1;
-    char *text = (char *)malloc(textLen + 1);
-    if (!text)
-        return 1;
-    memcpy(text, bytes, textLen + 1);
     r->pos += 2 + (size_t)len;
-    *out = text;
+    *out = (char *)bytes;
     return 0;
 }
 
@@ -101,9 +94,7 @@ static int CrHeader(CatReader *r)
     char *text = nullptr;
     if (CrString(r, &text))
         return 1;
-    int differs = strcmp(text, CATALOGUE_HEADER_TEXT);
-    free(text);
-    return differs ? 1 : 0;
+    return strcmp(text, CATALOGUE_HEADER_TEXT) ? 1 : 0;
 }
 
 static UnitRef CrUnitRefAt(const uint8_t *p)
@@ -391,9 +382,10 @@ int LoadCatalogueFile(Catalogue *cat, const char *path)
     if (!path || CatReadFile(path, &data, &size))
         return 1;
 
+    // The catalogue owns the file's bytes from here on: its texts point into them.
+    cat->storage = data;
     CatReader reader = {data, size, 0};
     int rc = CatParse(&reader, cat);
-    free(data);
     if (rc)
     {
         ReleaseCatalogue(cat);

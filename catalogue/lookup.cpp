@@ -64,6 +64,13 @@ UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char
 
 // Every pointer is checked as well as its count, so that a catalogue the reader abandoned
 // half-way (arrays allocated zeroed, not yet filled) is released by the same code.
+// Texts of a loaded catalogue live in its file bytes (storage) and are freed with them.
+static void CatFreeText(const Catalogue *cat, char *text)
+{
+    if (!cat->storage)
+        free(text);
+}
+
 void ReleaseCatalogue(Catalogue *cat)
 {
     if (!cat)
@@ -73,11 +80,11 @@ void ReleaseCatalogue(Catalogue *cat)
         for (int16_t t = 0; t < cat->typeCount; t++)
         {
             QuantityType *type = &cat->types[t];
-            free(type->symbol);
+            CatFreeText(cat, type->symbol);
             if (type->names)
             {
                 for (int16_t n = 0; n < type->nameCount; n++)
-                    free(type->names[n]);
+                    CatFreeText(cat, type->names[n]);
                 free(type->names);
             }
             if (type->derivations)
@@ -90,8 +97,8 @@ void ReleaseCatalogue(Catalogue *cat)
             {
                 for (int16_t u = 0; u < type->unitCount; u++)
                 {
-                    free(type->units[u].name);
-                    free(type->units[u].symbol);
+                    CatFreeText(cat, type->units[u].name);
+                    CatFreeText(cat, type->units[u].symbol);
                     free(type->units[u].aux);
                 }
                 free(type->units);
@@ -103,8 +110,8 @@ void ReleaseCatalogue(Catalogue *cat)
     {
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
-            free(cat->prefixes[p].name);
-            free(cat->prefixes[p].symbol);
+            CatFreeText(cat, cat->prefixes[p].name);
+            CatFreeText(cat, cat->prefixes[p].symbol);
         }
         free(cat->prefixes);
     }
@@ -112,4 +119,6 @@ void ReleaseCatalogue(Catalogue *cat)
     // release by mistake frees nothing twice.
     cat->types = nullptr;
     cat->prefixes = nullptr;
+    free(cat->storage);
+    cat->storage = nullptr;
 }
