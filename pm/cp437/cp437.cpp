@@ -54,6 +54,8 @@ int PmUnicodeToCp437(uint32_t cp)
     case 0x03BC: return 0xE6;   // Greek mu looks like the micro sign
     case 0x2126: return 0xEA;   // ohm sign looks like omega
     case 0x22C5: return 0xF9;   // dot operator looks like the bullet operator
+    case 0x212B: return 0x8F;   // angstrom sign looks like A-ring
+    case 0x03B2: return 0xE1;   // Greek beta looks like sharp s
     }
     for (int i = 0; i < 128; i++)
         if (CpHigh[i] == cp)

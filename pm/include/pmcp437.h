@@ -10,7 +10,8 @@ uint32_t PmCp437ToUnicode(uint8_t ch);
 // The code point whose glyph shows the byte: 0x01-0x1F and 0x7F as their picture symbols.
 uint32_t PmCp437GlyphUnicode(uint8_t ch);
 // The byte for a code point, or -1 when code page 437 has no form for it. A few look-alikes
-// map too: U+03BC (Greek mu) to 0xE6, U+2126 (ohm sign) to 0xEA, U+22C5 (dot operator) to 0xF9.
+// map too: U+03BC (Greek mu) to 0xE6, U+2126 (ohm sign) to 0xEA, U+22C5 (dot operator) to
+// 0xF9, U+212B (angstrom sign) to 0x8F, U+03B2 (Greek beta) to 0xE1.
 int PmUnicodeToCp437(uint32_t cp);
 
 // Decodes one UTF-8 sequence at s (at most len bytes); stores the code point and returns the
