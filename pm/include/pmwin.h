@@ -619,3 +619,13 @@ BOOL    WinAlarm(HWND hwndDesktop, ULONG rgfType);
 ULONG   WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL    WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 
+
+// ---- command sources: the low 16 bits of mp2 of WM_COMMAND and WM_HELP
+#ifndef CMDSRC_PUSHBUTTON
+#define CMDSRC_PUSHBUTTON   1
+#define CMDSRC_MENU         2
+#define CMDSRC_ACCELERATOR  3
+#define CMDSRC_FONTDLG      4
+#define CMDSRC_FILEDLG      5
+#define CMDSRC_OTHER        0
+#endif

@@ -2,6 +2,9 @@
 // another beyond the public Win calls. Grouped by the file that owns each function.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "pm.h"
 #include "pmbackend.h"
 #include "gpiinternal.h"
@@ -14,13 +17,163 @@ BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded a
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
 
+// ---- window.cpp
+struct PMDLG;
+
+struct PMCLASS                  // a registered window class
+{
+    std::string name;           // "" for an atom class
+    uintptr_t   atom;           // the WC_ value, or 0 for a named class
+    PFNWP       proc;
+    ULONG       style;          // class styles, or'ed into every window's style
+    ULONG       cbData;         // bytes of window words asked for
+};
+
+struct PMWND                    // one window; owned by the handle table in window.cpp
+{
+    HWND        self;
+    HWND        parent;         // HWND_DESKTOP or HWND_OBJECT for top-levels; 0 for the roots
+    HWND        owner;          // 0 when none
+    std::vector<HWND> children; // z-order, the top child first
+    PMCLASS    *cls;            // null for the two roots
+    PFNWP       proc;           // the window procedure (a subclass replaces it)
+    ULONG       style;          // WS_ | class styles
+    USHORT      id;
+    LONG        x, y;           // lower left corner in the parent's pixels
+    LONG        cx, cy;         // size in pixels
+    std::string text;           // window text, code page 437
+    std::vector<unsigned char> words;   // window words, at least a pointer's size
+    bool        destroying;     // WM_DESTROY has been sent; no new children
+    // top-level windows (parent HWND_DESKTOP) only
+    PMSURFACE   surface;        // 0 when none
+    PMFRAMEBUFFER fb;           // pixels points into pixels below
+    std::vector<uint32_t> pixels;
+    std::vector<RECTL> dirty;   // areas to repaint, top-level pixels
+    std::vector<RECTL> unpresented;  // drawn but not yet shown, top-level pixels
+    HWND        focusSave;      // the focus inside this window when it was last active
+    // frames
+    ULONG       fcf;            // FCF_ flags it was created with
+    HPOINTER    icon;           // WM_SETICON, 0 when none
+    PMDLG      *dlg;            // dialog state; null when the frame is no dialog
+};
+
+// Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
+// handles. HWND_DESKTOP and HWND_OBJECT give the two root records.
+PMWND *PmWnd(HWND hwnd);
+PMWND *PmDesktop(void);
+PMWND *PmObjectRoot(void);
+bool   PmIsTopLevel(const PMWND *w);            // parent is the desktop
+PMWND *PmTopLevelOf(PMWND *w);                  // the top-level window holding w; null for roots
+// Offset of w's lower left corner from its top-level's lower left corner.
+void   PmOriginInTop(PMWND *w, LONG *x, LONG *y);
+// Desktop position of w's lower left corner.
+void   PmOriginOnDesktop(PMWND *w, LONG *x, LONG *y);
+bool   PmIsClass(const PMWND *w, PCSZ cls);     // w is of the atom or named class cls
+void   PmRegisterFrameClasses(HAB hab);         // frame.cpp, titlebar.cpp
+void   PmResizeFramebuffer(PMWND *top);          // paint.cpp: after the top-level's size changed
+void   PmWindowsInit(void);
+void   PmWindowsTerm(void);                      // destroys every window and class
+void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
+// Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
+void   PmLinkBehind(PMWND *w, HWND behind);
+// The record's side of WM_QUERYWINDOWPARAMS / WM_SETWINDOWPARAMS, for WinDefWindowProc.
+MRESULT PmDefWindowParams(HWND hwnd, ULONG msg, PWNDPARAMS wp);
+
+// ---- message.cpp
+struct PMTIMER                  // a running timer
+{
+    HWND     hwnd;              // 0: posted to the queue with hwnd 0
+    ULONG    id;
+    ULONG    period;            // milliseconds
+    uint64_t due;               // backend clock
+};
+extern LONG g_pmSendDepth;      // window procedures running; records are purged only at 0
+void  PmQueuePost(const QMSG *q);                // appends a message to the posted queue
+void  PmQueueInput(const QMSG *q);               // appends a translated input message
+void  PmDropMessagesFor(HWND hwnd);              // on destroy
+uint64_t PmClock(void);
+// Dispatches everything queued now (posted, input, paint, due timers) without waiting for
+// the backend, and presents; a WM_QUIT stays queued. Returns the messages dispatched.
+LONG  PmDispatchPending(void);
+bool  PmQuitPending(void);                       // a WM_QUIT waits in the queue
+
+// ---- input.cpp
+// Turns one backend event into messages (queued) and state changes (activation, pointer).
+void  PmTranslateEvent(const PMEVENT *ev);
+PMWND *PmTopLevelFromSurface(PMSURFACE s);
+extern POINTL g_pmPointer;      // last pointer position on the desktop
+
+// ---- focus.cpp
+HWND  PmFocus(void);
+HWND  PmActive(void);
+void  PmFocusWindowGone(PMWND *w);               // w and its children are being destroyed
+void  PmFocusTerm(void);
+// Activates top (WM_ACTIVATE pair, backend raise and focus) and gives the focus to its saved
+// focus window, or to top itself.
+void  PmActivate(PMWND *top, bool raiseSurface);
+
+// ---- paint.cpp
+// Adds r (top-level pixels) to top's areas to repaint.
+void  PmAddDirty(PMWND *top, const RECTL *r);
+// Repaints every top-level window with dirty areas and presents what changed. Returns true
+// when anything was painted.
+bool  PmPaintAll(void);
+void  PmPresentAll(void);
+void  PmPresentWhole(PMWND *top);                // the desktop lost what the surface showed
+bool  PmAnyDirty(void);
+// The visible area of w (its rectangle clipped by every ancestor, sibling and child rule) in
+// top-level pixels.
+void  PmVisibleRects(PMWND *w, std::vector<RECTL> *out);
+void  PmPaintForget(HWND hwnd);                 // w is being destroyed
+
+// ---- timer.cpp
+// The earliest due time of any timer, or false when none runs.
+bool  PmNextTimerDue(uint64_t *due);
+// Fills q with the WM_TIMER of the first due timer and reschedules it; false when none is due.
+bool  PmTakeDueTimer(QMSG *q);
+void  PmStopTimersOf(HWND hwnd);
+void  PmTimersTerm(void);
+
+// ---- frame.cpp
+// The frame's border width (0 without FS_DLGBORDER/FS_BORDER) and its title bar height (0
+// without FCF_TITLEBAR).
+LONG  PmFrameBorder(const PMWND *frame);
+LONG  PmFrameTitleHeight(const PMWND *frame);
+LONG  PmTitleBarHeight(void);                   // the system's title bar height
+LONG  PmDlgBorderWidth(void);                   // the system's dialog border width
+// Creates the frame controls asked for by fcf on frame.
+void  PmCreateFrameControls(HWND frame, ULONG fcf);
+// Places the frame controls after a size change.
+void  PmLayoutFrameControls(HWND frame);
+MRESULT EXPENTRY PmFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void  PmFrameMinimize(HWND frame, bool minimize);
+
+// ---- titlebar.cpp
+MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void  PmTitleBarSetActive(HWND titlebar, bool active);
+
 // ---- dialog.cpp
+struct PMDLG                    // a frame's dialog state; lives from creation to destruction
+{
+    PFNWP    frameProc;         // the frame class procedure the dialog procedure replaced
+    bool     dismissed;         // WinDismissDlg has been called since the last WinProcessDlg
+    ULONG    result;            // the dismiss value
+    bool     modal;             // WinProcessDlg runs for it
+    HWND     focusPending;      // gets the focus when the dialog first shows; 0 when none
+};
 // Creates a dialog from an in-memory template (as WinLoadDlg does for a resource), sends
 // WM_INITDLG with pCreateParams. Used by the message box.
 HWND  PmCreateDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATE *tmpl, PVOID pCreateParams);
 // Dialog units to pixels, from the system font.
 LONG  PmDluToPixelsX(LONG du);
 LONG  PmDluToPixelsY(LONG du);
+bool  PmModalRunning(void);                     // any WinProcessDlg loop runs
+void  PmDialogShown(HWND hwnd);                  // a dialog frame became visible
+
+// ---- clipboard.cpp
+void  PmClipboardTerm(void);
+
+// ---- resource.cpp (PmSetResources and the lookups are in pmres.h)
 
 // ---- controls.cpp (button.cpp, entryfield.cpp, static.cpp, listbox.cpp, menu.cpp)
 // Registers WC_BUTTON, WC_ENTRYFIELD, WC_STATIC, WC_LISTBOX and WC_MENU; called by WinInitialize.

@@ -1,0 +1,32 @@
+// The switch list: a window's task-bar entry, which is its surface's title.
+#include <cstring>
+
+#include "wininternal.h"
+#include "pmcp437.h"
+
+static HSWITCH s_nextSwitch = 1;
+
+HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
+{
+    if (!pswctl || !PmIsInitialized())
+        return NULLHANDLE;
+    PMWND *top = PmTopLevelOf(PmWnd(pswctl->hwnd));
+    // the title field need not end with a NUL: read no more than its 64 bytes
+    char title[sizeof pswctl->szSwtitle + 1];
+    size_t n = strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle - 1);
+    memcpy(title, pswctl->szSwtitle, n);
+    title[n] = '\0';
+    const PMBACKEND *be = PmBackend();
+    if (top && top->surface && be->setTitle)
+    {
+        char utf8[sizeof title * 3];
+        PmCp437ToUtf8(title, utf8, sizeof utf8);
+        be->setTitle(top->surface, utf8);
+    }
+    return s_nextSwitch++;
+}
+
+ULONG WinRemoveSwitchEntry(HSWITCH hsw)
+{
+    return (hsw && hsw < s_nextSwitch) ? 0 : 1;
+}

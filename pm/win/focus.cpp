@@ -1,0 +1,194 @@
+// The active window, the keyboard focus, the mouse capture and the pointer position.
+//
+// The active window is always a top-level window; the focus window lies inside it (or is
+// it). Giving the focus to a window of another top-level window activates that one first:
+// WM_ACTIVATE to the old and the new top-level window, then WM_SETFOCUS to the old and the
+// new focus window.
+#include <algorithm>
+
+#include "wininternal.h"
+
+static HWND s_focus;        // 0 when no window has the focus
+static HWND s_active;       // 0 when no window is active
+static HWND s_capture;      // 0 when the mouse is not captured
+
+HWND PmFocus(void)
+{
+    return PmWnd(s_focus) ? s_focus : NULLHANDLE;
+}
+
+HWND PmActive(void)
+{
+    return PmWnd(s_active) ? s_active : NULLHANDLE;
+}
+
+static bool FocIsInside(HWND hwnd, PMWND *top)
+{
+    for (PMWND *w = PmWnd(hwnd); w && w->parent; w = PmWnd(w->parent))
+        if (w == top)
+            return true;
+    return false;
+}
+
+// Makes top the active window without touching the focus.
+static void FocActivateOnly(PMWND *top, bool raiseSurface)
+{
+    HWND hwnd = top->self;
+    const PMBACKEND *be = PmBackend();
+    auto &z = PmDesktop()->children;
+    auto it = std::find(z.begin(), z.end(), hwnd);
+    if (it != z.end())
+    {
+        z.erase(it);
+        z.insert(z.begin(), hwnd);
+    }
+    if (be && top->surface && raiseSurface)
+    {
+        if (be->raiseSurface)
+            be->raiseSurface(top->surface);
+        if (be->focusSurface)
+            be->focusSurface(top->surface);
+    }
+    if (s_active == hwnd)
+        return;
+    HWND old = PmActive();
+    s_active = hwnd;
+    if (old)
+        WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(hwnd));
+    if (PmWnd(hwnd))
+        WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+}
+
+void PmActivate(PMWND *top, bool raiseSurface)
+{
+    if (!top || !PmIsTopLevel(top) || top->destroying)
+        return;
+    HWND hwnd = top->self;
+    FocActivateOnly(top, raiseSurface);
+    top = PmWnd(hwnd);
+    if (!top || FocIsInside(PmFocus(), top))
+        return;
+    HWND target = FocIsInside(top->focusSave, top) ? top->focusSave : hwnd;
+    WinSetFocus(HWND_DESKTOP, target);
+}
+
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
+{
+    if (!PmIsInitialized())
+        return FALSE;
+    HWND old = PmFocus();
+    if (hwndNewFocus == NULLHANDLE || hwndNewFocus == HWND_DESKTOP)
+    {
+        s_focus = NULLHANDLE;
+        if (old)
+            WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+        return TRUE;
+    }
+    PMWND *w = PmWnd(hwndNewFocus);
+    PMWND *top = PmTopLevelOf(w);
+    if (!w || !top || w->destroying)
+        return FALSE;
+    if (s_active != top->self)
+        FocActivateOnly(top, true);
+    if (!PmWnd(hwndNewFocus))
+        return FALSE;
+    top = PmTopLevelOf(PmWnd(hwndNewFocus));
+    if (top)
+        top->focusSave = hwndNewFocus;
+    if (old == hwndNewFocus)
+        return TRUE;
+    s_focus = hwndNewFocus;
+    if (old)
+        WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMSHORT(FALSE));
+    if (s_focus == hwndNewFocus)
+        WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+    return TRUE;
+}
+
+HWND WinQueryFocus(HWND hwndDesktop)
+{
+    return PmIsInitialized() ? PmFocus() : NULLHANDLE;
+}
+
+HWND WinQueryActiveWindow(HWND hwndDesktop)
+{
+    return PmIsInitialized() ? PmActive() : NULLHANDLE;
+}
+
+BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd)
+{
+    PMWND *top = PmTopLevelOf(PmWnd(hwnd));
+    if (!PmIsInitialized() || !top)
+        return FALSE;
+    PmActivate(top, true);
+    return TRUE;
+}
+
+void PmFocusWindowGone(PMWND *w)
+{
+    if (FocIsInside(s_capture, w))
+        s_capture = NULLHANDLE;
+    if (FocIsInside(s_focus, w))
+    {
+        // the focus falls back to the nearest window that stays, without a message to the
+        // windows that are going
+        PMWND *p = PmWnd(w->parent);
+        s_focus = (p && p->parent && !p->destroying) ? p->self : NULLHANDLE;
+    }
+    if (s_active == w->self)
+    {
+        s_active = NULLHANDLE;
+        s_focus = NULLHANDLE;
+        PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
+        if (ownerTop && !ownerTop->destroying && (ownerTop->style & WS_VISIBLE) &&
+            !(ownerTop->style & WS_DISABLED))
+            PmActivate(ownerTop, true);
+    }
+}
+
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd)
+{
+    if (!PmIsInitialized())
+        return FALSE;
+    if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP)
+    {
+        s_capture = NULLHANDLE;
+        return TRUE;
+    }
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent)
+        return FALSE;
+    s_capture = hwnd;
+    return TRUE;
+}
+
+HWND WinQueryCapture(HWND hwndDesktop)
+{
+    return PmWnd(s_capture) ? s_capture : NULLHANDLE;
+}
+
+BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl)
+{
+    if (!pptl)
+        return FALSE;
+    const PMBACKEND *be = PmBackend();
+    if (!be)
+    {
+        pptl->x = pptl->y = 0;
+        return FALSE;
+    }
+    if (be->pointerPos)
+    {
+        int32_t x = 0, y = 0;
+        be->pointerPos(&x, &y);
+        g_pmPointer.x = x;
+        g_pmPointer.y = y;
+    }
+    *pptl = g_pmPointer;
+    return TRUE;
+}
+
+void PmFocusTerm(void)
+{
+    s_focus = s_active = s_capture = NULLHANDLE;
+}

@@ -1,0 +1,252 @@
+// Backend events become messages: the mouse goes to the window under the pointer (or to the
+// capture), the keyboard to the focus window, surface events to their top-level window.
+#include "wininternal.h"
+
+POINTL g_pmPointer;
+
+PMWND *PmTopLevelFromSurface(PMSURFACE s)
+{
+    if (!s)
+        return nullptr;
+    for (HWND t : PmDesktop()->children)
+    {
+        PMWND *w = PmWnd(t);
+        if (w && w->surface == s)
+            return w;
+    }
+    return nullptr;
+}
+
+static void InQueue(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    QMSG q;
+    q.hwnd = hwnd;
+    q.msg = msg;
+    q.mp1 = mp1;
+    q.mp2 = mp2;
+    q.time = (ULONG)PmClock();
+    q.ptl = g_pmPointer;
+    q.reserved = 0;
+    PmQueueInput(&q);
+}
+
+static bool InEnabledChain(PMWND *w)
+{
+    for (; w && w->parent; w = PmWnd(w->parent))
+        if (w->style & WS_DISABLED)
+            return false;
+    return w != nullptr;
+}
+
+// The top-level window under a desktop point, top first.
+static PMWND *InTopAt(LONG x, LONG y, PMSURFACE hint)
+{
+    PMWND *h = PmTopLevelFromSurface(hint);
+    if (h && (h->style & WS_VISIBLE) && x >= h->x && x < h->x + h->cx && y >= h->y && y < h->y + h->cy)
+        return h;
+    POINTL pt = {x, y};
+    HWND t = WinWindowFromPoint(HWND_DESKTOP, &pt, FALSE);
+    return t == HWND_DESKTOP ? nullptr : PmWnd(t);
+}
+
+// The enabled top-level window (a modal dialog) that disabled top waits for, or null.
+static PMWND *InModalOver(PMWND *top)
+{
+    for (HWND t : PmDesktop()->children)
+    {
+        PMWND *w = PmWnd(t);
+        if (!w || w == top || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || !w->dlg)
+            continue;
+        for (PMWND *o = PmTopLevelOf(PmWnd(w->owner)); o; o = PmTopLevelOf(PmWnd(o->owner)))
+        {
+            if (o == top)
+                return w;
+            if (o->owner == 0)
+                break;
+        }
+    }
+    return nullptr;
+}
+
+static void InMouse(const PMEVENT *ev)
+{
+    g_pmPointer.x = ev->x;
+    g_pmPointer.y = ev->y;
+    PMWND *target = PmWnd(WinQueryCapture(HWND_DESKTOP));
+    if (!target)
+    {
+        PMWND *top = InTopAt(ev->x, ev->y, ev->surface);
+        if (!top)
+            return;
+        if ((top->style & WS_DISABLED) && ev->type == PMEV_BUTTONDOWN)
+        {
+            // the owner of a modal dialog: the click brings the dialog forward
+            PMWND *modal = InModalOver(top);
+            if (modal)
+                PmActivate(modal, true);
+            return;
+        }
+        POINTL pt = {ev->x - top->x, ev->y - top->y};
+        target = PmWnd(WinWindowFromPoint(top->self, &pt, TRUE));
+    }
+    if (!target || !InEnabledChain(target))
+        return;
+
+    HWND hwnd = target->self;
+    if (ev->type == PMEV_BUTTONDOWN)
+    {
+        // a click activates the frame it falls in; menus and other popups stay passive
+        PMWND *top = PmTopLevelOf(target);
+        if (top && PmIsClass(top, WC_FRAME) && PmActive() != top->self)
+            PmActivate(top, true);
+        if (!PmWnd(hwnd))
+            return;
+    }
+    LONG ox, oy;
+    PmOriginOnDesktop(PmWnd(hwnd), &ox, &oy);
+    MPARAM mp1 = MPFROM2SHORT(ev->x - ox, ev->y - oy);
+    MPARAM mp2 = MPFROM2SHORT(0, ev->mods & (KC_SHIFT | KC_CTRL | KC_ALT));
+    ULONG msg = WM_MOUSEMOVE;
+    int b = ev->button < 1 ? 1 : ev->button > 3 ? 3 : ev->button;
+    if (ev->type == PMEV_BUTTONDOWN)
+        msg = (ev->clicks == 2 ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN) + (ULONG)(b - 1) * 3;
+    else if (ev->type == PMEV_BUTTONUP)
+        msg = WM_BUTTON1UP + (ULONG)(b - 1) * 3;
+    InQueue(hwnd, msg, mp1, mp2);
+}
+
+static HWND InKeyTarget(void)
+{
+    HWND f = WinQueryFocus(HWND_DESKTOP);
+    if (!f)
+        f = WinQueryActiveWindow(HWND_DESKTOP);
+    PMWND *w = PmWnd(f);
+    if (!w || !InEnabledChain(w))
+        return NULLHANDLE;
+    return f;
+}
+
+static void InKey(const PMEVENT *ev)
+{
+    HWND hwnd = InKeyTarget();
+    if (!hwnd)
+        return;
+    USHORT mods = ev->mods & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (ev->type == PMEV_CHAR)
+    {
+        if (ev->ch)
+            InQueue(hwnd, WM_CHAR, MPFROMSH2CH(KC_CHAR | mods, 1, 0), MPFROM2SHORT(ev->ch, 0));
+        return;
+    }
+    bool down = ev->type == PMEV_KEYDOWN;
+    if (down && ev->vk == VK_F1)
+    {
+        InQueue(hwnd, WM_HELP, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+                MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return;
+    }
+    if (down && ev->vk == VK_SPACE && (mods & KC_ALT))
+    {
+        PMWND *top = PmWnd(PmActive());
+        if (top && PmIsClass(top, WC_FRAME))
+            InQueue(top->self, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        return;
+    }
+    if (!ev->vk && !ev->ch)
+        return;
+    USHORT fl = mods;
+    if (ev->vk)
+        fl |= KC_VIRTUALKEY;
+    if (ev->ch)
+        fl |= KC_CHAR;
+    if (!down)
+        fl |= KC_KEYUP;
+    if (down && ev->repeat)
+        fl |= KC_PREVDOWN;
+    InQueue(hwnd, WM_CHAR, MPFROMSH2CH(fl, 1, 0), MPFROM2SHORT(ev->ch, ev->vk));
+}
+
+static void InSurface(const PMEVENT *ev)
+{
+    PMWND *top = PmTopLevelFromSurface(ev->surface);
+    if (!top)
+        return;
+    HWND hwnd = top->self;
+    switch (ev->type)
+    {
+    case PMEV_SURFACEMOVED:
+        if (top->x != ev->x || top->y != ev->y)
+        {
+            top->x = ev->x;
+            top->y = ev->y;
+            WinSendMsg(hwnd, WM_MOVE, MPVOID, MPVOID);
+        }
+        break;
+    case PMEV_SURFACEFOCUS:
+        if (!ev->down || PmActive() == hwnd)
+            break;
+        if (top->style & WS_DISABLED)
+        {
+            PMWND *modal = InModalOver(top);
+            if (modal)
+                PmActivate(modal, true);
+        }
+        else
+            PmActivate(top, false);
+        break;
+    case PMEV_SURFACECLOSE:
+        // the owner of a running modal dialog does not close under it
+        if (top->style & WS_DISABLED)
+        {
+            PMWND *modal = InModalOver(top);
+            if (modal)
+                PmActivate(modal, true);
+        }
+        else
+            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+        break;
+    case PMEV_SURFACEEXPOSE:
+        PmPresentWhole(top);
+        break;
+    case PMEV_SURFACEMINIMISED:
+        if (ev->down && !(top->style & WS_MINIMIZED))
+            top->style |= WS_MINIMIZED;
+        else if (!ev->down && (top->style & WS_MINIMIZED))
+        {
+            top->style &= ~WS_MINIMIZED;
+            WinInvalidateRect(hwnd, nullptr, TRUE);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PmTranslateEvent(const PMEVENT *ev)
+{
+    switch (ev->type)
+    {
+    case PMEV_MOUSEMOVE:
+    case PMEV_BUTTONDOWN:
+    case PMEV_BUTTONUP:
+        InMouse(ev);
+        break;
+    case PMEV_KEYDOWN:
+    case PMEV_KEYUP:
+    case PMEV_CHAR:
+        InKey(ev);
+        break;
+    case PMEV_SURFACEMOVED:
+    case PMEV_SURFACEFOCUS:
+    case PMEV_SURFACECLOSE:
+    case PMEV_SURFACEEXPOSE:
+    case PMEV_SURFACEMINIMISED:
+        InSurface(ev);
+        break;
+    case PMEV_QUIT:
+        WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        break;
+    case PMEV_NONE:
+        break;
+    }
+}

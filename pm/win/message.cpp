@@ -1,0 +1,367 @@
+// The anchor block, the message queue and the message loop; WinDefWindowProc.
+//
+// One thread, one queue. WinGetMsg takes, in this order: posted messages, input messages
+// translated from backend events, then (the queue being idle) paints every dirty window,
+// then the WM_TIMER of a due timer, and otherwise waits on the backend until the next
+// timer is due (or without limit when no timer runs).
+#include <climits>
+#include <cstring>
+#include <algorithm>
+#include <deque>
+
+#include "wininternal.h"
+
+static const HAB PM_HAB = 0x0001000Au;      // the one anchor block
+static const HMQ PM_HMQ = 0x0001000Bu;      // the one message queue
+
+static const PMBACKEND *s_backend;          // null before WinInitialize
+static bool s_initialized;
+static bool s_queueCreated;
+static std::deque<QMSG> s_posted;
+static std::deque<QMSG> s_input;
+LONG g_pmSendDepth;
+
+
+const PMBACKEND *PmBackend(void)
+{
+    return s_initialized ? s_backend : nullptr;
+}
+
+BOOL PmIsInitialized(void)
+{
+    return s_initialized ? TRUE : FALSE;
+}
+
+uint64_t PmClock(void)
+{
+    return (s_initialized && s_backend->clockMs) ? s_backend->clockMs() : 0;
+}
+
+// ---- anchor block and queue
+
+HAB WinInitialize(ULONG flOptions)
+{
+    if (s_initialized)
+        return PM_HAB;
+    const PMBACKEND *be = PmDefaultBackend();
+    if (!be || !be->init || be->init() != 0)
+        return NULLHANDLE;
+    if (GpiInitFonts() != 0)
+    {
+        if (be->quit)
+            be->quit();
+        return NULLHANDLE;
+    }
+    s_backend = be;
+    s_initialized = true;
+    g_pmSendDepth = 0;
+    PmWindowsInit();
+    PmRegisterFrameClasses(PM_HAB);
+    PmRegisterControlClasses(PM_HAB);
+    PmRegisterHelpClasses(PM_HAB);
+    return PM_HAB;
+}
+
+BOOL WinTerminate(HAB hab)
+{
+    if (!s_initialized || hab != PM_HAB)
+        return FALSE;
+    PmWindowsTerm();
+    PmTimersTerm();
+    PmClipboardTerm();
+    PmFocusTerm();
+    s_posted.clear();
+    s_input.clear();
+    s_queueCreated = false;
+    GpiTermFonts();
+    if (s_backend->quit)
+        s_backend->quit();
+    s_initialized = false;
+    s_backend = nullptr;
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG cmsg)
+{
+    if (!s_initialized || hab != PM_HAB)
+        return NULLHANDLE;
+    s_queueCreated = true;
+    return PM_HMQ;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq)
+{
+    if (!s_queueCreated || hmq != PM_HMQ)
+        return FALSE;
+    s_queueCreated = false;
+    s_posted.clear();
+    s_input.clear();
+    return TRUE;
+}
+
+HAB WinQueryAnchorBlock(HWND hwnd)
+{
+    if (!s_initialized)
+        return NULLHANDLE;
+    return (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT || WinIsWindow(PM_HAB, hwnd)) ? PM_HAB : NULLHANDLE;
+}
+
+BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType)
+{
+    if (!s_initialized || !s_backend->alarm)
+        return FALSE;
+    s_backend->alarm(rgfType);
+    return TRUE;
+}
+
+// ---- sending and posting
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent || !w->proc)
+        return (MRESULT)0;
+    ++g_pmSendDepth;
+    MRESULT r = w->proc(hwnd, msg, mp1, mp2);
+    --g_pmSendDepth;
+    return r;
+}
+
+static void MsgFill(QMSG *q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    q->hwnd = hwnd;
+    q->msg = msg;
+    q->mp1 = mp1;
+    q->mp2 = mp2;
+    q->time = (ULONG)PmClock();
+    q->ptl = g_pmPointer;
+    q->reserved = 0;
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (hwnd && !WinIsWindow(PM_HAB, hwnd))
+        return FALSE;
+    QMSG q;
+    MsgFill(&q, hwnd, msg, mp1, mp2);
+    s_posted.push_back(q);
+    return TRUE;
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (hmq != PM_HMQ || !s_queueCreated)
+        return FALSE;
+    QMSG q;
+    MsgFill(&q, NULLHANDLE, msg, mp1, mp2);
+    s_posted.push_back(q);
+    return TRUE;
+}
+
+void PmQueuePost(const QMSG *q)
+{
+    s_posted.push_back(*q);
+}
+
+void PmQueueInput(const QMSG *q)
+{
+    s_input.push_back(*q);
+}
+
+void PmDropMessagesFor(HWND hwnd)
+{
+    for (std::deque<QMSG> *dq : {&s_posted, &s_input})
+    {
+        for (auto it = dq->begin(); it != dq->end();)
+            it = (it->hwnd == hwnd) ? dq->erase(it) : it + 1;
+    }
+}
+
+// ---- the loop
+
+static bool MsgMatches(const QMSG &q, HWND filter, ULONG first, ULONG last)
+{
+    if (q.msg == WM_QUIT)
+        return true;
+    if (filter)
+    {
+        bool inside = false;
+        for (PMWND *w = PmWnd(q.hwnd); w && w->parent; w = PmWnd(w->parent))
+            if (w->self == filter)
+            {
+                inside = true;
+                break;
+            }
+        if (!inside)
+            return false;
+    }
+    return (first == 0 && last == 0) || (q.msg >= first && q.msg <= last);
+}
+
+static bool MsgTake(std::deque<QMSG> *dq, PQMSG out, HWND filter, ULONG first, ULONG last, bool remove)
+{
+    for (auto it = dq->begin(); it != dq->end(); ++it)
+    {
+        if (!MsgMatches(*it, filter, first, last))
+            continue;
+        *out = *it;
+        if (remove)
+            dq->erase(it);
+        return true;
+    }
+    return false;
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
+{
+    if (!pqmsg)
+        return FALSE;
+    for (;;)
+    {
+        PmPurgeDestroyed();
+        if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, true) ||
+            MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, true))
+            break;
+        if (!s_initialized)
+        {
+            // nothing can ever arrive: end the caller's loop rather than hang
+            MsgFill(pqmsg, NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+            break;
+        }
+        if (PmPaintAll())
+            continue;
+        PmPresentAll();
+        if (PmTakeDueTimer(pqmsg))
+            break;
+        int32_t timeout = -1;
+        uint64_t due;
+        if (PmNextTimerDue(&due))
+        {
+            uint64_t now = PmClock();
+            timeout = due <= now ? 0 : (int32_t)std::min<uint64_t>(due - now, INT_MAX);
+        }
+        PMEVENT ev;
+        memset(&ev, 0, sizeof ev);
+        if (s_backend->waitEvent(&ev, timeout))
+            PmTranslateEvent(&ev);
+    }
+    return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl)
+{
+    if (!pqmsg)
+        return FALSE;
+    bool remove = (fl & PM_REMOVE) != 0;
+    PmPurgeDestroyed();
+    if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
+        MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, remove))
+        return TRUE;
+    if (!s_initialized)
+        return FALSE;
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    if (s_backend->waitEvent(&ev, 0))
+    {
+        PmTranslateEvent(&ev);
+        if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
+            MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, remove))
+            return TRUE;
+    }
+    if (remove && PmTakeDueTimer(pqmsg))
+        return TRUE;
+    return FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg)
+{
+    if (!pqmsg || !pqmsg->hwnd)
+        return (MRESULT)0;
+    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+// Runs everything that is queued now (posted, input, paint) without waiting for the backend.
+// Used by scripted runs and tests; returns the number of messages dispatched.
+LONG PmDispatchPending(void)
+{
+    LONG n = 0;
+    QMSG q;
+    for (;;)
+    {
+        PmPurgeDestroyed();
+        if (MsgTake(&s_posted, &q, 0, 0, 0, true) || MsgTake(&s_input, &q, 0, 0, 0, true))
+        {
+            if (q.msg == WM_QUIT)
+            {
+                // leave it for the program's own loop
+                s_posted.push_front(q);
+                break;
+            }
+            WinDispatchMsg(PM_HAB, &q);
+            ++n;
+            continue;
+        }
+        if (!s_initialized)
+            break;
+        if (PmPaintAll())
+            continue;
+        if (PmTakeDueTimer(&q))
+        {
+            WinDispatchMsg(PM_HAB, &q);
+            ++n;
+            continue;
+        }
+        break;
+    }
+    PmPresentAll();
+    return n;
+}
+
+bool PmQuitPending(void)
+{
+    for (const QMSG &q : s_posted)
+        if (q.msg == WM_QUIT)
+            return true;
+    return false;
+}
+
+// ---- default window procedure
+
+// WM_CHAR and WM_HELP travel from a control to its owner (or parent) until a top-level
+// window has seen them.
+static MRESULT DefPassUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || PmIsTopLevel(w) || w->parent == HWND_OBJECT)
+        return (MRESULT)FALSE;
+    HWND next = w->owner ? w->owner : w->parent;
+    return WinSendMsg(next, msg, mp1, mp2);
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg)
+    {
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+        return PmDefWindowParams(hwnd, msg, (PWNDPARAMS)PVOIDFROMMP(mp1));
+    case WM_PAINT:
+    {
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+        WinEndPaint(hps);
+        return (MRESULT)0;
+    }
+    case WM_CHAR:
+    case WM_HELP:
+        return DefPassUp(hwnd, msg, mp1, mp2);
+    case WM_SYSCOMMAND:
+        if (SHORT1FROMMP(mp1) == SC_CLOSE)
+            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+        return (MRESULT)0;
+    case WM_CLOSE:
+        // a window without its own handling ends the program's loop
+        WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        return (MRESULT)0;
+    }
+    return (MRESULT)0;
+}

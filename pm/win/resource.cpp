@@ -1,0 +1,106 @@
+// The program's own module of resources: lookups by id, strings, messages and pointers.
+// Strings and messages load without an anchor block, so that a failed start-up can still
+// show its text.
+#include <cstring>
+
+#include "wininternal.h"
+
+static const PMRESOURCES *s_res;    // null until the program hands its tables over
+
+void PmSetResources(const PMRESOURCES *res)
+{
+    s_res = res;
+}
+
+const PMRESOURCES *PmQueryResources(void)
+{
+    return s_res;
+}
+
+const DLGTEMPLATE *PmFindDialog(ULONG id)
+{
+    if (!s_res || !s_res->dialogs)
+        return nullptr;
+    for (LONG i = 0; i < s_res->cDialogs; ++i)
+        if (s_res->dialogs[i].id == id)
+            return s_res->dialogs[i].tmpl;
+    return nullptr;
+}
+
+static const RESBINARY *ResFindBinary(const RESBINARY *table, LONG count, ULONG id)
+{
+    if (!table)
+        return nullptr;
+    for (LONG i = 0; i < count; ++i)
+        if (table[i].id == id)
+            return &table[i];
+    return nullptr;
+}
+
+const RESBINARY *PmFindBitmap(ULONG id)
+{
+    return s_res ? ResFindBinary(s_res->bitmaps, s_res->cBitmaps, id) : nullptr;
+}
+
+const RESBINARY *PmFindPointer(ULONG id)
+{
+    return s_res ? ResFindBinary(s_res->pointers, s_res->cPointers, id) : nullptr;
+}
+
+const RESHELPTABLE *PmFindHelpTable(ULONG id)
+{
+    if (!s_res || !s_res->helpTables)
+        return nullptr;
+    for (LONG i = 0; i < s_res->cHelpTables; ++i)
+        if (s_res->helpTables[i].id == id)
+            return &s_res->helpTables[i];
+    return nullptr;
+}
+
+// Copies at most cchMax - 1 characters and a NUL; the length copied, 0 when missing.
+static LONG ResLoadText(const RESTEXT *table, LONG count, HMODULE hmod, ULONG id, LONG cchMax, PSZ buf)
+{
+    if (!buf || cchMax <= 0)
+        return 0;
+    buf[0] = '\0';
+    if (hmod != NULLHANDLE || !table)
+        return 0;
+    for (LONG i = 0; i < count; ++i)
+    {
+        if (table[i].id != id || !table[i].text)
+            continue;
+        size_t n = strnlen(table[i].text, (size_t)cchMax - 1);
+        memcpy(buf, table[i].text, n);
+        buf[n] = '\0';
+        return (LONG)n;
+    }
+    return 0;
+}
+
+LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
+{
+    return s_res ? ResLoadText(s_res->strings, s_res->cStrings, hmod, id, cchMax, pchBuffer)
+                 : ResLoadText(nullptr, 0, hmod, id, cchMax, pchBuffer);
+}
+
+LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
+{
+    return s_res ? ResLoadText(s_res->messages, s_res->cMessages, hmod, id, cchMax, pchBuffer)
+                 : ResLoadText(nullptr, 0, hmod, id, cchMax, pchBuffer);
+}
+
+// A pointer is a bitmap of the graphics layer; its handle serves as the HPOINTER.
+HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres)
+{
+    if (!PmIsInitialized() || hmod != NULLHANDLE)
+        return NULLHANDLE;
+    const RESBINARY *r = PmFindPointer(idres);
+    if (!r || !r->data)
+        return NULLHANDLE;
+    return (HPOINTER)GpiCreateBitmapFromBmp(r->data, r->size);
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr)
+{
+    return hptr ? GpiDeleteBitmap((HBITMAP)hptr) : FALSE;
+}

@@ -1,0 +1,156 @@
+// The title bar (WC_TITLEBAR) and the minimise button of a frame.
+//
+// The title bar shows its frame's text on the active or inactive colour; dragging it with
+// mouse button 1 moves the frame by the pointer's movement on the desktop.
+#include "wininternal.h"
+
+// window words of the title bar
+static const LONG TB_ACTIVE = 0;            // ULONG: 1 while the frame is active
+static const LONG TB_DRAGGING = 4;          // ULONG: 1 while button 1 drags the frame
+static const LONG TB_LASTX = 8;             // LONG: pointer on the desktop at the last move
+static const LONG TB_LASTY = 12;
+
+static HWND TbFrame(HWND hwnd)
+{
+    return WinQueryWindow(hwnd, QW_PARENT);
+}
+
+static POINTL TbDesktopPoint(HWND hwnd, MPARAM mp1)
+{
+    POINTL pt = {(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
+    return pt;
+}
+
+void PmTitleBarSetActive(HWND titlebar, bool active)
+{
+    if (WinQueryWindowULong(titlebar, TB_ACTIVE) == (active ? 1u : 0u))
+        return;
+    WinSetWindowULong(titlebar, TB_ACTIVE, active ? 1 : 0);
+    WinInvalidateRect(titlebar, nullptr, FALSE);
+}
+
+static void TbPaint(HWND hwnd)
+{
+    RECTL r;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    if (!hps)
+        return;
+    WinQueryWindowRect(hwnd, &r);
+    bool active = WinQueryWindowULong(hwnd, TB_ACTIVE) != 0;
+    LONG back = active ? CLR_DARKBLUE : CLR_DARKGRAY;
+    WinFillRect(hps, &r, back);
+    char text[256];
+    LONG n = WinQueryWindowText(hwnd, sizeof text, text);
+    if (n > 0)
+        WinDrawText(hps, n, text, &r, active ? CLR_WHITE : CLR_PALEGRAY, back, DT_CENTER | DT_VCENTER);
+    WinEndPaint(hps);
+}
+
+static MRESULT TbButtonDown(HWND hwnd, MPARAM mp1)
+{
+    POINTL pt = TbDesktopPoint(hwnd, mp1);
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    WinSetWindowULong(hwnd, TB_DRAGGING, 1);
+    WinSetWindowULong(hwnd, TB_LASTX, (ULONG)pt.x);
+    WinSetWindowULong(hwnd, TB_LASTY, (ULONG)pt.y);
+    return (MRESULT)TRUE;
+}
+
+static MRESULT TbMouseMove(HWND hwnd, MPARAM mp1)
+{
+    if (!WinQueryWindowULong(hwnd, TB_DRAGGING) || WinQueryCapture(HWND_DESKTOP) != hwnd)
+        return (MRESULT)TRUE;
+    POINTL pt = TbDesktopPoint(hwnd, mp1);
+    LONG dx = pt.x - (LONG)WinQueryWindowULong(hwnd, TB_LASTX);
+    LONG dy = pt.y - (LONG)WinQueryWindowULong(hwnd, TB_LASTY);
+    if (dx == 0 && dy == 0)
+        return (MRESULT)TRUE;
+    HWND frame = TbFrame(hwnd);
+    SWP swp;
+    if (WinQueryWindowPos(frame, &swp))
+        WinSetWindowPos(frame, NULLHANDLE, swp.x + dx, swp.y + dy, 0, 0, SWP_MOVE);
+    WinSetWindowULong(hwnd, TB_LASTX, (ULONG)pt.x);
+    WinSetWindowULong(hwnd, TB_LASTY, (ULONG)pt.y);
+    return (MRESULT)TRUE;
+}
+
+static MRESULT TbButtonUp(HWND hwnd)
+{
+    if (WinQueryWindowULong(hwnd, TB_DRAGGING))
+    {
+        WinSetWindowULong(hwnd, TB_DRAGGING, 0);
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd)
+            WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    }
+    return (MRESULT)TRUE;
+}
+
+MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg)
+    {
+    case WM_PAINT:          TbPaint(hwnd); return (MRESULT)0;
+    case WM_BUTTON1DOWN:    return TbButtonDown(hwnd, mp1);
+    case WM_MOUSEMOVE:      return TbMouseMove(hwnd, mp1);
+    case WM_BUTTON1UP:      return TbButtonUp(hwnd);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- the minimise button: a click minimises the frame
+
+static void MmPaint(HWND hwnd)
+{
+    RECTL r;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    if (!hps)
+        return;
+    WinQueryWindowRect(hwnd, &r);
+    bool pressed = WinQueryWindowULong(hwnd, 0) != 0;
+    WinFillRect(hps, &r, CLR_PALEGRAY);
+    RECTL t = {r.xLeft, r.yTop - 1, r.xRight, r.yTop};
+    RECTL l = {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop};
+    RECTL b = {r.xLeft, r.yBottom, r.xRight, r.yBottom + 1};
+    RECTL rt = {r.xRight - 1, r.yBottom, r.xRight, r.yTop};
+    WinFillRect(hps, &t, pressed ? CLR_DARKGRAY : CLR_WHITE);
+    WinFillRect(hps, &l, pressed ? CLR_DARKGRAY : CLR_WHITE);
+    WinFillRect(hps, &b, pressed ? CLR_WHITE : CLR_DARKGRAY);
+    WinFillRect(hps, &rt, pressed ? CLR_WHITE : CLR_DARKGRAY);
+    // a short bar near the bottom: the window going down
+    LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+    RECTL bar = {r.xLeft + w / 4, r.yBottom + h / 4, r.xRight - w / 4, r.yBottom + h / 4 + 2};
+    WinFillRect(hps, &bar, CLR_BLACK);
+    WinEndPaint(hps);
+}
+
+MRESULT EXPENTRY PmMinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg)
+    {
+    case WM_PAINT:
+        MmPaint(hwnd);
+        return (MRESULT)0;
+    case WM_BUTTON1DOWN:
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        WinSetWindowULong(hwnd, 0, 1);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return (MRESULT)TRUE;
+    case WM_BUTTON1UP:
+    {
+        if (WinQueryCapture(HWND_DESKTOP) != hwnd)
+            return (MRESULT)TRUE;
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        WinSetWindowULong(hwnd, 0, 0);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        RECTL r;
+        WinQueryWindowRect(hwnd, &r);
+        SHORT x = (SHORT)SHORT1FROMMP(mp1), y = (SHORT)SHORT2FROMMP(mp1);
+        if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop)
+            WinPostMsg(WinQueryWindow(hwnd, QW_PARENT), WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE),
+                       MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+        return (MRESULT)TRUE;
+    }
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,659 @@
+// Windows: the handle table, classes, creation and destruction, relations, window words and
+// window text.
+//
+// A handle is (generation << 16) | slot. Slots are reused oldest-freed first and every
+// reuse bumps the generation, so a destroyed window's handle stays invalid for a long time;
+// generations start at 1, so no window handle collides with the reserved HWND_ values.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "wininternal.h"
+
+static const size_t WND_MAX_SLOTS = 0xFFFF;
+static const size_t WND_MIN_WORDS = 16;        // every window can hold QWL_USER and more
+
+static std::vector<PMWND *>  s_slots;          // index = slot; null: free
+static std::vector<uint16_t> s_generation;     // per slot, the generation of its next window
+static std::deque<uint16_t>  s_freeSlots;      // freed slots, oldest first
+static std::vector<PMWND *>  s_graveyard;      // destroyed records, freed when no procedure runs
+static std::vector<PMCLASS *> s_classes;
+static PMWND s_desktop;                        // HWND_DESKTOP: parent of the top-level windows
+static PMWND s_object;                         // HWND_OBJECT: parent of object windows
+
+// ---- lookups
+
+PMWND *PmWnd(HWND hwnd)
+{
+    if (hwnd == HWND_DESKTOP)
+        return &s_desktop;
+    if (hwnd == HWND_OBJECT)
+        return &s_object;
+    size_t slot = hwnd & 0xFFFFu;
+    if (hwnd < 0x10000u || slot >= s_slots.size())
+        return nullptr;
+    PMWND *w = s_slots[slot];
+    return (w && w->self == hwnd) ? w : nullptr;
+}
+
+PMWND *PmDesktop(void)   { return &s_desktop; }
+PMWND *PmObjectRoot(void) { return &s_object; }
+
+bool PmIsTopLevel(const PMWND *w)
+{
+    return w && w->parent == HWND_DESKTOP;
+}
+
+PMWND *PmTopLevelOf(PMWND *w)
+{
+    while (w && w->parent != HWND_DESKTOP)
+    {
+        if (w->parent == 0 || w->parent == HWND_OBJECT)
+            return nullptr;
+        w = PmWnd(w->parent);
+    }
+    return w;
+}
+
+void PmOriginInTop(PMWND *w, LONG *x, LONG *y)
+{
+    LONG ox = 0, oy = 0;
+    while (w && w->parent && w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT)
+    {
+        ox += w->x;
+        oy += w->y;
+        w = PmWnd(w->parent);
+    }
+    *x = ox;
+    *y = oy;
+}
+
+void PmOriginOnDesktop(PMWND *w, LONG *x, LONG *y)
+{
+    LONG ox = 0, oy = 0;
+    while (w && w->parent)
+    {
+        ox += w->x;
+        oy += w->y;
+        w = PmWnd(w->parent);
+    }
+    *x = ox;
+    *y = oy;
+}
+
+static PMCLASS *WndFindClass(PCSZ name)
+{
+    if (!name)
+        return nullptr;
+    for (PMCLASS *c : s_classes)
+    {
+        if (WC_IS_ATOM(name) ? c->atom == (uintptr_t)name : (!c->atom && c->name == name))
+            return c;
+    }
+    return nullptr;
+}
+
+bool PmIsClass(const PMWND *w, PCSZ cls)
+{
+    return w && w->cls && w->cls == WndFindClass(cls);
+}
+
+// ---- classes
+
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData)
+{
+    if (!pszClassName || !pfnWndProc)
+        return FALSE;
+    PMCLASS *c = WndFindClass(pszClassName);
+    if (!c)
+    {
+        c = new PMCLASS();
+        if (WC_IS_ATOM(pszClassName))
+            c->atom = (uintptr_t)pszClassName;
+        else
+            c->name = pszClassName;
+        s_classes.push_back(c);
+    }
+    // Registering again replaces the procedure, as a program may do to take over a class.
+    c->proc = pfnWndProc;
+    c->style = flStyle;
+    c->cbData = cbWindowData;
+    return TRUE;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->cls || cchMax <= 0 || !pch)
+        return 0;
+    char buf[32];
+    const char *name = w->cls->name.c_str();
+    if (w->cls->atom)
+    {
+        snprintf(buf, sizeof buf, "#%u", (unsigned)(w->cls->atom & 0xFFFFu));
+        name = buf;
+    }
+    snprintf(pch, (size_t)cchMax, "%s", name);
+    return (LONG)strlen(pch);
+}
+
+// ---- creation
+
+static PMWND *WndAllocate(void)
+{
+    size_t slot;
+    if (!s_freeSlots.empty() && (s_slots.size() >= WND_MAX_SLOTS || s_freeSlots.size() > 64))
+    {
+        slot = s_freeSlots.front();
+        s_freeSlots.pop_front();
+    }
+    else if (s_slots.size() < WND_MAX_SLOTS)
+    {
+        if (s_slots.empty())
+        {
+            // slot 0 stays unused, so that no handle has a zero low half
+            s_slots.push_back(nullptr);
+            s_generation.push_back(1);
+        }
+        slot = s_slots.size();
+        s_slots.push_back(nullptr);
+        s_generation.push_back(1);
+    }
+    else
+        return nullptr;
+    PMWND *w = new PMWND();
+    w->self = ((HWND)s_generation[slot] << 16) | (HWND)slot;
+    s_slots[slot] = w;
+    return w;
+}
+
+static void WndFreeSlot(PMWND *w)
+{
+    size_t slot = w->self & 0xFFFFu;
+    s_slots[slot] = nullptr;
+    uint16_t g = (uint16_t)(s_generation[slot] + 1);
+    s_generation[slot] = g ? g : 1;
+    s_freeSlots.push_back((uint16_t)slot);
+    w->self = 0;
+    s_graveyard.push_back(w);
+}
+
+void PmPurgeDestroyed(void)
+{
+    if (g_pmSendDepth > 0)
+        return;
+    for (PMWND *w : s_graveyard)
+        delete w;
+    s_graveyard.clear();
+}
+
+static void WndUnlink(PMWND *w)
+{
+    PMWND *p = PmWnd(w->parent);
+    if (!p)
+        return;
+    auto it = std::find(p->children.begin(), p->children.end(), w->self);
+    if (it != p->children.end())
+        p->children.erase(it);
+}
+
+void PmLinkBehind(PMWND *w, HWND behind)
+{
+    PMWND *p = PmWnd(w->parent);
+    if (!p)
+        return;
+    WndUnlink(w);
+    if (behind == HWND_BOTTOM)
+    {
+        p->children.push_back(w->self);
+        return;
+    }
+    auto it = std::find(p->children.begin(), p->children.end(), behind);
+    if (behind == HWND_TOP || behind == 0 || it == p->children.end())
+        p->children.insert(p->children.begin(), w->self);
+    else
+        p->children.insert(it + 1, w->self);
+}
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
+                     LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
+                     HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams)
+{
+    if (!PmIsInitialized())
+        return NULLHANDLE;
+    PMWND *parent = PmWnd(hwndParent);
+    PMCLASS *cls = WndFindClass(pszClass);
+    if (!parent || !cls || parent->destroying)
+        return NULLHANDLE;
+    PMWND *w = WndAllocate();
+    if (!w)
+        return NULLHANDLE;
+    HWND hwnd = w->self;
+    w->parent = parent->self;
+    w->owner = PmWnd(hwndOwner) && hwndOwner != HWND_DESKTOP && hwndOwner != HWND_OBJECT ? hwndOwner : 0;
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = flStyle;
+    w->id = (USHORT)id;
+    w->x = x;
+    w->y = y;
+    w->cx = std::max<LONG>(cx, 0);
+    w->cy = std::max<LONG>(cy, 0);
+    w->text = pszName ? pszName : "";
+    w->words.assign(std::max<size_t>(cls->cbData, WND_MIN_WORDS), 0);
+    if (PmIsClass(w, WC_FRAME) && pCtlData)
+        w->fcf = *(const ULONG *)pCtlData;
+    PmLinkBehind(w, hwndInsertBehind ? hwndInsertBehind : HWND_TOP);
+
+    if (PmIsTopLevel(w))
+    {
+        const PMBACKEND *be = PmBackend();
+        int kind = (PmIsClass(w, WC_FRAME) && (w->fcf & FCF_TITLEBAR)) ? PMSK_NORMAL : PMSK_POPUP;
+        PmResizeFramebuffer(w);
+        w->surface = be->createSurface(x, y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1), kind);
+        PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
+        if (w->surface && ownerTop && ownerTop->surface && be->setOwner)
+            be->setOwner(w->surface, ownerTop->surface);
+    }
+
+    if (WinSendMsg(hwnd, WM_CREATE, MPFROMP(pCtlData), MPVOID))
+    {
+        WinDestroyWindow(hwnd);
+        return NULLHANDLE;
+    }
+    w = PmWnd(hwnd);
+    if (!w)
+        return NULLHANDLE;
+    if (w->style & WS_VISIBLE)
+    {
+        w->style &= ~WS_VISIBLE;
+        WinShowWindow(hwnd, TRUE);
+    }
+    return hwnd;
+}
+
+// ---- destruction
+
+static void WndDestroyTree(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || w->destroying)
+        return;
+    w->destroying = true;
+
+    // Top-level windows it owns go first: pull-down menus, dialogs left open.
+    std::vector<HWND> owned;
+    for (HWND t : s_desktop.children)
+    {
+        PMWND *tw = PmWnd(t);
+        if (tw && tw->owner == hwnd && !tw->destroying)
+            owned.push_back(t);
+    }
+    for (HWND t : owned)
+        WndDestroyTree(t);
+
+    // The window hears of its end before its children do.
+    WinSendMsg(hwnd, WM_DESTROY, MPVOID, MPVOID);
+    w = PmWnd(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids)
+        WndDestroyTree(c);
+    w = PmWnd(hwnd);
+    if (!w)
+        return;
+
+    PmFocusWindowGone(w);
+    PmStopTimersOf(hwnd);
+    PmDropMessagesFor(hwnd);
+    PmPaintForget(hwnd);
+    if (w->style & WS_VISIBLE)
+    {
+        // uncover what it hid in its parent
+        PMWND *top = PmTopLevelOf(PmWnd(w->parent));
+        if (top && !PmIsTopLevel(w))
+        {
+            LONG ox, oy;
+            PmOriginInTop(w, &ox, &oy);
+            RECTL r = {ox, oy, ox + w->cx, oy + w->cy};
+            PmAddDirty(top, &r);
+        }
+    }
+    if (w->surface && PmBackend())
+        PmBackend()->destroySurface(w->surface);
+    w->surface = 0;
+    delete w->dlg;
+    w->dlg = nullptr;
+    // Windows it owns that are not top-level keep running without an owner.
+    for (PMWND *o : s_slots)
+        if (o && o->owner == hwnd)
+            o->owner = 0;
+    WndUnlink(w);
+    WndFreeSlot(w);
+}
+
+BOOL WinDestroyWindow(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent || w->destroying)
+        return FALSE;
+    WndDestroyTree(hwnd);
+    return TRUE;
+}
+
+void PmWindowsTerm(void)
+{
+    std::vector<HWND> tops = s_desktop.children;
+    for (HWND h : tops)
+        WinDestroyWindow(h);
+    std::vector<HWND> objs = s_object.children;
+    for (HWND h : objs)
+        WinDestroyWindow(h);
+    for (PMWND *w : s_graveyard)
+        delete w;
+    s_graveyard.clear();
+    for (PMCLASS *c : s_classes)
+        delete c;
+    s_classes.clear();
+    s_desktop.children.clear();
+    s_object.children.clear();
+}
+
+void PmWindowsInit(void)
+{
+    s_desktop.self = HWND_DESKTOP;
+    s_desktop.style = WS_VISIBLE;
+    s_object.self = HWND_OBJECT;
+}
+
+// ---- relations
+
+BOOL WinIsWindow(HAB hab, HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    return (w && w->parent) ? TRUE : FALSE;
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id)
+{
+    PMWND *p = PmWnd(hwndParent);
+    if (!p)
+        return NULLHANDLE;
+    for (HWND c : p->children)
+    {
+        PMWND *w = PmWnd(c);
+        if (w && w->id == (USHORT)id)
+            return c;
+    }
+    return NULLHANDLE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w)
+        return NULLHANDLE;
+    PMWND *p = PmWnd(w->parent);
+    std::vector<HWND> *sib = p ? &p->children : nullptr;
+    LONG at = -1;
+    if (sib)
+    {
+        auto it = std::find(sib->begin(), sib->end(), hwnd);
+        at = it == sib->end() ? -1 : (LONG)(it - sib->begin());
+    }
+    switch (cmd)
+    {
+    case QW_NEXT:
+        return (sib && at >= 0 && at + 1 < (LONG)sib->size()) ? (*sib)[at + 1] : NULLHANDLE;
+    case QW_PREV:
+        return (sib && at > 0) ? (*sib)[at - 1] : NULLHANDLE;
+    case QW_TOP:
+        return w->children.empty() ? NULLHANDLE : w->children.front();
+    case QW_BOTTOM:
+        return w->children.empty() ? NULLHANDLE : w->children.back();
+    case QW_OWNER:
+    case QW_FRAMEOWNER:
+        return w->owner;
+    case QW_PARENT:
+        return w->parent;
+    case QW_NEXTTOP:
+    case QW_PREVTOP:
+    {
+        PMWND *top = PmTopLevelOf(w);
+        if (!top)
+            return NULLHANDLE;
+        auto &t = s_desktop.children;
+        auto it = std::find(t.begin(), t.end(), top->self);
+        if (it == t.end() || t.size() < 2)
+            return top->self;
+        size_t i = (size_t)(it - t.begin());
+        return cmd == QW_NEXTTOP ? t[(i + 1) % t.size()] : t[(i + t.size() - 1) % t.size()];
+    }
+    }
+    return NULLHANDLE;
+}
+
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw)
+{
+    PMWND *w = PmWnd(hwnd);
+    PMWND *np = PmWnd(hwndNewParent);
+    if (!w || !w->parent || !np || np == w)
+        return FALSE;
+    // A window does not move between the desktop and a window: its surface would change.
+    bool nowTop = w->parent == HWND_DESKTOP;
+    bool willTop = np->self == HWND_DESKTOP;
+    if (nowTop != willTop)
+        return FALSE;
+    for (PMWND *a = np; a; a = PmWnd(a->parent))
+    {
+        if (a == w)
+            return FALSE;               // no window becomes its own descendant
+        if (!a->parent)
+            break;
+    }
+    if (fRedraw)
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+    WndUnlink(w);
+    w->parent = np->self;
+    PmLinkBehind(w, HWND_TOP);
+    if (fRedraw)
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent)
+        return FALSE;
+    w->owner = (PmWnd(hwndNewOwner) && hwndNewOwner != HWND_DESKTOP && hwndNewOwner != HWND_OBJECT) ? hwndNewOwner : 0;
+    return TRUE;
+}
+
+// ---- window words
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w)
+        return 0;
+    if (index == QWS_ID)
+        return w->id;
+    if (index < 0 || (size_t)index + sizeof(USHORT) > w->words.size())
+        return 0;
+    USHORT v;
+    memcpy(&v, &w->words[(size_t)index], sizeof v);
+    return v;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w)
+        return 0;
+    if (index == QWL_STYLE)
+        return w->style;
+    if (index == QWS_ID)
+        return w->id;
+    if (index == QWL_HMQ)
+        return w->parent ? 1 : 0;
+    if (index < 0 || (size_t)index + sizeof(ULONG) > w->words.size())
+        return 0;
+    ULONG v;
+    memcpy(&v, &w->words[(size_t)index], sizeof v);
+    return v;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent)
+        return FALSE;
+    if (index == QWL_STYLE)
+    {
+        w->style = ul;
+        return TRUE;
+    }
+    if (index == QWS_ID)
+    {
+        w->id = (USHORT)ul;
+        return TRUE;
+    }
+    if (index < 0 || (size_t)index + sizeof(ULONG) > w->words.size())
+        return FALSE;
+    memcpy(&w->words[(size_t)index], &ul, sizeof ul);
+    return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w)
+        return nullptr;
+    if (index == QWP_PFNWP)
+        return (PVOID)w->proc;
+    if (index < 0 || (size_t)index + sizeof(PVOID) > w->words.size())
+        return nullptr;
+    PVOID p;
+    memcpy(&p, &w->words[(size_t)index], sizeof p);
+    return p;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent)
+        return FALSE;
+    if (index == QWP_PFNWP)
+    {
+        if (!p)
+            return FALSE;
+        w->proc = (PFNWP)p;
+        return TRUE;
+    }
+    if (index < 0 || (size_t)index + sizeof(PVOID) > w->words.size())
+        return FALSE;
+    memcpy(&w->words[(size_t)index], &p, sizeof p);
+    return TRUE;
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !w->parent || !pfnwp)
+        return nullptr;
+    PFNWP old = w->proc;
+    w->proc = pfnwp;
+    return old;
+}
+
+// ---- window text
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer)
+{
+    if (!pchBuffer || cchBufferMax <= 0)
+        return 0;
+    pchBuffer[0] = '\0';
+    if (!PmWnd(hwnd) || !PmWnd(hwnd)->parent)
+        return 0;
+    WNDPARAMS wp = {};
+    wp.fsStatus = WPM_TEXT;
+    wp.cchText = (ULONG)cchBufferMax;
+    wp.pszText = pchBuffer;
+    WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID);
+    size_t n = strnlen(pchBuffer, (size_t)cchBufferMax);
+    if (n == (size_t)cchBufferMax)
+    {
+        // a procedure that filled the whole buffer: the NUL still fits
+        n = (size_t)cchBufferMax - 1;
+        pchBuffer[n] = '\0';
+    }
+    return (LONG)n;
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd)
+{
+    if (!PmWnd(hwnd) || !PmWnd(hwnd)->parent)
+        return 0;
+    WNDPARAMS wp = {};
+    wp.fsStatus = WPM_CCHTEXT;
+    WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(&wp), MPVOID);
+    return (LONG)wp.cchText;
+}
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
+{
+    if (!PmWnd(hwnd) || !PmWnd(hwnd)->parent)
+        return FALSE;
+    if (!pszText)
+        pszText = "";
+    WNDPARAMS wp = {};
+    wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
+    wp.cchText = (ULONG)strlen(pszText);
+    wp.pszText = (PSZ)pszText;
+    return WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID) ? TRUE : FALSE;
+}
+
+MRESULT PmDefWindowParams(HWND hwnd, ULONG msg, PWNDPARAMS wp)
+{
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !wp)
+        return (MRESULT)FALSE;
+    if (msg == WM_QUERYWINDOWPARAMS)
+    {
+        if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText > 0)
+        {
+            size_t n = std::min(w->text.size(), (size_t)wp->cchText - 1);
+            memcpy(wp->pszText, w->text.data(), n);
+            wp->pszText[n] = '\0';
+        }
+        if (wp->fsStatus & WPM_CCHTEXT)
+            wp->cchText = (ULONG)w->text.size();
+        return (MRESULT)TRUE;
+    }
+    if (wp->fsStatus & WPM_TEXT)
+    {
+        const char *t = wp->pszText ? wp->pszText : "";
+        size_t n = (wp->fsStatus & WPM_CCHTEXT) ? strnlen(t, wp->cchText) : strlen(t);
+        w->text.assign(t, n);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return (MRESULT)TRUE;
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText)
+{
+    return WinSetWindowText(WinWindowFromID(hwndDlg, idItem), pszText);
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText)
+{
+    return (ULONG)WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), lMaxText, pszText);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    HWND item = WinWindowFromID(hwndDlg, idItem);
+    return item ? WinSendMsg(item, msg, mp1, mp2) : (MRESULT)0;
+}
