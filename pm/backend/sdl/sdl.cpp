@@ -1,0 +1,426 @@
+// The real desktop through SDL2: every top-level surface is one borderless SDL window of
+// exactly its size at its place; frames are drawn by the window system, so the desktop's
+// window manager (if any) adds nothing. The window surface is the drawing path (no GL), a
+// copy of each framebuffer is kept so that an exposed or resized window is shown again at
+// once, and the clipboard and the alarm go through SDL too.
+#include "sdlinternal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+static std::vector<std::unique_ptr<SDLSURFACE>> SdlSurfaces;
+static int32_t           SdlDeskW = 1024, SdlDeskH = 768;
+static bool              SdlStarted;
+static SDL_AudioDeviceID SdlAudio;          // 0 until the first alarm opens one
+static bool              SdlAudioFailed;    // no audio device: the alarm falls back
+static SDL_AudioSpec     SdlAudioSpec;
+
+SDLSURFACE *SdlFind(PMSURFACE s)
+{
+    if (!s)
+        return nullptr;
+    for (auto &p : SdlSurfaces)
+        if (p->id == s)
+            return p.get();
+    return nullptr;
+}
+
+int32_t SdlDesktopHeight(void)
+{
+    return SdlDeskH;
+}
+
+bool SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY)
+{
+    for (int i = 0; i < p->recentCount; i++)
+        if (p->recentMoves[i][0] == sdlX && p->recentMoves[i][1] == sdlY)
+            return true;
+    return false;
+}
+
+static void SdlRememberMove(SDLSURFACE *p)
+{
+    p->recentMoves[p->recentNext][0] = p->sdlX;
+    p->recentMoves[p->recentNext][1] = p->sdlY;
+    p->recentNext = (p->recentNext + 1) % 8;
+    if (p->recentCount < 8)
+        p->recentCount++;
+}
+
+// Copies the rectangle (top-left origin, already clipped to both sizes) of a framebuffer
+// with the given stride into the window surface and shows it.
+static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
+                    int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    // fetched each time: a resize makes the previous one invalid
+    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
+    if (!ws)
+        return;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = std::min({w, p->width - x, ws->w - x});
+    h = std::min({h, p->height - y, ws->h - y});
+    if (w <= 0 || h <= 0)
+        return;
+    if (SDL_MUSTLOCK(ws))
+        SDL_LockSurface(ws);
+    const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
+    uint8_t *dst = (uint8_t *)ws->pixels + (size_t)y * (size_t)ws->pitch + (size_t)x * ws->format->BytesPerPixel;
+    if (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888)
+    {
+        for (int32_t r = 0; r < h; r++)
+            memcpy(dst + (size_t)r * (size_t)ws->pitch, src + (size_t)r * (size_t)stride, (size_t)w * 4);
+        if (ws->format->format == SDL_PIXELFORMAT_ARGB8888)
+            for (int32_t r = 0; r < h; r++)
+            {
+                uint32_t *row = (uint32_t *)(dst + (size_t)r * (size_t)ws->pitch);
+                for (int32_t c = 0; c < w; c++)
+                    row[c] |= 0xFF000000u;   // the framebuffer's top byte is not alpha
+            }
+    }
+    else
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst, ws->pitch);
+    if (SDL_MUSTLOCK(ws))
+        SDL_UnlockSurface(ws);
+    SDL_Rect rc = {x, y, w, h};
+    SDL_UpdateWindowSurfaceRects(p->window, &rc, 1);
+}
+
+void SdlRepresent(SDLSURFACE *p)
+{
+    if (p && p->visible && !p->pixels.empty())
+        SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
+}
+
+static void SdlDestroyAll(void)
+{
+    for (auto &p : SdlSurfaces)
+        if (p->window)
+            SDL_DestroyWindow(p->window);
+    SdlSurfaces.clear();
+}
+
+// ---- the backend functions
+
+static int SdlInit(void)
+{
+    if (SdlStarted)
+        return 0;
+    // without it the first frame goes through a GL path and takes about 100 ms longer
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // the window system tracks buttons itself; every mouse event is turned into desktop
+    // coordinates, so no capture is needed
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // closing the last window is a request to the program, not the end of it
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+        return 1;
+    // with no display SDL may silently pick its offscreen or dummy driver: nobody would
+    // ever see a window, so that is no desktop at all
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))
+    {
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+    {
+        SdlDeskW = bounds.w;
+        SdlDeskH = bounds.h;
+    }
+    SdlInputReset();
+    SDL_StartTextInput();
+    SdlStarted = true;
+    return 0;
+}
+
+static void SdlQuit(void)
+{
+    if (!SdlStarted)
+        return;
+    SdlDestroyAll();
+    if (SdlAudio)
+        SDL_CloseAudioDevice(SdlAudio);
+    SdlAudio = 0;
+    SdlAudioFailed = false;
+    SDL_StopTextInput();
+    SDL_Quit();
+    SdlStarted = false;
+}
+
+static void SdlDesktopSize(int32_t *width, int32_t *height)
+{
+    if (width)
+        *width = SdlDeskW;
+    if (height)
+        *height = SdlDeskH;
+}
+
+static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t height, int kind)
+{
+    if (!SdlStarted)
+        return 0;
+    std::unique_ptr<SDLSURFACE> p(new SDLSURFACE());
+    p->width = std::max(width, 1);
+    p->height = std::max(height, 1);
+    p->sdlX = x;
+    p->sdlY = SdlDeskH - y - p->height;
+    p->kind = kind;
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (kind == PMSK_POPUP)
+        // override-redirect on X11: no window manager stacks it under the window clicked
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    p->window = SDL_CreateWindow("", p->sdlX, p->sdlY, p->width, p->height, flags);
+    if (!p->window)
+        return 0;
+    p->id = SDL_GetWindowID(p->window);
+    p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
+    SdlRememberMove(p.get());
+    PMSURFACE id = p->id;
+    SdlSurfaces.push_back(std::move(p));
+    return id;
+}
+
+static void SdlDestroySurface(PMSURFACE s)
+{
+    for (size_t i = 0; i < SdlSurfaces.size(); i++)
+        if (SdlSurfaces[i]->id == s)
+        {
+            SDL_DestroyWindow(SdlSurfaces[i]->window);
+            SdlSurfaces.erase(SdlSurfaces.begin() + (ptrdiff_t)i);
+            return;
+        }
+}
+
+static void SdlMoveSurface(PMSURFACE s, int32_t x, int32_t y)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p)
+        return;
+    int32_t sx = x, sy = SdlDeskH - y - p->height;
+    // SDL waits for a move to show on X11; asking for the place it has would wait in vain
+    if (sx == p->sdlX && sy == p->sdlY)
+        return;
+    p->sdlX = sx;
+    p->sdlY = sy;
+    SdlRememberMove(p);
+    SDL_SetWindowPosition(p->window, sx, sy);
+}
+
+static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p)
+        return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == p->width && height == p->height)
+        return;
+    // the lower left corner stays where it is, so the top moves on the screen
+    int32_t bottom = p->sdlY + p->height;
+    std::vector<uint32_t> pixels((size_t)width * (size_t)height, 0xFFFFFF);
+    int32_t w = std::min(width, p->width), h = std::min(height, p->height);
+    for (int32_t r = 0; r < h; r++)
+        memcpy(&pixels[(size_t)r * width], &p->pixels[(size_t)r * p->width], (size_t)w * sizeof(uint32_t));
+    p->pixels.swap(pixels);
+    p->width = width;
+    p->height = height;
+    int32_t oldY = p->sdlY;
+    p->sdlY = bottom - height;
+    SDL_SetWindowSize(p->window, width, height);
+    if (p->sdlY != oldY)
+    {
+        SdlRememberMove(p);
+        SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
+    }
+}
+
+static void SdlShowSurface(PMSURFACE s, int show)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p || p->visible == (show != 0))
+        return;
+    p->visible = show != 0;
+    if (show)
+    {
+        SDL_ShowWindow(p->window);
+        SdlRepresent(p);
+    }
+    else
+        SDL_HideWindow(p->window);
+}
+
+static void SdlMinimiseSurface(PMSURFACE s, int minimise)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p)
+        return;
+    if (minimise)
+        SDL_MinimizeWindow(p->window);
+    else
+        SDL_RestoreWindow(p->window);
+}
+
+static void SdlRaiseSurface(PMSURFACE s)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (p && p->visible)
+        SDL_RaiseWindow(p->window);
+}
+
+static void SdlFocusSurface(PMSURFACE s)
+{
+    SDLSURFACE *p = SdlFind(s);
+    // X11 refuses the focus to a window that is not mapped
+    if (p && p->visible)
+        SDL_SetWindowInputFocus(p->window);
+}
+
+static void SdlSetOwner(PMSURFACE s, PMSURFACE owner)
+{
+    SDLSURFACE *p = SdlFind(s), *o = SdlFind(owner);
+    if (!p || !o)
+        return;
+    // a window manager keeps a transient window above its owner; without one, raising does
+    SDL_SetWindowModalFor(p->window, o->window);
+    if (p->visible)
+        SDL_RaiseWindow(p->window);
+}
+
+static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
+                       int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p || !pixels || stride <= 0)
+        return;
+    int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int32_t x1 = std::min(x + width, std::min(p->width, stride)), y1 = std::min(y + height, p->height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int32_t r = y0; r < y1; r++)
+        memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
+               (size_t)(x1 - x0) * sizeof(uint32_t));
+    if (p->visible)
+        SdlBlit(p, p->pixels.data(), p->width, x0, y0, x1 - x0, y1 - y0);
+}
+
+static void SdlSetTitle(PMSURFACE s, const char *utf8)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (p)
+        SDL_SetWindowTitle(p->window, utf8 ? utf8 : "");
+}
+
+static void SdlSetIcon(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height)
+{
+    SDLSURFACE *p = SdlFind(s);
+    if (!p || !argb || width <= 0 || height <= 0)
+        return;
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom((void *)argb, width, height, 32, width * 4,
+                                                 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(p->window, icon);   // copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+static uint64_t SdlClockMs(void)
+{
+    return SDL_GetTicks64();
+}
+
+static char *SdlGetClipboard(void)
+{
+    if (!SdlStarted)
+        return nullptr;
+    char *text = SDL_GetClipboardText();   // "" when empty or on failure
+    if (!text)
+        return nullptr;
+    char *copy = strdup(text);
+    SDL_free(text);
+    return copy;
+}
+
+static void SdlSetClipboard(const char *utf8)
+{
+    if (SdlStarted)
+        SDL_SetClipboardText(utf8 ? utf8 : "");
+}
+
+// A short square-wave beep through the first audio device that opens; with none, the
+// terminal's bell if there is a terminal. Queued audio plays on SDL's thread: never blocks.
+static void SdlAlarm(uint32_t kind)
+{
+    (void)kind;
+    if (!SdlStarted)
+        return;
+    if (!SdlAudio && !SdlAudioFailed)
+    {
+        SDL_AudioSpec want;
+        memset(&want, 0, sizeof want);
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            SdlAudio = SDL_OpenAudioDevice(nullptr, 0, &want, &SdlAudioSpec, 0);
+        if (!SdlAudio)
+            SdlAudioFailed = true;
+        else
+            SDL_PauseAudioDevice(SdlAudio, 0);
+    }
+    if (SdlAudio)
+    {
+        int n = SdlAudioSpec.freq / 10;                 // 100 ms
+        int period = std::max(SdlAudioSpec.freq / 880, 2);
+        std::vector<int16_t> wave((size_t)n);
+        for (int i = 0; i < n; i++)
+            wave[(size_t)i] = (i % period) < period / 2 ? 6000 : -6000;
+        if (SDL_GetQueuedAudioSize(SdlAudio) == 0)      // one beep at a time
+            SDL_QueueAudio(SdlAudio, wave.data(), (Uint32)(wave.size() * sizeof(int16_t)));
+        return;
+    }
+    if (isatty(STDERR_FILENO))
+    {
+        fputc('\a', stderr);
+        fflush(stderr);
+    }
+}
+
+const PMBACKEND *PmDefaultBackend(void)
+{
+    static PMBACKEND be;
+    if (!be.name)
+    {
+        be.name = "sdl";
+        be.init = SdlInit;
+        be.quit = SdlQuit;
+        be.desktopSize = SdlDesktopSize;
+        be.pointerPos = SdlPointerPos;
+        be.createSurface = SdlCreateSurface;
+        be.destroySurface = SdlDestroySurface;
+        be.moveSurface = SdlMoveSurface;
+        be.sizeSurface = SdlSizeSurface;
+        be.showSurface = SdlShowSurface;
+        be.minimiseSurface = SdlMinimiseSurface;
+        be.raiseSurface = SdlRaiseSurface;
+        be.focusSurface = SdlFocusSurface;
+        be.setOwner = SdlSetOwner;
+        be.present = SdlPresent;
+        be.setTitle = SdlSetTitle;
+        be.setIcon = SdlSetIcon;
+        be.waitEvent = SdlWaitEvent;
+        be.clockMs = SdlClockMs;
+        be.getClipboard = SdlGetClipboard;
+        be.setClipboard = SdlSetClipboard;
+        be.alarm = SdlAlarm;
+    }
+    return &be;
+}

@@ -1,0 +1,347 @@
+// SDL events become backend events: mouse positions in desktop pixels (lower-left origin),
+// virtual keys from key presses, characters from text input in code page 437, and the
+// desktop's requests about windows. Events the window system does not need (an exposed
+// window, our own moves reported back) are handled here and never reach it.
+#include "sdlinternal.h"
+
+#include <cstring>
+#include <deque>
+
+#include "pmcp437.h"
+#include "pmwin.h"
+
+static std::deque<PMEVENT> SdlPending;     // translated, not yet taken (text gives several)
+static uint32_t            SdlButtons;     // bit per PM button held (1 << button)
+static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pixels
+
+void SdlInputReset(void)
+{
+    SdlPending.clear();
+    SdlButtons = 0;
+    SdlLastX = SdlLastY = 0;
+}
+
+void SdlPointerPos(int32_t *x, int32_t *y)
+{
+    int32_t px = SdlLastX, py = SdlLastY;
+    // the global state goes stale while a button is held; the last event is right then
+    if (!SdlButtons)
+    {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        px = gx;
+        py = SdlDesktopHeight() - 1 - gy;
+    }
+    if (x)
+        *x = px;
+    if (y)
+        *y = py;
+}
+
+static uint16_t SdlMods(Uint16 mod)
+{
+    uint16_t m = 0;
+    if (mod & KMOD_SHIFT)
+        m |= KC_SHIFT;
+    if (mod & KMOD_CTRL)
+        m |= KC_CTRL;
+    if (mod & KMOD_ALT)
+        m |= KC_ALT;
+    return m;
+}
+
+// The keypad's digits are moving keys while Num Lock is off.
+static uint16_t SdlKeypadVirtualKey(SDL_Keycode sym)
+{
+    switch (sym)
+    {
+    case SDLK_KP_8:      return VK_UP;
+    case SDLK_KP_2:      return VK_DOWN;
+    case SDLK_KP_4:      return VK_LEFT;
+    case SDLK_KP_6:      return VK_RIGHT;
+    case SDLK_KP_7:      return VK_HOME;
+    case SDLK_KP_1:      return VK_END;
+    case SDLK_KP_9:      return VK_PAGEUP;
+    case SDLK_KP_3:      return VK_PAGEDOWN;
+    case SDLK_KP_0:      return VK_INSERT;
+    case SDLK_KP_PERIOD: return VK_DELETE;
+    }
+    return 0;
+}
+
+static uint16_t SdlVirtualKey(const SDL_Keysym *k)
+{
+    switch (k->sym)
+    {
+    case SDLK_RETURN:       return VK_NEWLINE;
+    case SDLK_KP_ENTER:     return VK_ENTER;
+    case SDLK_ESCAPE:       return VK_ESC;
+    case SDLK_TAB:          return (k->mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
+    case SDLK_BACKSPACE:    return VK_BACKSPACE;
+    case SDLK_SPACE:        return VK_SPACE;
+    case SDLK_LEFT:         return VK_LEFT;
+    case SDLK_RIGHT:        return VK_RIGHT;
+    case SDLK_UP:           return VK_UP;
+    case SDLK_DOWN:         return VK_DOWN;
+    case SDLK_HOME:         return VK_HOME;
+    case SDLK_END:          return VK_END;
+    case SDLK_PAGEUP:       return VK_PAGEUP;
+    case SDLK_PAGEDOWN:     return VK_PAGEDOWN;
+    case SDLK_INSERT:       return VK_INSERT;
+    case SDLK_DELETE:       return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:       return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:        return VK_CTRL;
+    case SDLK_LALT:
+    case SDLK_RALT:         return VK_ALT;
+    case SDLK_MODE:         return VK_ALTGRAF;
+    case SDLK_CAPSLOCK:     return VK_CAPSLOCK;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:   return VK_SCRLLOCK;
+    case SDLK_PAUSE:        return VK_PAUSE;
+    case SDLK_PRINTSCREEN:  return VK_PRINTSCRN;
+    case SDLK_SYSREQ:       return VK_SYSRQ;
+    }
+    if (k->sym >= SDLK_F1 && k->sym <= SDLK_F12)
+        return (uint16_t)(VK_F1 + (k->sym - SDLK_F1));
+    if (!(k->mod & KMOD_NUM))
+        return SdlKeypadVirtualKey(k->sym);
+    return 0;
+}
+
+// A character key pressed with Ctrl or Alt (Ctrl+C, Alt+F): text input gives nothing for
+// these, so the key press carries the character itself.
+static uint16_t SdlShortcutChar(const SDL_Keysym *k)
+{
+    if (!(k->mod & (KMOD_CTRL | KMOD_ALT)) || k->sym <= ' ' || k->sym > '~')
+        return 0;
+    SDL_Keycode c = k->sym;
+    if (c >= 'a' && c <= 'z' && (k->mod & KMOD_SHIFT))
+        c -= 'a' - 'A';
+    return (uint16_t)c;
+}
+
+static SDLSURFACE *SdlSurfaceOfWindow(Uint32 windowID)
+{
+    return SdlFind((PMSURFACE)windowID);
+}
+
+// Window coordinates of a mouse event to desktop pixels. Our own record of the window's
+// place is used: SDL's goes back and forth while a drag's moves are reported late.
+static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
+{
+    SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
+    int32_t sx, sy;
+    if (p)
+    {
+        sx = p->sdlX + wx;
+        sy = p->sdlY + wy;
+        ev->surface = p->id;
+    }
+    else
+    {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        sx = gx;
+        sy = gy;
+    }
+    ev->x = sx;
+    ev->y = SdlDesktopHeight() - 1 - sy;
+    SdlLastX = ev->x;
+    SdlLastY = ev->y;
+}
+
+static int32_t SdlButton(Uint8 b)
+{
+    switch (b)
+    {
+    case SDL_BUTTON_LEFT:   return 1;
+    case SDL_BUTTON_RIGHT:  return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    }
+    return 0;
+}
+
+static void SdlPush(const PMEVENT &ev)
+{
+    SdlPending.push_back(ev);
+}
+
+static void SdlTranslateText(const SDL_TextInputEvent *t)
+{
+    Uint16 mod = (Uint16)SDL_GetModState();
+    // with Ctrl or Alt the key press has been delivered as a shortcut already; AltGr
+    // (the mode key) composes ordinary characters
+    if ((mod & (KMOD_CTRL | KMOD_ALT)) && !(mod & KMOD_MODE))
+        return;
+    const char *s = t->text;
+    size_t len = strnlen(s, sizeof t->text);
+    while (len > 0)
+    {
+        uint32_t cp = 0;
+        size_t used = PmUtf8Decode(s, len, &cp);
+        s += used;
+        len -= used;
+        if (cp < 0x20 || cp == 0x7F)
+            continue;
+        int ch = PmUnicodeToCp437(cp);
+        PMEVENT ev;
+        memset(&ev, 0, sizeof ev);
+        ev.type = PMEV_CHAR;
+        ev.surface = (PMSURFACE)t->windowID;
+        ev.ch = (uint16_t)(ch < 0 ? '?' : ch);
+        ev.mods = SdlMods(mod) & KC_SHIFT;
+        SdlPush(ev);
+    }
+}
+
+static void SdlTranslateKey(const SDL_KeyboardEvent *k)
+{
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = k->type == SDL_KEYDOWN ? PMEV_KEYDOWN : PMEV_KEYUP;
+    ev.surface = (PMSURFACE)k->windowID;
+    ev.vk = SdlVirtualKey(&k->keysym);
+    ev.ch = SdlShortcutChar(&k->keysym);
+    ev.mods = SdlMods(k->keysym.mod);
+    ev.repeat = k->repeat ? 1 : 0;
+    // plain character keys arrive as text
+    if (ev.vk || ev.ch)
+        SdlPush(ev);
+}
+
+static void SdlTranslateWindow(const SDL_WindowEvent *w)
+{
+    SDLSURFACE *p = SdlSurfaceOfWindow(w->windowID);
+    if (!p)
+        return;
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.surface = p->id;
+    switch (w->event)
+    {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // the kept framebuffer is shown again; the window system need not repaint
+        SdlRepresent(p);
+        return;
+    case SDL_WINDOWEVENT_MOVED:
+        if (SdlIsOwnMove(p, w->data1, w->data2))
+            return;
+        p->sdlX = w->data1;
+        p->sdlY = w->data2;
+        ev.type = PMEV_SURFACEMOVED;
+        ev.x = p->sdlX;
+        ev.y = SdlDesktopHeight() - (p->sdlY + p->height);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ev.type = PMEV_SURFACEFOCUS;
+        ev.down = w->event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        ev.type = PMEV_SURFACECLOSE;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        ev.type = PMEV_SURFACEMINIMISED;
+        ev.down = w->event == SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    default:
+        return;
+    }
+    SdlPush(ev);
+}
+
+static void SdlTranslate(const SDL_Event *e)
+{
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    switch (e->type)
+    {
+    case SDL_QUIT:
+        ev.type = PMEV_QUIT;
+        SdlPush(ev);
+        break;
+    case SDL_WINDOWEVENT:
+        SdlTranslateWindow(&e->window);
+        break;
+    case SDL_MOUSEMOTION:
+        ev.type = PMEV_MOUSEMOVE;
+        SdlMouseToDesktop(e->motion.windowID, e->motion.x, e->motion.y, &ev);
+        SdlPush(ev);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ev.button = SdlButton(e->button.button);
+        if (!ev.button)
+            break;
+        ev.type = e->type == SDL_MOUSEBUTTONDOWN ? PMEV_BUTTONDOWN : PMEV_BUTTONUP;
+        // a third click starts a new pair rather than a second double click
+        ev.clicks = (e->button.clicks >= 2 && e->button.clicks % 2 == 0) ? 2 : 1;
+        SdlMouseToDesktop(e->button.windowID, e->button.x, e->button.y, &ev);
+        if (ev.type == PMEV_BUTTONDOWN)
+            SdlButtons |= 1u << ev.button;
+        else
+            SdlButtons &= ~(1u << ev.button);
+        SdlPush(ev);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        SdlTranslateKey(&e->key);
+        break;
+    case SDL_TEXTINPUT:
+        SdlTranslateText(&e->text);
+        break;
+    }
+}
+
+static bool SdlTakePending(PMEVENT *ev)
+{
+    if (SdlPending.empty())
+        return false;
+    *ev = SdlPending.front();
+    SdlPending.pop_front();
+    return true;
+}
+
+int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
+{
+    if (!ev)
+        return 0;
+    if (SdlTakePending(ev))
+        return 1;
+    uint64_t deadline = SDL_GetTicks64() + (uint64_t)(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;)
+    {
+        SDL_Event e;
+        int got;
+        if (timeoutMs < 0)
+            got = SDL_WaitEvent(&e);
+        else if (timeoutMs == 0)
+            got = SDL_PollEvent(&e);
+        else
+        {
+            uint64_t now = SDL_GetTicks64();
+            if (now >= deadline)
+                got = SDL_PollEvent(&e);
+            else
+                got = SDL_WaitEventTimeout(&e, (int)(deadline - now));
+        }
+        if (!got)
+        {
+            // SDL_WaitEvent fails only when the event system is gone: nothing will come
+            if (timeoutMs < 0)
+            {
+                memset(ev, 0, sizeof *ev);
+                ev->type = PMEV_QUIT;
+                return 1;
+            }
+            return 0;
+        }
+        SdlTranslate(&e);
+        if (SdlTakePending(ev))
+            return 1;
+    }
+}

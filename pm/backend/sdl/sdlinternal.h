@@ -1,0 +1,40 @@
+// The SDL2 backend's shared state: the surface records (sdl.cpp) and the event translation
+// (sdlinput.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pmbackend.h"
+
+struct SDLSURFACE
+{
+    PMSURFACE             id;         // the SDL window id; never reused within a process
+    SDL_Window           *window;
+    int32_t               sdlX, sdlY; // top left corner on the screen, as last placed or reported
+    int32_t               width;
+    int32_t               height;
+    int                   kind;       // PMSK_
+    bool                  visible;
+    std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
+    int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
+    int                   recentCount;        // entries used in recentMoves
+    int                   recentNext;         // next entry to overwrite
+};
+
+// ---- sdl.cpp
+SDLSURFACE *SdlFind(PMSURFACE s);
+int32_t     SdlDesktopHeight(void);
+// Copies the kept framebuffer into the window again (after an expose or a size change).
+void        SdlRepresent(SDLSURFACE *p);
+// True when (x, y) is a top left corner that this backend asked for recently: the desktop
+// reporting it back is our own move arriving late, not a move by a window manager.
+bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
+
+// ---- sdlinput.cpp
+void SdlInputReset(void);
+int  SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs);
+// Pointer position on the desktop (lower-left origin).
+void SdlPointerPos(int32_t *x, int32_t *y);
