@@ -1,0 +1,111 @@
+// The main routine: opens the window system, shows the splash box, loads and runs the main
+// window with its title, switch-list entry, icon and help, and takes everything down.
+#include <cstdio>
+#include <cstring>
+
+#include "mainwin.h"
+#include "ui.h"
+
+HAB  AppAnchorBlock = NULLHANDLE;
+HMQ  AppMessageQueue = NULLHANDLE;
+HWND MainWindowHandle = NULLHANDLE;
+char ProductTitle[128];
+
+static const char STARTUP_CAPTION[] = "Vexlor Message";
+static const char STARTUP_NO_TEXT[] = "Cannot Load Message Resource Strings";
+static const ULONG STARTUP_STYLE = MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE;   // 0x4020
+
+// Shows string id of the string table as a start-up message, owned by the active window.
+BOOL ShowStringMessage(USHORT id)
+{
+    char text[256];
+    LONG loaded = WinLoadString(AppAnchorBlock, NULLHANDLE, id, sizeof text, text);
+    HWND owner = WinQueryActiveWindow(HWND_DESKTOP);
+    ULONG answer = WinMessageBox(HWND_DESKTOP, owner, loaded ? text : STARTUP_NO_TEXT,
+                                 STARTUP_CAPTION, 0, STARTUP_STYLE);
+    return answer == MBID_OK;
+}
+
+// Shows why the start failed, destroys what exists and ends the process. The result code
+// is 1: a start that failed is never reported as a success.
+void AbortStartup(USHORT id)
+{
+    if (id != 0)
+        ShowStringMessage(id);
+    if (MainWindowHandle != NULLHANDLE)
+        WinDestroyWindow(MainWindowHandle);
+    if (AppMessageQueue != NULLHANDLE)
+        WinDestroyMsgQueue(AppMessageQueue);
+    if (AppAnchorBlock != NULLHANDLE)
+        WinTerminate(AppAnchorBlock);
+    DosExit(EXIT_PROCESS, 1);
+}
+
+// The product title becomes the main window's title and its switch-list entry. The entry
+// holds 63 characters and the NUL; a longer title is cut there.
+void PublishWindowTitle(void)
+{
+    char title[128];
+    snprintf(title, sizeof title, "%s", ProductTitle);
+    WinSetWindowText(MainWindowHandle, title);
+
+    SWCNTRL entry;
+    memset(&entry, 0, sizeof entry);
+    entry.hwnd = MainWindowHandle;
+    entry.hwndIcon = NULLHANDLE;
+    entry.hprog = NULLHANDLE;
+    entry.idProcess = 0;
+    entry.idSession = 0;
+    entry.uchVisibility = SWL_VISIBLE;
+    entry.fbJump = SWL_JUMPABLE;
+    snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%.*s", (int)sizeof entry.szSwtitle - 1, title);
+    entry.bProgType = PROG_PM;
+    WinAddSwitchEntry(&entry);
+}
+
+// Takes down what a normal run built; the handles are 0 again afterwards, so that a later
+// run in the same process starts from a clean state.
+static void LcShutdown(void)
+{
+    if (HelpInstanceHandle != NULLHANDLE)
+        WinDestroyHelpInstance(HelpInstanceHandle);
+    HelpInstanceHandle = NULLHANDLE;
+    HelpAvailable = FALSE;
+    WinDestroyWindow(MainWindowHandle);
+    WinDestroyMsgQueue(AppMessageQueue);
+    WinTerminate(AppAnchorBlock);
+    MainWindowHandle = NULLHANDLE;
+    AppMessageQueue = NULLHANDLE;
+    AppAnchorBlock = NULLHANDLE;
+}
+
+int VexlorMain(void)
+{
+    AppAnchorBlock = WinInitialize(0);
+    if (AppAnchorBlock == NULLHANDLE)
+        AbortStartup(STR_NO_PM);
+    AppMessageQueue = WinCreateMsgQueue(AppAnchorBlock, 0);
+    if (AppMessageQueue == NULLHANDLE)
+        AbortStartup(STR_NO_QUEUE);
+    if (WinLoadString(AppAnchorBlock, NULLHANDLE, STR_PRODUCT_TITLE, sizeof ProductTitle,
+                      ProductTitle) == 0)
+        AbortStartup(STR_NO_RESOURCES);
+
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, SplashDlgProc, NULLHANDLE, DLG_SPLASH, NULL);
+
+    MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ConverterDlgProc, NULLHANDLE,
+                                  DLG_MAIN, NULL);
+    if (MainWindowHandle == NULLHANDLE)
+        AbortStartup(STR_NO_FRAME);
+    if (ConverterStartFailed())
+        AbortStartup(STR_NO_CATALOGUE);
+
+    PublishWindowTitle();
+    HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_ICON);
+    WinSendMsg(MainWindowHandle, WM_SETICON, MPFROMLONG(icon), MPVOID);
+    StartHelpSupport();
+
+    WinProcessDlg(MainWindowHandle);
+    LcShutdown();
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The main conversion window: owns the catalogue, shows the current selections as captions
+// and rows of term buttons, refreshes after every choice and converts while the user types.
+#include <cstdlib>
+#include <cstring>
+
+#include "conversion.h"
+#include "labels.h"
+#include "mainwin.h"
+#include "ui.h"
+
+// One main window exists; its state lives here from WM_INITDLG to WM_CLOSE.
+static HAB        CvAnchorBlock = NULLHANDLE;  // the window's anchor block, for WinIsWindow
+static Catalogue *CvCatalogue = nullptr;       // owned from WM_INITDLG to WM_CLOSE; null outside
+static BOOL       CvStartFailed = FALSE;       // the last initialisation found no catalogue
+
+static const char ROOT_UNIT_CAPTION[] = "Root Unit";
+static const char ROOT_CAPTION[] = "Root";
+
+BOOL ConverterStartFailed(void)
+{
+    return CvStartFailed;
+}
+
+static QuantityType *CvCurrentType(Catalogue *cat)
+{
+    return &cat->types[cat->currentType];
+}
+
+// Appends a separator and "~About..." to the system menu's pull-down.
+static void CvExtendSystemMenu(HWND window)
+{
+    static const MENUITEM additions[2] = {
+        {MIT_END, MIS_SEPARATOR, 0, 0, 0, 0},
+        {MIT_END, MIS_TEXT, 0, CMD_ABOUT, 0, 0},
+    };
+    static const char *const texts[2] = {"", "~About..."};
+
+    HWND sysMenu = WinWindowFromID(window, FID_SYSMENU);
+    USHORT pullDownId = SHORT1FROMMR(WinSendMsg(sysMenu, MM_ITEMIDFROMPOSITION, MPVOID, MPVOID));
+    MENUITEM pullDown;
+    memset(&pullDown, 0, sizeof pullDown);
+    WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(pullDownId, FALSE), MPFROMP(&pullDown));
+    for (int i = 0; i < 2; i++)
+    {
+        MENUITEM row = additions[i];
+        WinSendMsg(pullDown.hwndSubMenu, MM_INSERTITEM, MPFROMP(&row), MPFROMP(texts[i]));
+    }
+}
+
+// Reads the data file. A catalogue that could not be read, or that holds no quantity type,
+// leaves nothing: the window cannot show anything without one.
+static Catalogue *CvLoadCatalogue(void)
+{
+    Catalogue *cat = (Catalogue *)calloc(1, sizeof(Catalogue));
+    if (!cat)
+        return nullptr;
+    int failed = LoadCatalogue(cat);
+    if (failed || cat->typeCount <= 0 || cat->currentType < 0 || cat->currentType >= cat->typeCount
+        || cat->types[cat->currentType].nameCount <= 0)
+    {
+        ReleaseCatalogue(cat);
+        free(cat);
+        return nullptr;
+    }
+    return cat;
+}
+
+static void CvShowTypeName(HWND window, Catalogue *cat)
+{
+    QuantityType *type = CvCurrentType(cat);
+    WinSetDlgItemText(window, ID_TYPE_BUTTON, type->names[type->currentName]);
+}
+
+static MRESULT CvInit(HWND window)
+{
+    if (CvAnchorBlock == NULLHANDLE)
+        CvAnchorBlock = WinQueryAnchorBlock(window);
+    CvExtendSystemMenu(window);
+
+    CvCatalogue = CvLoadCatalogue();
+    CvStartFailed = CvCatalogue == nullptr;
+    if (CvStartFailed)
+    {
+        CvAnchorBlock = NULLHANDLE;
+        // The main routine reports the failure and ends; the empty window is not shown.
+        WinShowWindow(window, FALSE);
+        return 0;
+    }
+    CvShowTypeName(window, CvCatalogue);
+    WinSetDlgItemText(window, ID_SOURCE_VALUE, "1.0");
+    WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
+    return 0;
+}
+
+// Destroys the term buttons from 1038 upwards, as far as they run without a gap.
+static void CvDestroyTermButtons(HWND window)
+{
+    for (ULONG id = ID_FIRST_TERM; id <= 0xFFFF; id++)
+    {
+        HWND button = WinWindowFromID(window, id);
+        if (WinIsWindow(CvAnchorBlock, button) != 1)
+            break;
+        WinDestroyWindow(button);
+    }
+}
+
+// Sets a derivation button's caption and lays out its row; answers the next free id.
+static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int16_t derivation,
+                           USHORT side, USHORT firstId)
+{
+    USHORT buttonId = side == 0 ? ID_SOURCE_DERIV : ID_TARGET_DERIV;
+    USHORT areaId = side == 0 ? ID_SOURCE_AREA : ID_TARGET_AREA;
+    if (derivation < 0)
+    {
+        WinSetDlgItemText(window, buttonId, ROOT_CAPTION);
+        LayoutTermButtons(window, cat, nullptr, side, firstId, areaId);
+        return (USHORT)(firstId + 1);
+    }
+    Derivation *d = &type->derivations[derivation];
+    char caption[DERIVATION_TEXT_SIZE];
+    caption[0] = '\0';
+    FormatDerivationLabel(cat, caption, sizeof caption, d);
+    WinSetDlgItemText(window, buttonId, caption);
+    LayoutTermButtons(window, cat, d, side, firstId, areaId);
+    return (USHORT)(firstId + d->termCount);
+}
+
+static void CvRefresh(HWND window, Catalogue *cat)
+{
+    CvDestroyTermButtons(window);
+    QuantityType *type = CvCurrentType(cat);
+    if (type->derivationCount <= 0)
+    {
+        WinSetDlgItemText(window, ID_SOURCE_DERIV, ROOT_UNIT_CAPTION);
+        WinSetDlgItemText(window, ID_TARGET_DERIV, ROOT_UNIT_CAPTION);
+        LayoutTermButtons(window, cat, nullptr, 0, ID_FIRST_TERM, ID_SOURCE_AREA);
+        LayoutTermButtons(window, cat, nullptr, 1, ID_FIRST_TERM + 1, ID_TARGET_AREA);
+    }
+    else
+    {
+        USHORT nextId = CvLayoutSide(window, cat, type, type->sourceDerivation, 0, ID_FIRST_TERM);
+        CvLayoutSide(window, cat, type, type->targetDerivation, 1, nextId);
+    }
+    UpdateConversion(window, cat);
+}
+
+// A term button: the id tells which term (or Root unit) of which side it stands for.
+// Ids past the last button open nothing; every id here is followed by the refresh.
+static void CvPickTermUnit(HWND window, Catalogue *cat, SHORT id)
+{
+    QuantityType *type = CvCurrentType(cat);
+    if (type->derivationCount <= 0)
+    {
+        if (id == ID_FIRST_TERM)
+            PickUnit(window, cat, type, &type->sourceRootUnit);
+        else if (id == ID_FIRST_TERM + 1)
+            PickUnit(window, cat, type, &type->targetRootUnit);
+        return;
+    }
+    Derivation *source = type->sourceDerivation >= 0 ? &type->derivations[type->sourceDerivation] : nullptr;
+    Derivation *target = type->targetDerivation >= 0 ? &type->derivations[type->targetDerivation] : nullptr;
+    LONG firstTarget = ID_FIRST_TERM + (source ? source->termCount : 1);
+    LONG endId = firstTarget + (target ? target->termCount : 1);
+    if (id < firstTarget)
+    {
+        if (!source)
+            PickUnit(window, cat, type, &type->sourceRootUnit);
+        else
+        {
+            DerivationTerm *term = &source->terms[id - ID_FIRST_TERM];
+            PickUnit(window, cat, &cat->types[term->typeIndex], &term->sourceUnit);
+        }
+    }
+    else if (id < endId)
+    {
+        if (!target)
+            PickUnit(window, cat, type, &type->targetRootUnit);
+        else
+        {
+            DerivationTerm *term = &target->terms[id - firstTarget];
+            PickUnit(window, cat, &cat->types[term->typeIndex], &term->targetUnit);
+        }
+    }
+}
+
+static void CvSendRefresh(HWND window)
+{
+    WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
+}
+
+static void CvPaste(HWND window)
+{
+    HWND field = WinWindowFromID(window, ID_SOURCE_VALUE);
+    WinSetWindowText(field, "");
+    WinSendMsg(field, EM_PASTE, MPVOID, MPVOID);
+}
+
+static void CvCopy(HWND window)
+{
+    HWND field = WinWindowFromID(window, ID_TARGET_VALUE);
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 32), MPVOID);
+    WinSendMsg(field, EM_COPY, MPVOID, MPVOID);
+    WinSendMsg(field, EM_SETSEL, MPVOID, MPVOID);
+}
+
+// Commands that change a selection need the catalogue; after WM_CLOSE has released it
+// they do nothing.
+static void CvCatalogueCommand(HWND window, USHORT command)
+{
+    Catalogue *cat = CvCatalogue;
+    if (!cat)
+        return;
+    switch (command)
+    {
+    case ID_TYPE_BUTTON:
+        PickQuantityType(window, cat);
+        CvShowTypeName(window, cat);
+        CvSendRefresh(window);
+        return;
+    case ID_SOURCE_DERIV:
+        PickDerivation(window, ID_SOURCE_DERIV, cat, &CvCurrentType(cat)->sourceDerivation);
+        CvSendRefresh(window);
+        return;
+    case ID_TARGET_DERIV:
+        PickDerivation(window, ID_TARGET_DERIV, cat, &CvCurrentType(cat)->targetDerivation);
+        CvSendRefresh(window);
+        return;
+    case CMD_REFRESH:
+        CvRefresh(window, cat);
+        return;
+    }
+    if ((SHORT)command >= ID_FIRST_TERM)
+    {
+        CvPickTermUnit(window, cat, (SHORT)command);
+        CvSendRefresh(window);
+    }
+}
+
+// Every command is answered 0 and none reaches WinDefDlgProc, which would dismiss the
+// window on DID_CANCEL (Escape).
+static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
+{
+    switch (command)
+    {
+    case CMD_ABOUT:
+        WinDlgBox(HWND_DESKTOP, window, SplashDlgProc, NULLHANDLE, DLG_SPLASH, NULL);
+        return 0;
+    case ID_PASTE:
+        CvPaste(window);
+        return 0;
+    case ID_COPY:
+        CvCopy(window);
+        return 0;
+    case CMD_HELP_FOR_HELP:
+        RequestHelpForHelp(mp2);
+        return 0;
+    case CMD_EXTENDED_HELP:
+        RequestExtendedHelp(mp2);
+        return 0;
+    case CMD_KEYS_HELP:
+        RequestKeysHelp(mp2);
+        return 0;
+    case CMD_HELP_INDEX:
+        RequestHelpIndex(mp2);
+        return 0;
+    }
+    CvCatalogueCommand(window, command);
+    return 0;
+}
+
+static void CvPaintButton(USHORT id, const USERBUTTON *ub)
+{
+    if (!ub)
+        return;
+    if (id >= ID_FIRST_TERM)
+        DrawLabelButton(ub);
+    else if (id == ID_PASTE || id == ID_COPY)
+        DrawBitmapButton(ub, id);
+    else
+        DrawTextButton(ub);
+}
+
+static MRESULT CvControl(HWND window, MPARAM mp1, MPARAM mp2)
+{
+    USHORT id = SHORT1FROMMP(mp1);
+    USHORT code = SHORT2FROMMP(mp1);
+    if (code == BN_PAINT)
+    {
+        CvPaintButton(id, (const USERBUTTON *)PVOIDFROMMP(mp2));
+        return 0;
+    }
+    if (code == EN_CHANGE && id == ID_SOURCE_VALUE)
+    {
+        if (CvCatalogue)
+            UpdateConversion(window, CvCatalogue);
+        return 0;
+    }
+    return WinDefDlgProc(window, WM_CONTROL, mp1, mp2);
+}
+
+// Closing releases the catalogue; nothing is written to the data file.
+static MRESULT CvClose(HWND window)
+{
+    if (CvCatalogue)
+    {
+        ReleaseCatalogue(CvCatalogue);
+        free(CvCatalogue);
+        CvCatalogue = nullptr;
+    }
+    CvAnchorBlock = NULLHANDLE;
+    WinDismissDlg(window, 1);
+    return 0;
+}
+
+MRESULT EXPENTRY ConverterDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg)
+    {
+    case WM_INITDLG:
+        return CvInit(hwnd);
+    case WM_COMMAND:
+        return CvCommand(hwnd, SHORT1FROMMP(mp1), mp2);
+    case WM_CONTROL:
+        return CvControl(hwnd, mp1, mp2);
+    case WM_HELP:
+        RequestHelpPanel(HELP_PANEL_MAIN);
+        break;
+    case HM_QUERY_KEYS_HELP:
+        return MRFROMSHORT(HELP_PANEL_MAIN);
+    case WM_CLOSE:
+        return CvClose(hwnd);
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,9 @@
+// What the main routine learns from the main window's initialisation.
+#pragma once
+
+#include "pm.h"
+
+// TRUE when the last WM_INITDLG of the main window found no usable catalogue (the data
+// file missing or not a catalogue, or no memory for the record). The window then holds
+// nothing and must not be run.
+BOOL ConverterStartFailed(void);
