@@ -1,0 +1,45 @@
+// What the control files of pm/win share: their window procedures (registered by
+// controls.cpp) and a few helpers of controls.cpp. Grouped by the file that owns each.
+#pragma once
+
+#include "wininternal.h"
+
+#include <cstring>
+
+// ---- controls.cpp
+HWND    CtlOwner(HWND hwnd);                              // the owner, or 0
+USHORT  CtlId(HWND hwnd);
+ULONG   CtlStyle(HWND hwnd);
+// Sends the owner WM_CONTROL(MPFROM2SHORT(id, code), mp2); 0 when there is no owner.
+MRESULT CtlNotify(HWND hwnd, USHORT code, MPARAM mp2);
+// Hands a key the control does not use to its owner (the dialog sees Enter, Esc, Tab).
+MRESULT CtlPassChar(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void    CtlRepaint(HWND hwnd);                            // invalidates the whole window
+// A copy of the window's text as the core holds it (used at WM_CREATE, before the
+// control keeps its own); malloc'ed, never null.
+char   *CtlInitialText(HWND hwnd);
+// Answers WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS for a control that keeps its text in
+// *text (malloc'ed). Set replaces *text; both answer TRUE when the text was handled.
+BOOL    CtlSetTextParams(char **text, const WNDPARAMS *wp);
+BOOL    CtlQueryTextParams(const char *text, LONG len, WNDPARAMS *wp);
+// Width in pixels of n bytes of text in the presentation space's font.
+LONG    CtlTextWidth(HPS hps, const char *text, LONG n);
+// Font metrics of the system font through a presentation space of the window.
+void    CtlQueryMetrics(HWND hwnd, FONTMETRICS *fm);
+BOOL    CtlPointInWindow(HWND hwnd, LONG x, LONG y);
+// Copies at most max - 1 bytes of text and a NUL into buf; answers the bytes copied.
+LONG    CtlCopyText(char *buf, LONG max, const char *text, LONG len);
+// Draws a 3D edge inside r (xRight, yTop exclusive): light top-left, dark bottom-right,
+// or the reverse when sunken.
+void    CtlDrawEdge(HPS hps, const RECTL *r, BOOL sunken);
+void    CtlDrawRectOutline(HPS hps, const RECTL *r, LONG color);
+
+// ---- button.cpp, entryfield.cpp, static.cpp, listbox.cpp, menu.cpp, msgbox.cpp
+MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The message box's icon window, a private class.
+#define MB_ICON_CLASS "PmMessageBoxIcon"
+MRESULT EXPENTRY MsgBoxIconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,188 @@
+// WC_STATIC: text, group boxes, frames and rectangles. Static controls never take the
+// focus and ignore input; each primary style has its own painting function.
+#include "controls.h"
+
+#include <cstdlib>
+
+struct STSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
+{
+    HWND  self;
+    char *text;                 // code page 437, malloc'ed, never null
+};
+
+typedef void (*STPAINTFN)(STSTATE *st, HPS hps, const RECTL *r, ULONG style);
+
+#define ST_PRIMARY_MASK 0x000Fu
+// The DT_ flags a text static takes from its style.
+#define ST_TEXT_FLAGS (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_MNEMONIC | \
+                       DT_WORDBREAK | DT_UNDERSCORE | DT_STRIKEOUT)
+#define ST_BACKGROUND CLR_PALEGRAY          // the dialog background
+#define ST_FOREGROUND CLR_BLACK
+
+static STSTATE *StFromWindow(HWND hwnd)
+{
+    return (STSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
+}
+
+// One line, or with DT_WORDBREAK as many lines as the words need, from the top down.
+static void StPaintText(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
+{
+    WinFillRect(hps, r, ST_BACKGROUND);
+    ULONG flags = style & ST_TEXT_FLAGS;
+    LONG len = (LONG)strlen(st->text);
+    if (!(flags & DT_WORDBREAK))
+    {
+        RECTL box = *r;
+        WinDrawText(hps, len, st->text, &box, ST_FOREGROUND, ST_BACKGROUND, flags);
+        return;
+    }
+    FONTMETRICS fm;
+    memset(&fm, 0, sizeof fm);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    LONG lineH = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
+    flags &= ~(ULONG)(DT_VCENTER | DT_BOTTOM);
+    RECTL box = *r;
+    for (LONG done = 0; done < len && box.yTop > r->yBottom; box.yTop -= lineH)
+    {
+        RECTL line = box;
+        LONG used = WinDrawText(hps, len - done, st->text + done, &line, ST_FOREGROUND, ST_BACKGROUND, flags);
+        if (used <= 0)
+            break;
+        done += used;
+    }
+}
+
+// An etched frame whose top line runs through the middle of the caption, the caption
+// cutting it at the top left.
+static void StPaintGroupBox(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
+{
+    FONTMETRICS fm;
+    memset(&fm, 0, sizeof fm);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    LONG lineH = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
+    LONG frameTop = r->yTop - lineH / 2;
+    if (frameTop < r->yBottom + 2)
+        frameTop = r->yTop;
+    RECTL dark = {r->xLeft, r->yBottom + 1, r->xRight - 1, frameTop};
+    RECTL light = {r->xLeft + 1, r->yBottom, r->xRight, frameTop - 1};
+    CtlDrawRectOutline(hps, &dark, CLR_DARKGRAY);
+    CtlDrawRectOutline(hps, &light, CLR_WHITE);
+    LONG len = (LONG)strlen(st->text);
+    if (!len)
+        return;
+    LONG textW = CtlTextWidth(hps, st->text, len);
+    RECTL cap = {r->xLeft + 6, r->yTop - lineH, r->xLeft + 6 + textW + 4, r->yTop};
+    if (cap.xRight > r->xRight - 2)
+        cap.xRight = r->xRight - 2;
+    if (cap.xRight <= cap.xLeft)
+        return;
+    WinFillRect(hps, &cap, ST_BACKGROUND);
+    cap.xLeft += 2;
+    WinDrawText(hps, len, st->text, &cap, ST_FOREGROUND, ST_BACKGROUND, DT_LEFT | DT_TOP | DT_MNEMONIC);
+}
+
+static void StFill(HPS hps, const RECTL *r, LONG color)
+{
+    WinFillRect(hps, r, color);
+}
+
+static void StPaintFgndRect(STSTATE *, HPS hps, const RECTL *r, ULONG) { StFill(hps, r, ST_FOREGROUND); }
+static void StPaintBkgndRect(STSTATE *, HPS hps, const RECTL *r, ULONG) { StFill(hps, r, ST_BACKGROUND); }
+static void StPaintHalftoneRect(STSTATE *, HPS hps, const RECTL *r, ULONG) { StFill(hps, r, CLR_DARKGRAY); }
+// A frame is a one-pixel outline, so a frame one pixel high is a horizontal line.
+static void StPaintFgndFrame(STSTATE *, HPS hps, const RECTL *r, ULONG) { CtlDrawRectOutline(hps, r, ST_FOREGROUND); }
+static void StPaintBkgndFrame(STSTATE *, HPS hps, const RECTL *r, ULONG) { CtlDrawRectOutline(hps, r, CLR_WHITE); }
+static void StPaintHalftoneFrame(STSTATE *, HPS hps, const RECTL *r, ULONG) { CtlDrawRectOutline(hps, r, CLR_DARKGRAY); }
+
+// Style 0 and the icon and bitmap styles draw nothing.
+static const STPAINTFN StPainters[ST_PRIMARY_MASK + 1] = {
+    nullptr,                // 0
+    StPaintText,            // SS_TEXT
+    StPaintGroupBox,        // SS_GROUPBOX
+    nullptr,                // SS_ICON
+    nullptr,                // SS_BITMAP
+    StPaintFgndRect,        // SS_FGNDRECT
+    StPaintHalftoneRect,    // SS_HALFTONERECT
+    StPaintBkgndRect,       // SS_BKGNDRECT
+    StPaintFgndFrame,       // SS_FGNDFRAME
+    StPaintHalftoneFrame,   // SS_HALFTONEFRAME
+    StPaintBkgndFrame,      // SS_BKGNDFRAME
+    nullptr,                // SS_SYSICON
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+static void StPaint(STSTATE *st)
+{
+    HPS hps = WinBeginPaint(st->self, NULLHANDLE, nullptr);
+    if (!hps)
+        return;
+    ULONG style = CtlStyle(st->self);
+    STPAINTFN paint = StPainters[style & ST_PRIMARY_MASK];
+    RECTL r;
+    WinQueryWindowRect(st->self, &r);
+    if (paint && (style & WS_VISIBLE) && r.xRight > 0 && r.yTop > 0)
+        paint(st, hps, &r, style);
+    WinEndPaint(hps);
+}
+
+static MRESULT StCreate(HWND hwnd)
+{
+    STSTATE *st = (STSTATE *)calloc(1, sizeof(STSTATE));
+    if (!st)
+        return (MRESULT)TRUE;
+    st->self = hwnd;
+    st->text = CtlInitialText(hwnd);
+    if (!st->text)
+    {
+        free(st);
+        return (MRESULT)TRUE;
+    }
+    WinSetWindowPtr(hwnd, QWL_USER, st);
+    return 0;
+}
+
+static void StDestroy(STSTATE *st)
+{
+    WinSetWindowPtr(st->self, QWL_USER, nullptr);
+    free(st->text);
+    free(st);
+}
+
+static MRESULT StSetText(STSTATE *st, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    BOOL done = CtlSetTextParams(&st->text, (const WNDPARAMS *)PVOIDFROMMP(mp1));
+    WinDefWindowProc(st->self, msg, mp1, mp2);
+    CtlRepaint(st->self);
+    return (MRESULT)(uintptr_t)done;
+}
+
+// The focus is handed straight back: a static control is never the focus window.
+static MRESULT StFocus(STSTATE *st, MPARAM mp1, MPARAM mp2)
+{
+    HWND other = HWNDFROMMP(mp1);
+    if (SHORT1FROMMP(mp2) && other && other != st->self && WinIsWindow(WinQueryAnchorBlock(st->self), other))
+        WinSetFocus(HWND_DESKTOP, other);
+    return 0;
+}
+
+MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    STSTATE *st = StFromWindow(hwnd);
+    if (!st && msg != WM_CREATE)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+    switch (msg)
+    {
+    case WM_CREATE:         return StCreate(hwnd);
+    case WM_DESTROY:        StDestroy(st); return 0;
+    case WM_PAINT:          StPaint(st); return 0;
+    case WM_SETFOCUS:       return StFocus(st, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:  return (MRESULT)TRUE;
+    case WM_SETWINDOWPARAMS: return StSetText(st, msg, mp1, mp2);
+    case WM_QUERYWINDOWPARAMS:
+        return (MRESULT)(uintptr_t)CtlQueryTextParams(st->text, (LONG)strlen(st->text), (WNDPARAMS *)PVOIDFROMMP(mp1));
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
