@@ -273,15 +273,30 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
     return FALSE;
 }
 
+struct MSGDISPATCH              // the message WinDispatchMsg hands to a procedure now
+{
+    HWND  hwnd;
+    ULONG msg;
+    LONG  depth;                // g_pmSendDepth inside its procedure; 0 when none
+};
+static MSGDISPATCH s_dispatch;
+
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg)
 {
     if (!pqmsg || !pqmsg->hwnd)
         return (MRESULT)0;
-    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    MSGDISPATCH saved = s_dispatch;     // modal loops dispatch inside a dispatch
+    s_dispatch = {pqmsg->hwnd, pqmsg->msg, g_pmSendDepth + 1};
+    MRESULT r = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    s_dispatch = saved;
+    return r;
 }
 
-// Runs everything that is queued now (posted, input, paint) without waiting for the backend.
-// Used by scripted runs and tests; returns the number of messages dispatched.
+bool PmCurrentMessagePosted(HWND hwnd, ULONG msg)
+{
+    return s_dispatch.depth == g_pmSendDepth && s_dispatch.hwnd == hwnd && s_dispatch.msg == msg;
+}
+
 LONG PmDispatchPending(void)
 {
     LONG n = 0;
@@ -303,6 +318,13 @@ LONG PmDispatchPending(void)
         }
         if (!s_initialized)
             break;
+        PMEVENT ev;
+        memset(&ev, 0, sizeof ev);
+        if (s_backend->waitEvent(&ev, 0))
+        {
+            PmTranslateEvent(&ev);
+            continue;
+        }
         if (PmPaintAll())
             continue;
         if (PmTakeDueTimer(&q))

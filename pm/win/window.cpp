@@ -367,6 +367,12 @@ void PmWindowsInit(void)
     s_object.self = HWND_OBJECT;
 }
 
+PMSURFACE PmSurfaceOfWindow(HWND hwnd)
+{
+    PMWND *top = PmTopLevelOf(PmWnd(hwnd));
+    return top ? top->surface : 0;
+}
+
 // ---- relations
 
 BOOL WinIsWindow(HAB hab, HWND hwnd)

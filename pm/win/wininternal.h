@@ -72,6 +72,7 @@ bool   PmIsClass(const PMWND *w, PCSZ cls);     // w is of the atom or named cla
 void   PmRegisterFrameClasses(HAB hab);         // frame.cpp, titlebar.cpp
 void   PmResizeFramebuffer(PMWND *top);          // paint.cpp: after the top-level's size changed
 void   PmWindowsInit(void);
+PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-level window, or 0
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
@@ -96,6 +97,9 @@ uint64_t PmClock(void);
 // the backend, and presents; a WM_QUIT stays queued. Returns the messages dispatched.
 LONG  PmDispatchPending(void);
 bool  PmQuitPending(void);                       // a WM_QUIT waits in the queue
+// Inside a window procedure: whether the message it handles came from the queue (posted or
+// input) rather than from WinSendMsg.
+bool  PmCurrentMessagePosted(HWND hwnd, ULONG msg);
 
 // ---- input.cpp
 // Turns one backend event into messages (queued) and state changes (activation, pointer).
