@@ -499,6 +499,9 @@ TEST_F(HelpInstanceTest, HelpWindowKeys)
     // The instance lives on: the next request shows the window again.
     EXPECT_EQ(Send(h, HM_DISPLAY_HELP, 30, HM_RESOURCEID), 0u);
     EXPECT_EQ(Shown(h), "More");
+    // F1 as the window system delivers it, WM_HELP to the focus window.
+    WinSendMsg(Inst(h)->client, WM_HELP, MPVOID, MPVOID);
+    EXPECT_EQ(Shown(h), "Using help");
     WinDestroyHelpInstance(h);
 }
 
