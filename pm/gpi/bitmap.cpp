@@ -11,7 +11,9 @@ struct GPIBITMAP
     GPIBMPIMAGE image;
 };
 
-static GPIHANDLES BmTable = {{}, {}, GPI_HTAG_BITMAP};
+// Never destroyed: objects still held at exit (a picture kept for the life of the
+// process) stay reachable instead of being torn down behind their owners' backs.
+static GPIHANDLES &BmTable = *new GPIHANDLES{{}, {}, GPI_HTAG_BITMAP};
 
 static GPIBITMAP *BmFromHandle(HBITMAP hbm)
 {
@@ -59,7 +61,9 @@ static void BmScale(GPIBMPIMAGE *img, LONG width, LONG height)
         out.bits.resize(out.pixels.size());
     for (LONG y = 0; y < height; y++)
     {
-        LONG sy = (LONG)(((int64_t)2 * y + 1) * img->height / ((int64_t)2 * height));
+        // Rows are sampled counting from the bottom, as WinDrawBitmap stretches them.
+        LONG yb = height - 1 - y;
+        LONG sy = img->height - 1 - (LONG)(((int64_t)2 * yb + 1) * img->height / ((int64_t)2 * height));
         for (LONG x = 0; x < width; x++)
         {
             LONG sx = (LONG)(((int64_t)2 * x + 1) * img->width / ((int64_t)2 * width));

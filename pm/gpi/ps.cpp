@@ -53,7 +53,9 @@ void GpiHandleFree(GPIHANDLES *t, ULONG h)
 
 // ---- presentation spaces
 
-static GPIHANDLES PsTable = {{}, {}, GPI_HTAG_PS};
+// Never destroyed: presentation spaces still open at exit stay reachable, not torn down
+// behind their owners' backs.
+static GPIHANDLES &PsTable = *new GPIHANDLES{{}, {}, GPI_HTAG_PS};
 
 GPIPS *GpiPSFromHandle(HPS hps)
 {

@@ -313,7 +313,9 @@ TEST(GpiBitmap, TruncatedFilesAreRefusedAtEveryLength)
     const std::vector<uint8_t> files[] = {Picture24(), PictureRle8(), PictureRle4(), PictureMono()};
     for (const std::vector<uint8_t> &file : files)
     {
-        ASSERT_NE(Decode(file), NULLHANDLE);
+        HBITMAP whole = Decode(file);
+        ASSERT_NE(whole, NULLHANDLE);
+        GpiDeleteBitmap(whole);
         for (size_t len = 0; len < file.size(); len++)
         {
             std::unique_ptr<unsigned char[]> cut(new unsigned char[len ? len : 1]);
@@ -383,7 +385,9 @@ TEST(GpiBitmap, MalformedFilesAreRefused)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Decode(row.bytes), NULLHANDLE);
     }
-    EXPECT_NE(Decode(rleWith({6, 1, 0, 1})), NULLHANDLE) << "the stream splice itself is sound";
+    HBITMAP sound = Decode(rleWith({6, 1, 0, 1}));
+    EXPECT_NE(sound, NULLHANDLE) << "the stream splice itself is sound";
+    GpiDeleteBitmap(sound);
 }
 
 TEST(GpiBitmap, ADeletedHandleIsRejected)
@@ -403,4 +407,51 @@ TEST(GpiBitmap, ADeletedHandleIsRejected)
     EXPECT_FALSE(WinDrawBitmap(s.ps, NULLHANDLE, nullptr, &at, CLR_NEUTRAL, CLR_BACKGROUND, DBM_NORMAL));
     EXPECT_FALSE(WinDrawBitmap(s.ps, b, nullptr, nullptr, CLR_NEUTRAL, CLR_BACKGROUND, DBM_NORMAL));
     GpiDeleteBitmap(b);
+}
+
+TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
+{
+    static const std::vector<uint8_t> picture = Picture24(), rle = PictureRle8();
+    static const std::vector<uint8_t> broken(picture.begin(), picture.begin() + 100);
+    static const RESBINARY bitmaps[] = {
+        {1027, picture.data(), (ULONG)picture.size()},
+        {27527, rle.data(), (ULONG)rle.size()},
+        {1033, broken.data(), (ULONG)broken.size()},
+    };
+    PMRESOURCES res;
+    memset(&res, 0, sizeof res);
+    res.bitmaps = bitmaps;
+    res.cBitmaps = 3;
+    const PMRESOURCES *before = PmQueryResources();
+    PmSetResources(&res);
+
+    TestSurface s(48, 48, CLR_WHITE);
+    HBITMAP own = GpiLoadBitmap(s.ps, NULLHANDLE, 1027, 0, 0);
+    ASSERT_NE(own, NULLHANDLE);
+    BITMAPINFOHEADER h;
+    GpiQueryBitmapParameters(own, &h);
+    EXPECT_EQ(h.cx, 24);
+    EXPECT_EQ(h.cy, 24);
+
+    HBITMAP scaled = GpiLoadBitmap(s.ps, NULLHANDLE, 1027, 48, 12);
+    ASSERT_NE(scaled, NULLHANDLE);
+    GpiQueryBitmapParameters(scaled, &h);
+    EXPECT_EQ(h.cx, 48);
+    EXPECT_EQ(h.cy, 12);
+    EXPECT_EQ(h.cBitCount, 24);
+    Draw(s, scaled, nullptr, 0, 0, DBM_NORMAL);
+    EXPECT_EQ(s.At(0, 0), Color24(0, 1));
+    EXPECT_EQ(s.At(47, 11), Color24(23, 23));
+
+    HBITMAP splash = GpiLoadBitmap(s.ps, NULLHANDLE, 27527, 0, 0);
+    EXPECT_NE(splash, NULLHANDLE);
+    EXPECT_EQ(GpiLoadBitmap(s.ps, NULLHANDLE, 1033, 0, 0), NULLHANDLE) << "a damaged picture loads nothing";
+    EXPECT_EQ(GpiLoadBitmap(s.ps, NULLHANDLE, 4242, 0, 0), NULLHANDLE) << "a missing picture loads nothing";
+    EXPECT_EQ(GpiLoadBitmap(s.ps, 77, 1027, 0, 0), NULLHANDLE) << "there is no other module";
+    EXPECT_EQ(GpiLoadBitmap(s.ps, NULLHANDLE, 1027, -1, 0), NULLHANDLE);
+
+    GpiDeleteBitmap(own);
+    GpiDeleteBitmap(scaled);
+    GpiDeleteBitmap(splash);
+    PmSetResources(before);
 }
