@@ -1,0 +1,301 @@
+// vexlor-drive: runs the converter's own main routine on the headless backend and follows
+// a script, one command each time the program waits for input.
+//
+//   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] SCRIPT
+//
+// At the end of the script the main window is closed and the program's result code is
+// returned. A failed check ends with 1, a bad script with 2. Message boxes are echoed on
+// stderr as "Caption: text".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pm.h"
+#include "pmcp437.h"
+#include "pmdrive.h"
+#include "pmheadless.h"
+#include "script.h"
+#include "ui.h"
+
+// A message box's text control (the window system's built-in box).
+#define DRV_MSGBOX_TEXT_ID 100
+// Idle calls allowed for closing the program before the driver gives up.
+#define DRV_CLOSE_LIMIT 200
+
+struct DRIVESTATE
+{
+    std::vector<DriveCommand> commands;
+    size_t next;                // the next command to run
+    int    failed;              // a check failed: the run ends with 1
+    int    closing;             // the script has ended; the program is being closed
+    int    closeIdles;          // idle calls since closing began
+    int    closePosted;         // WM_CLOSE was posted to the main window
+    HWND   lastEchoed;          // the message box last written to stderr
+};
+
+static std::string DrvToUtf8(const char *cp437)
+{
+    std::vector<char> buf(strlen(cp437) * 3 + 1);
+    PmCp437ToUtf8(cp437, buf.data(), buf.size());
+    return buf.data();
+}
+
+static std::string DrvWindowText(HWND hwnd)
+{
+    char text[1024];
+    text[0] = '\0';
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+static HWND DrvActive(void)
+{
+    return WinQueryActiveWindow(HWND_DESKTOP);
+}
+
+static HWND DrvControl(const DriveCommand &c)
+{
+    HWND active = DrvActive();
+    if (!active)
+        return NULLHANDLE;
+    return PmDriveWindowFromIdPath(active, c.ids.data(), (LONG)c.ids.size());
+}
+
+static std::string DrvIdText(const DriveCommand &c)
+{
+    std::string s;
+    for (size_t i = 0; i < c.ids.size(); i++)
+        s += (i ? "/" : "") + std::to_string(c.ids[i]);
+    return s;
+}
+
+static void DrvFail(DRIVESTATE *st, const DriveCommand &c, const std::string &what)
+{
+    fprintf(stderr, "vexlor-drive: line %d: %s\n", c.line, what.c_str());
+    st->failed = 1;
+    st->closing = 1;
+}
+
+static void DrvExpectText(DRIVESTATE *st, const DriveCommand &c, const std::string &actualUtf8)
+{
+    if (actualUtf8 == c.utf8)
+        return;
+    DrvFail(st, c, "expected \"" + c.utf8 + "\", got \"" + actualUtf8 + "\"");
+}
+
+// The list box among the children of a window; 0 when it has none.
+static HWND DrvFindListBox(HWND parent)
+{
+    for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    {
+        char cls[32];
+        if (WinQueryClassName(h, sizeof cls, cls) && strcmp(cls, "#7") == 0)
+            return h;
+    }
+    return NULLHANDLE;
+}
+
+// Scrolls the row with exactly that text into view and clicks it.
+static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
+{
+    HWND list = DrvActive() ? DrvFindListBox(DrvActive()) : NULLHANDLE;
+    if (!list)
+    {
+        DrvFail(st, c, "the active window has no list box");
+        return 0;
+    }
+    LONG index = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_SEARCHSTRING,
+                                                MPFROM2SHORT(LSS_CASESENSITIVE, LIT_FIRST),
+                                                MPFROMP(c.cp437.c_str())));
+    if (index < 0)
+    {
+        DrvFail(st, c, "no row \"" + c.utf8 + "\" in the list box");
+        return 0;
+    }
+    WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(index), MPVOID);
+    LONG top = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, MPVOID, MPVOID));
+    FONTMETRICS fm;
+    memset(&fm, 0, sizeof fm);
+    HPS hps = WinGetPS(list);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    LONG rowH = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
+    RECTL r;
+    WinQueryWindowRect(list, &r);
+    POINTL pt = {8, r.yTop - 1 - (index - top) * rowH - rowH / 2};
+    WinMapWindowPoints(list, HWND_DESKTOP, &pt, 1);
+    PmDriveClickAt(pt.x, pt.y);
+    return 1;
+}
+
+// Runs one command; answers 1 when it gave the program input to work on.
+static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
+{
+    switch (c.kind)
+    {
+    case DRV_CLICK:
+    {
+        HWND h = DrvControl(c);
+        if (!h)
+        {
+            DrvFail(st, c, "no control " + DrvIdText(c) + " in the active window");
+            return 0;
+        }
+        PmDriveClickWindow(h);
+        return 1;
+    }
+    case DRV_CLICK_AT:
+        PmDriveClickAt(c.x, c.y);
+        return 1;
+    case DRV_CLICK_ROW:
+        return DrvClickRow(st, c);
+    case DRV_KEY:
+        PmDriveKey(c.vk, c.mods);
+        return 1;
+    case DRV_TYPE:
+        PmDriveType(c.cp437.c_str());
+        return 1;
+    case DRV_WAIT:
+        HeadlessAdvanceClock((uint32_t)c.x);
+        return 1;
+    case DRV_EXPECT:
+    case DRV_PRINT:
+    {
+        HWND h = DrvControl(c);
+        if (!h)
+        {
+            DrvFail(st, c, "no control " + DrvIdText(c) + " in the active window");
+            return 0;
+        }
+        std::string text = DrvToUtf8(DrvWindowText(h).c_str());
+        if (c.kind == DRV_PRINT)
+        {
+            printf("%s\n", text.c_str());
+            fflush(stdout);
+        }
+        else
+            DrvExpectText(st, c, text);
+        return 0;
+    }
+    case DRV_EXPECT_TITLE:
+        DrvExpectText(st, c, DrvToUtf8(DrvWindowText(DrvActive()).c_str()));
+        return 0;
+    case DRV_EXPECT_CLIPBOARD:
+        DrvExpectText(st, c, HeadlessClipboard());
+        return 0;
+    case DRV_CLIPBOARD:
+        HeadlessSetClipboard(c.utf8.c_str());
+        return 0;
+    case DRV_SHOT:
+        if (HeadlessSnapshotDesktop(c.utf8.c_str()) != 0)
+            DrvFail(st, c, "cannot write " + c.utf8);
+        return 0;
+    }
+    return 0;
+}
+
+// Writes a message box that has just become active to stderr, once.
+static void DrvEchoMessageBox(DRIVESTATE *st)
+{
+    HWND active = DrvActive();
+    if (!active || active == st->lastEchoed || active == MainWindowHandle)
+        return;
+    HWND text = WinWindowFromID(active, DRV_MSGBOX_TEXT_ID);
+    char cls[32];
+    if (!text || !WinQueryClassName(text, sizeof cls, cls) || strcmp(cls, "#5") != 0)
+        return;
+    st->lastEchoed = active;
+    fprintf(stderr, "%s: %s\n", DrvToUtf8(DrvWindowText(active).c_str()).c_str(),
+            DrvToUtf8(DrvWindowText(text).c_str()).c_str());
+}
+
+// After the script: Esc while another window than the main window is active, then close
+// the main window.
+static int DrvClose(DRIVESTATE *st)
+{
+    if (++st->closeIdles > DRV_CLOSE_LIMIT)
+    {
+        fprintf(stderr, "vexlor-drive: the program did not end after the script\n");
+        fflush(stdout);
+        _exit(3);
+    }
+    HWND active = DrvActive();
+    if (active && active != MainWindowHandle)
+        PmDriveKey(VK_ESC, 0);
+    else if (MainWindowHandle && !st->closePosted)
+    {
+        WinPostMsg(MainWindowHandle, WM_CLOSE, MPVOID, MPVOID);
+        st->closePosted = 1;
+    }
+    return 1;
+}
+
+static int DrvIdle(void *context)
+{
+    DRIVESTATE *st = (DRIVESTATE *)context;
+    DrvEchoMessageBox(st);
+    while (!st->closing && st->next < st->commands.size())
+    {
+        const DriveCommand &c = st->commands[st->next++];
+        if (DrvRun(st, c))
+            return 1;
+    }
+    st->closing = 1;
+    return DrvClose(st);
+}
+
+static int DrvUsage(void)
+{
+    fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] SCRIPT\n");
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    const char *dir = nullptr, *script = nullptr;
+    int width = 1024, height = 768;
+    for (int i = 1; i < argc; i++)
+    {
+        if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
+            dir = argv[++i];
+        else if (strcmp(argv[i], "--desktop") == 0 && i + 1 < argc)
+        {
+            char extra;
+            if (sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width < 1
+                || height < 1 || width > 16384 || height > 16384)
+            {
+                fprintf(stderr, "vexlor-drive: bad desktop size '%s'\n", argv[i]);
+                return 2;
+            }
+        }
+        else if (argv[i][0] == '-' || script)
+            return DrvUsage();
+        else
+            script = argv[i];
+    }
+    if (!script)
+        return DrvUsage();
+
+    static DRIVESTATE st;
+    std::string error;
+    if (ReadDriveScript(script, &st.commands, &error) != 0)
+    {
+        fprintf(stderr, "vexlor-drive: %s\n", error.c_str());
+        return 2;
+    }
+    if (dir && chdir(dir) != 0)
+    {
+        fprintf(stderr, "vexlor-drive: cannot enter '%s'\n", dir);
+        return 2;
+    }
+
+    HeadlessConfigure(width, height);
+    HeadlessSetIdleHook(DrvIdle, &st);
+    PmSetResources(&VexlorResources);
+    int result = VexlorMain();
+    HeadlessSetIdleHook(nullptr, nullptr);
+    return st.failed ? 1 : result;
+}

@@ -1,0 +1,240 @@
+// Reading vexlor-drive scripts: commands, ids, key names and quoted UTF-8 texts.
+#include "script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "pmcp437.h"
+#include "pmwin.h"
+
+struct DRVKEYNAME
+{
+    const char *name;
+    USHORT      vk;
+};
+
+static const DRVKEYNAME DrvKeys[] = {
+    {"ENTER", VK_NEWLINE},   {"ESC", VK_ESC},           {"TAB", VK_TAB},
+    {"F1", VK_F1},           {"F4", VK_F4},             {"F10", VK_F10},
+    {"UP", VK_UP},           {"DOWN", VK_DOWN},         {"LEFT", VK_LEFT},
+    {"RIGHT", VK_RIGHT},     {"HOME", VK_HOME},         {"END", VK_END},
+    {"PAGEUP", VK_PAGEUP},   {"PAGEDOWN", VK_PAGEDOWN}, {"BACKSPACE", VK_BACKSPACE},
+    {"DELETE", VK_DELETE},   {"INSERT", VK_INSERT},     {"SPACE", VK_SPACE},
+};
+
+struct DRVCOMMANDNAME
+{
+    const char *name;
+    DriveKind   kind;
+};
+
+static const DRVCOMMANDNAME DrvCommands[] = {
+    {"click", DRV_CLICK},          {"click-at", DRV_CLICK_AT},
+    {"click-row", DRV_CLICK_ROW},  {"key", DRV_KEY},
+    {"type", DRV_TYPE},            {"wait", DRV_WAIT},
+    {"expect", DRV_EXPECT},        {"expect-title", DRV_EXPECT_TITLE},
+    {"expect-clipboard", DRV_EXPECT_CLIPBOARD},
+    {"clipboard", DRV_CLIPBOARD},  {"print", DRV_PRINT},
+    {"shot", DRV_SHOT},
+};
+
+// A cursor over one line of the script.
+struct DRVLINE
+{
+    const char *p;
+};
+
+static void DrvSkipBlanks(DRVLINE *l)
+{
+    while (*l->p == ' ' || *l->p == '\t')
+        l->p++;
+}
+
+static BOOL DrvAtEnd(DRVLINE *l)
+{
+    DrvSkipBlanks(l);
+    return *l->p == '\0' || *l->p == '#';
+}
+
+static std::string DrvWord(DRVLINE *l)
+{
+    DrvSkipBlanks(l);
+    const char *start = l->p;
+    while (*l->p && *l->p != ' ' && *l->p != '\t')
+        l->p++;
+    return std::string(start, (size_t)(l->p - start));
+}
+
+static BOOL DrvNumber(const std::string &word, LONG lo, LONG hi, LONG *value)
+{
+    if (word.empty())
+        return FALSE;
+    char *end = nullptr;
+    errno = 0;
+    long v = strtol(word.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi)
+        return FALSE;
+    *value = (LONG)v;
+    return TRUE;
+}
+
+// "1025" or a path of ids "1/256": each from 0 to 65535.
+static BOOL DrvIds(const std::string &word, std::vector<USHORT> *ids)
+{
+    size_t start = 0;
+    while (start <= word.size())
+    {
+        size_t slash = word.find('/', start);
+        std::string part = word.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        LONG v;
+        if (!DrvNumber(part, 0, 0xFFFF, &v))
+            return FALSE;
+        ids->push_back((USHORT)v);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return !ids->empty();
+}
+
+// A text in double quotes; \" and \\ stand for themselves.
+static BOOL DrvQuoted(DRVLINE *l, std::string *text)
+{
+    DrvSkipBlanks(l);
+    if (*l->p != '"')
+        return FALSE;
+    l->p++;
+    text->clear();
+    while (*l->p && *l->p != '"')
+    {
+        if (*l->p == '\\' && (l->p[1] == '"' || l->p[1] == '\\'))
+            l->p++;
+        text->push_back(*l->p++);
+    }
+    if (*l->p != '"')
+        return FALSE;
+    l->p++;
+    return TRUE;
+}
+
+static BOOL DrvKeyName(const std::string &word, USHORT *vk, USHORT *mods)
+{
+    std::string rest = word;
+    *mods = 0;
+    for (;;)
+    {
+        if (rest.rfind("CTRL+", 0) == 0)
+            *mods |= KC_CTRL, rest.erase(0, 5);
+        else if (rest.rfind("SHIFT+", 0) == 0)
+            *mods |= KC_SHIFT, rest.erase(0, 6);
+        else if (rest.rfind("ALT+", 0) == 0)
+            *mods |= KC_ALT, rest.erase(0, 4);
+        else
+            break;
+    }
+    for (const DRVKEYNAME &k : DrvKeys)
+        if (rest == k.name)
+        {
+            *vk = k.vk;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+static void DrvSetText(DriveCommand *c, const std::string &utf8)
+{
+    c->utf8 = utf8;
+    std::vector<char> buf(utf8.size() + 1);
+    PmUtf8ToCp437(utf8.c_str(), buf.data(), buf.size());
+    c->cp437 = buf.data();
+}
+
+// Parses the arguments of one command; FALSE when they do not fit it.
+static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
+{
+    std::string text;
+    switch (c->kind)
+    {
+    case DRV_CLICK:
+    case DRV_PRINT:
+        return DrvIds(DrvWord(l), &c->ids);
+    case DRV_CLICK_AT:
+        return DrvNumber(DrvWord(l), -100000, 100000, &c->x) && DrvNumber(DrvWord(l), -100000, 100000, &c->y);
+    case DRV_WAIT:
+        return DrvNumber(DrvWord(l), 0, 24 * 3600 * 1000, &c->x);
+    case DRV_KEY:
+        return DrvKeyName(DrvWord(l), &c->vk, &c->mods);
+    case DRV_EXPECT:
+        if (!DrvIds(DrvWord(l), &c->ids))
+            return FALSE;
+        [[fallthrough]];
+    case DRV_CLICK_ROW:
+    case DRV_TYPE:
+    case DRV_EXPECT_TITLE:
+    case DRV_EXPECT_CLIPBOARD:
+    case DRV_CLIPBOARD:
+        if (!DrvQuoted(l, &text))
+            return FALSE;
+        DrvSetText(c, text);
+        return TRUE;
+    case DRV_SHOT:
+        if (DrvAtEnd(l))
+            return FALSE;
+        if (*l->p == '"')
+        {
+            if (!DrvQuoted(l, &text))
+                return FALSE;
+        }
+        else
+            text = DrvWord(l);
+        DrvSetText(c, text);
+        return !text.empty();
+    }
+    return FALSE;
+}
+
+int ReadDriveScript(const char *path, std::vector<DriveCommand> *out, std::string *error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        *error = std::string(path) + ": cannot read the script";
+        return 1;
+    }
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw))
+    {
+        lineNo++;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        DRVLINE l = {raw.c_str()};
+        if (DrvAtEnd(&l))
+            continue;
+        std::string word = DrvWord(&l);
+        DriveCommand c = {};
+        c.line = lineNo;
+        const DRVCOMMANDNAME *found = nullptr;
+        for (const DRVCOMMANDNAME &n : DrvCommands)
+            if (word == n.name)
+                found = &n;
+        char where[64];
+        snprintf(where, sizeof where, "%s:%d: ", path, lineNo);
+        if (!found)
+        {
+            *error = where + std::string("unknown command '") + word + "'";
+            return 1;
+        }
+        c.kind = found->kind;
+        if (!DrvArguments(&l, &c) || !DrvAtEnd(&l))
+        {
+            *error = where + std::string("bad argument for '") + word + "'";
+            return 1;
+        }
+        out->push_back(c);
+    }
+    return 0;
+}
