@@ -26,7 +26,7 @@ std::string CtlEventsText(const std::vector<CtlEvent> &events);
 
 class CtlTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
