@@ -139,16 +139,18 @@ static void InKey(const PMEVENT *ev)
         return;
     }
     bool down = ev->type == PMEV_KEYDOWN;
-    if (down && ev->vk == VK_F1)
+    // F1 and Alt+Space are taken whole, release included: they are commands, not keys
+    if (ev->vk == VK_F1)
     {
-        InQueue(hwnd, WM_HELP, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
-                MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        if (down)
+            InQueue(hwnd, WM_HELP, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return;
     }
-    if (down && ev->vk == VK_SPACE && (mods & KC_ALT))
+    if (ev->vk == VK_SPACE && (mods & KC_ALT))
     {
         PMWND *top = PmWnd(PmActive());
-        if (top && PmIsClass(top, WC_FRAME))
+        if (down && top && PmIsClass(top, WC_FRAME))
             InQueue(top->self, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return;
     }
