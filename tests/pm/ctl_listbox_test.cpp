@@ -1,0 +1,251 @@
+// List boxes: sorted insertion, searching, item texts, selection by keys and mouse, and the
+// keys handed on to the owner.
+#include "ctltest.h"
+
+#include <string>
+#include <vector>
+
+class ListBoxTest : public CtlTest
+{
+public:
+    void SetUp() override
+    {
+        CtlTest::SetUp();
+        lb = Create(WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 20, 20, 200, 120, 40);
+        ASSERT_NE(lb, NULLHANDLE);
+        Run();
+        Take();
+    }
+    LONG Insert(const char *text, SHORT where = LIT_SORTASCENDING)
+    {
+        return (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(where), MPFROMP(text)));
+    }
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> out;
+        LONG n = (LONG)LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0));
+        for (LONG i = 0; i < n; i++)
+        {
+            char buf[128];
+            WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
+            out.push_back(buf);
+        }
+        return out;
+    }
+    LONG Search(USHORT flags, SHORT start, const char *text)
+    {
+        return (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_SEARCHSTRING, MPFROM2SHORT(flags, start), MPFROMP(text)));
+    }
+    LONG RowHeight()
+    {
+        FONTMETRICS fm;
+        HPS hps = WinGetPS(lb);
+        GpiQueryFontMetrics(hps, sizeof fm, &fm);
+        WinReleasePS(hps);
+        return fm.lMaxBaselineExt;
+    }
+    LONG Selection() { return (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)); }
+    HWND lb = NULLHANDLE;
+};
+
+TEST_F(ListBoxTest, SortedInsertionIgnoresCaseFirstThenOrdersByByte)
+{
+    const char *texts[] = {"metre, m", "Mile, mi", "inch, in", "Metre, M", "are, a", "Acre, ac", "mile, mi", "B"};
+    for (const char *t : texts)
+        Insert(t);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Acre, ac", "are, a", "B", "inch, in", "Metre, M", "metre, m",
+                                                "Mile, mi", "mile, mi"}));
+}
+
+TEST_F(ListBoxTest, InsertAnswersTheNewIndex)
+{
+    EXPECT_EQ(Insert("b"), 0);
+    EXPECT_EQ(Insert("d"), 1);
+    EXPECT_EQ(Insert("c"), 1);
+    EXPECT_EQ(Insert("a"), 0);
+    EXPECT_EQ(Insert("z", LIT_END), 4);
+    EXPECT_EQ(Insert("first", 0), 0);
+    EXPECT_EQ(Insert("x", (SHORT)-7), LIT_ERROR);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "a", "b", "c", "d", "z"}));
+
+    WinSendMsg(lb, LM_DELETEALL, 0, 0);
+    const char *texts[] = {"b", "C", "a"};
+    for (const char *t : texts)
+        Insert(t, LIT_SORTDESCENDING);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"C", "b", "a"}));
+}
+
+TEST_F(ListBoxTest, PrefixSearchWithAndWithoutCase)
+{
+    const char *texts[] = {"kilometre, km", "Kelvin, K", "knot, kn", "metre, m"};
+    for (const char *t : texts)
+        Insert(t);
+    // Rows: "Kelvin, K", "kilometre, km", "knot, kn", "metre, m".
+    const struct
+    {
+        const char *name;
+        USHORT flags;
+        SHORT start;
+        const char *text;
+        LONG expected;
+    } rows[] = {
+        {"case-sensitive prefix", LSS_PREFIX | LSS_CASESENSITIVE, LIT_FIRST, "k", 1},
+        {"case-sensitive capital", LSS_PREFIX | LSS_CASESENSITIVE, LIT_FIRST, "K", 0},
+        {"prefix ignoring case", LSS_PREFIX, LIT_FIRST, "KN", 2},
+        {"case-sensitive miss", LSS_PREFIX | LSS_CASESENSITIVE, LIT_FIRST, "KN", LIT_NONE},
+        {"no row begins so", LSS_PREFIX, LIT_FIRST, "x", LIT_NONE},
+        {"from a row: the next match", LSS_PREFIX, 0, "k", 1},
+        {"from the last match: wraps", LSS_PREFIX, 2, "k", 0},
+        {"exact match", LSS_CASESENSITIVE, LIT_FIRST, "knot, kn", 2},
+        {"exact needs the whole row", LSS_CASESENSITIVE, LIT_FIRST, "knot", LIT_NONE},
+        {"substring", LSS_SUBSTRING, LIT_FIRST, "TRE", 1},
+        {"bad start index", LSS_PREFIX, 9, "k", LIT_ERROR},
+        {"negative start index", LSS_PREFIX, -5, "k", LIT_ERROR},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Search(row.flags, row.start, row.text), row.expected);
+    }
+    WinSendMsg(lb, LM_DELETEALL, 0, 0);
+    EXPECT_EQ(Search(LSS_PREFIX, LIT_FIRST, "k"), LIT_NONE) << "an empty list";
+}
+
+TEST_F(ListBoxTest, QueryItemTextCopiesAtMostCountLessOneCharacters)
+{
+    Insert("kilometre, km");
+    char buf[8];
+    memset(buf, 'X', sizeof buf);
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 5), MPFROMP(buf))), 4);
+    EXPECT_STREQ(buf, "kilo");
+    EXPECT_EQ(buf[5], 'X') << "nothing is written past the count";
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(0), 0)), 13);
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(3, sizeof buf), MPFROMP(buf))), 0);
+    EXPECT_STREQ(buf, "") << "a missing row";
+    EXPECT_TRUE(WinSendMsg(lb, LM_SETITEMTEXT, MPFROMSHORT(0), MPFROMP("mile")));
+    WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof buf), MPFROMP(buf));
+    EXPECT_STREQ(buf, "mile");
+}
+
+TEST_F(ListBoxTest, SelectionFollowsInsertAndDelete)
+{
+    Insert("b");
+    Insert("c");
+    EXPECT_EQ(Selection(), LIT_NONE);
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    EXPECT_EQ(Selection(), 1);
+    EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(0), 0)), 1)
+        << "the start item does not matter";
+    Insert("a");
+    EXPECT_EQ(Selection(), 2) << "the selected row moved down";
+    WinSendMsg(lb, LM_DELETEITEM, MPFROMSHORT(0), 0);
+    EXPECT_EQ(Selection(), 1);
+    WinSendMsg(lb, LM_DELETEITEM, MPFROMSHORT(1), 0);
+    EXPECT_EQ(Selection(), LIT_NONE);
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), 0);
+    EXPECT_EQ(Selection(), LIT_NONE);
+}
+
+TEST_F(ListBoxTest, KeysMoveTheSelectionKeepItInViewAndNotify)
+{
+    char text[16];
+    for (int i = 0; i < 50; i++)
+    {
+        snprintf(text, sizeof text, "row %02d", i);
+        Insert(text);
+    }
+    WinSetFocus(HWND_DESKTOP, lb);
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    Run();
+    Take();
+    const struct
+    {
+        const char *name;
+        USHORT vk;
+        LONG selected;
+    } rows[] = {
+        {"down", VK_DOWN, 1},
+        {"down again", VK_DOWN, 2},
+        {"up", VK_UP, 1},
+        {"end", VK_END, 49},
+        {"down at the end stays", VK_DOWN, 49},
+        {"home", VK_HOME, 0},
+        {"up at the top stays", VK_UP, 0},
+        {"page down", VK_PAGEDOWN, -1},     // somewhere below, checked below
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LONG before = Selection();
+        SendKey(lb, row.vk);
+        LONG now = Selection();
+        if (row.selected >= 0)
+            EXPECT_EQ(now, row.selected);
+        else
+            EXPECT_GT(now, 2);
+        LONG top = (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0));
+        EXPECT_LE(top, now);
+        EXPECT_LT(now, top + 120 / RowHeight()) << "in view";
+        std::vector<CtlEvent> sel = Take(WM_CONTROL, LN_SELECT);
+        EXPECT_EQ(sel.size(), now != before ? 1u : 0u);
+    }
+}
+
+TEST_F(ListBoxTest, CharactersEnterEscAndTabGoToTheOwner)
+{
+    Insert("alpha");
+    Insert("beta");
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    Take();
+    SendChar(lb, 'b');
+    SendKey(lb, VK_NEWLINE, 0, false);
+    SendKey(lb, VK_ENTER, 0, false);
+    SendKey(lb, VK_ESC, 0, false);
+    SendKey(lb, VK_TAB, 0, false);
+    std::vector<CtlEvent> chars = Take(WM_CHAR);
+    ASSERT_EQ(chars.size(), 5u) << CtlEventsText(chars);
+    EXPECT_EQ(chars[0].state, (ULONG)'b');
+    EXPECT_EQ(chars[1].code, VK_NEWLINE);
+    EXPECT_EQ(chars[2].code, VK_ENTER);
+    EXPECT_EQ(chars[3].code, VK_ESC);
+    EXPECT_EQ(chars[4].code, VK_TAB);
+    EXPECT_EQ(Selection(), 0) << "the list does no type-ahead itself";
+}
+
+TEST_F(ListBoxTest, ClickSelectsAndDoubleClickIsEnterToTheOwner)
+{
+    Insert("alpha");
+    Insert("beta");
+    Insert("gamma");
+    Run();
+    Take();
+    POINTL second = OnDesktop(lb, 30, 120 - RowHeight() - RowHeight() / 2);
+    PmDriveClickAt(second.x, second.y);
+    Run();
+    EXPECT_EQ(Selection(), 1);
+    EXPECT_EQ(Take(WM_CONTROL, LN_SELECT).size(), 1u);
+
+    PmDriveDoubleClickAt(second.x, second.y);
+    Run();
+    std::vector<CtlEvent> got = Take();
+    std::vector<std::string> seen;
+    for (const CtlEvent &e : got)
+        if ((e.msg == WM_CONTROL && e.code == LN_ENTER) || e.msg == WM_CHAR)
+            seen.push_back(CtlEventText(e));
+    EXPECT_EQ(seen, (std::vector<std::string>{"WM_CONTROL(40, 5, 0x0000) sent",
+                                              "WM_CHAR(2, 8, 0x0000) posted"}));
+}
+
+TEST_F(ListBoxTest, TopIndexIsKeptInRange)
+{
+    for (int i = 0; i < 30; i++)
+        Insert("row", LIT_END);
+    WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(10), 0);
+    EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)), 10);
+    WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(29), 0);
+    LONG top = (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0));
+    EXPECT_LT(top, 29) << "the last page stays full";
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)), 0) << "selecting scrolls to the row";
+}
