@@ -266,8 +266,17 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         return NULLHANDLE;
     if (w->style & WS_VISIBLE)
     {
-        w->style &= ~WS_VISIBLE;
-        WinShowWindow(hwnd, TRUE);
+        // created visible: shown without WM_SHOW, as the window knows its style already
+        if (w->surface)
+            PmBackend()->showSurface(w->surface, 1);
+        PMWND *top = PmTopLevelOf(w);
+        if (top)
+        {
+            LONG ox, oy;
+            PmOriginInTop(w, &ox, &oy);
+            RECTL r = {ox, oy, ox + w->cx, oy + w->cy};
+            PmAddDirty(top, &r);
+        }
     }
     return hwnd;
 }
