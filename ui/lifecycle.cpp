@@ -96,9 +96,7 @@ int VexlorMain(void)
     MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ConverterDlgProc, NULLHANDLE,
                                   DLG_MAIN, NULL);
     if (MainWindowHandle == NULLHANDLE)
-        AbortStartup(STR_NO_FRAME);
-    if (ConverterStartFailed())
-        AbortStartup(STR_NO_CATALOGUE);
+        AbortStartup(ConverterStartFailed() ? STR_NO_CATALOGUE : STR_NO_FRAME);
 
     PublishWindowTitle();
     HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_ICON);

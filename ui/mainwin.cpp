@@ -81,9 +81,10 @@ static MRESULT CvInit(HWND window)
     CvStartFailed = CvCatalogue == nullptr;
     if (CvStartFailed)
     {
+        // Nothing to show: the window goes before it is shown, and the main routine,
+        // finding no window, reports the unreadable catalogue and ends.
         CvAnchorBlock = NULLHANDLE;
-        // The main routine reports the failure and ends; the empty window is not shown.
-        WinShowWindow(window, FALSE);
+        WinDestroyWindow(window);
         return 0;
     }
     CvShowTypeName(window, CvCatalogue);
@@ -262,6 +263,9 @@ static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
         return 0;
     case CMD_HELP_INDEX:
         RequestHelpIndex(mp2);
+        return 0;
+    case 9500:
+    case 9600:
         return 0;
     }
     CvCatalogueCommand(window, command);

@@ -4,6 +4,6 @@
 #include "pm.h"
 
 // TRUE when the last WM_INITDLG of the main window found no usable catalogue (the data
-// file missing or not a catalogue, or no memory for the record). The window then holds
-// nothing and must not be run.
+// file missing or not a catalogue, or no memory for the record). The window has then
+// destroyed itself, so that WinLoadDlg gives no window.
 BOOL ConverterStartFailed(void);
