@@ -97,6 +97,16 @@ void SdlRepresent(SDLSURFACE *p)
         SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
 }
 
+void SdlRepresentExposed(void)
+{
+    for (auto &p : SdlSurfaces)
+        if (p->needsRepresent)
+        {
+            p->needsRepresent = false;
+            SdlRepresent(p.get());
+        }
+}
+
 static void SdlDestroyAll(void)
 {
     for (auto &p : SdlSurfaces)
@@ -113,9 +123,9 @@ static int SdlInit(void)
         return 0;
     // without it the first frame goes through a GL path and takes about 100 ms longer
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // the window system tracks buttons itself; every mouse event is turned into desktop
-    // coordinates, so no capture is needed
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // SDL's capture while a button is held stays on: without it SDL pulls positions outside
+    // the window back onto its edge, and a fast drag would lose the pointer. Every mouse
+    // event is turned into desktop coordinates, so a capture sends nothing astray.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // closing the last window is a request to the program, not the end of it
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -135,7 +145,7 @@ static int SdlInit(void)
         SdlDeskW = bounds.w;
         SdlDeskH = bounds.h;
     }
-    SdlInputReset();
+    SdlInputStart();
     SDL_StartTextInput();
     SdlStarted = true;
     return 0;
@@ -151,6 +161,7 @@ static void SdlQuit(void)
     SdlAudio = 0;
     SdlAudioFailed = false;
     SDL_StopTextInput();
+    SdlInputStop();
     SDL_Quit();
     SdlStarted = false;
 }
@@ -172,6 +183,8 @@ static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t h
     p->height = std::max(height, 1);
     p->sdlX = x;
     p->sdlY = SdlDeskH - y - p->height;
+    p->streamX = p->sdlX;
+    p->streamY = p->sdlY;
     p->kind = kind;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (kind == PMSK_POPUP)
@@ -212,6 +225,13 @@ static void SdlMoveSurface(PMSURFACE s, int32_t x, int32_t y)
     p->sdlY = sy;
     SdlRememberMove(p);
     SDL_SetWindowPosition(p->window, sx, sy);
+    // a shown window's move is announced in the event stream; a hidden one's is not, and
+    // no mouse event can be measured against it meanwhile
+    if (!p->visible)
+    {
+        p->streamX = sx;
+        p->streamY = sy;
+    }
 }
 
 static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
@@ -239,6 +259,8 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     {
         SdlRememberMove(p);
         SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
+        if (!p->visible)
+            p->streamY = p->sdlY;
     }
 }
 
@@ -250,6 +272,8 @@ static void SdlShowSurface(PMSURFACE s, int show)
     p->visible = show != 0;
     if (show)
     {
+        p->streamX = p->sdlX;
+        p->streamY = p->sdlY;
         SDL_ShowWindow(p->window);
         SdlRepresent(p);
     }

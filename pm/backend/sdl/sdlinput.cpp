@@ -13,10 +13,13 @@
 static std::deque<PMEVENT> SdlPending;     // translated, not yet taken (text gives several)
 static uint32_t            SdlButtons;     // bit per PM button held (1 << button)
 static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pixels
+static SDL_threadID        SdlMainThread;  // the thread that runs the window system
+static bool                SdlRepresentDue;    // some surface waits to be shown again
 
 void SdlInputReset(void)
 {
     SdlPending.clear();
+    SdlRepresentDue = false;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
 }
@@ -127,16 +130,16 @@ static SDLSURFACE *SdlSurfaceOfWindow(Uint32 windowID)
     return SdlFind((PMSURFACE)windowID);
 }
 
-// Window coordinates of a mouse event to desktop pixels. Our own record of the window's
-// place is used: SDL's goes back and forth while a drag's moves are reported late.
+// Window coordinates of a mouse event to desktop pixels, against the window's place as the
+// event stream last announced it.
 static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
 {
     SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
     int32_t sx, sy;
     if (p)
     {
-        sx = p->sdlX + wx;
-        sy = p->sdlY + wy;
+        sx = p->streamX + wx;
+        sy = p->streamY + wy;
         ev->surface = p->id;
     }
     else
@@ -223,10 +226,14 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        // the kept framebuffer is shown again; the window system need not repaint
-        SdlRepresent(p);
+        // the kept framebuffer is shown again once SDL has finished reading the display;
+        // the window system need not repaint
+        p->needsRepresent = true;
+        SdlRepresentDue = true;
         return;
     case SDL_WINDOWEVENT_MOVED:
+        p->streamX = w->data1;
+        p->streamY = w->data2;
         if (SdlIsOwnMove(p, w->data1, w->data2))
             return;
         p->sdlX = w->data1;
@@ -306,6 +313,38 @@ static bool SdlTakePending(PMEVENT *ev)
     return true;
 }
 
+// Every event is translated the moment SDL queues it, in the order the display sent it.
+// Only then is a window's place known as it was when the display measured a mouse event
+// against it: during a drag the display reports pointer positions relative to where the
+// window was before our latest moves, and each move is announced in that same stream.
+// What SDL keeps in its own queue is only a token that wakes the wait.
+static int SDLCALL SdlFilter(void *userdata, SDL_Event *e)
+{
+    (void)userdata;
+    if (SDL_ThreadID() != SdlMainThread)
+        return 0;
+    size_t before = SdlPending.size();
+    bool due = SdlRepresentDue;
+    SdlTranslate(e);
+    return SdlPending.size() > before || SdlRepresentDue != due ? 1 : 0;
+}
+
+void SdlInputStart(void)
+{
+    SdlInputReset();
+    SdlMainThread = SDL_ThreadID();
+    // pushed from SDL's audio thread; the window system has no use for them
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+    SDL_SetEventFilter(SdlFilter, nullptr);
+}
+
+void SdlInputStop(void)
+{
+    SDL_SetEventFilter(nullptr, nullptr);
+    SdlInputReset();
+}
+
 int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
@@ -329,6 +368,14 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
             else
                 got = SDL_WaitEventTimeout(&e, (int)(deadline - now));
         }
+        if (SdlRepresentDue)
+        {
+            SdlRepresentDue = false;
+            SdlRepresentExposed();
+        }
+        // a token whose events were taken already wakes the wait for nothing: wait on
+        if (SdlTakePending(ev))
+            return 1;
         if (!got)
         {
             // SDL_WaitEvent fails only when the event system is gone: nothing will come
@@ -340,8 +387,5 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
             }
             return 0;
         }
-        SdlTranslate(&e);
-        if (SdlTakePending(ev))
-            return 1;
     }
 }

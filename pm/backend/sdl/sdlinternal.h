@@ -14,10 +14,13 @@ struct SDLSURFACE
     PMSURFACE             id;         // the SDL window id; never reused within a process
     SDL_Window           *window;
     int32_t               sdlX, sdlY; // top left corner on the screen, as last placed or reported
+    int32_t               streamX;    // top left corner as the event stream last announced it:
+    int32_t               streamY;    //   the place mouse events in the stream are measured from
     int32_t               width;
     int32_t               height;
     int                   kind;       // PMSK_
     bool                  visible;
+    bool                  needsRepresent; // exposed or resized: show the kept framebuffer again
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
     int                   recentCount;        // entries used in recentMoves
@@ -29,12 +32,15 @@ SDLSURFACE *SdlFind(PMSURFACE s);
 int32_t     SdlDesktopHeight(void);
 // Copies the kept framebuffer into the window again (after an expose or a size change).
 void        SdlRepresent(SDLSURFACE *p);
+void        SdlRepresentExposed(void);    // every surface with needsRepresent
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
 
 // ---- sdlinput.cpp
 void SdlInputReset(void);
+void SdlInputStart(void);     // after SDL_Init
+void SdlInputStop(void);      // before SDL_Quit
 int  SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs);
 // Pointer position on the desktop (lower-left origin).
 void SdlPointerPos(int32_t *x, int32_t *y);
