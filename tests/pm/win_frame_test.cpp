@@ -1,0 +1,155 @@
+// Frames: title-bar dragging, the title, the system menu and its commands, minimising and
+// restoring, and the desktop's close request.
+#include "wintest.h"
+
+#include <cstring>
+
+class WinFrame : public WinTest
+{
+protected:
+    HWND MakeFrame(ULONG fcf, LONG x = 100, LONG y = 100, LONG cx = 200, LONG cy = 150)
+    {
+        HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Title", WS_VISIBLE | FS_DLGBORDER, x, y, cx, cy, 0,
+                                 HWND_TOP, 1, &fcf, nullptr);
+        PmDriveRunUntilIdle();
+        return f;
+    }
+};
+
+TEST_F(WinFrame, DraggingTheTitleBarMovesTheFrame)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+    ASSERT_NE(tb, 0u);
+    POINTL p = PmDriveWindowCentre(tb);
+    PmDriveMouseMove(p.x, p.y);
+    PmDriveMouseDown(p.x, p.y, 1);
+    PmDriveRunUntilIdle();
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), tb);
+    struct Row { const char *name; LONG dx, dy; } steps[] = {
+        {"right and down", 30, -20},
+        {"further", 50, -40},
+        {"back left beyond the start", -10, 5},
+    };
+    for (const Row &s : steps)
+    {
+        SCOPED_TRACE(s.name);
+        PmDriveMouseMove(p.x + s.dx, p.y + s.dy);
+        PmDriveRunUntilIdle();
+        SWP swp;
+        WinQueryWindowPos(f, &swp);
+        EXPECT_EQ(swp.x, 100 + s.dx);
+        EXPECT_EQ(swp.y, 100 + s.dy);
+    }
+    PmDriveMouseUp(p.x - 10, p.y + 5, 1);
+    PmDriveRunUntilIdle();
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+    PmDriveMouseMove(p.x + 100, p.y);
+    PmDriveRunUntilIdle();
+    SWP swp;
+    WinQueryWindowPos(f, &swp);
+    EXPECT_EQ(swp.x, 90) << "after the release the frame stays";
+}
+
+TEST_F(WinFrame, TitleGoesToTheTitleBarAndTheSurface)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR);
+    EXPECT_STREQ(HeadlessSurfaceTitle(PmDriveSurfaceOf(f)), "Title");
+    ASSERT_TRUE(WinSetWindowText(f, "Caf\x82"));
+    EXPECT_STREQ(HeadlessSurfaceTitle(PmDriveSurfaceOf(f)), "Caf\xC3\xA9");
+    char buf[16];
+    WinQueryWindowText(WinWindowFromID(f, FID_TITLEBAR), sizeof buf, buf);
+    EXPECT_STREQ(buf, "Caf\x82");
+}
+
+TEST_F(WinFrame, SystemMenuHoldsThePullDownTheProgramExtends)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    ASSERT_NE(sys, 0u);
+    USHORT id = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPVOID, MPVOID));
+    EXPECT_EQ(id, SC_SYSMENU);
+    MENUITEM mi;
+    memset(&mi, 0, sizeof mi);
+    ASSERT_TRUE(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi)));
+    ASSERT_NE(mi.hwndSubMenu, 0u);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 4);
+    MENUITEM about = {MIT_END, MIS_TEXT, 0, 256, 0, 0};
+    WinSendMsg(mi.hwndSubMenu, MM_INSERTITEM, MPFROMP(&about), MPFROMP("~About..."));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 5);
+    // the pull-down goes with its frame
+    HWND pull = mi.hwndSubMenu;
+    WinDestroyWindow(f);
+    EXPECT_FALSE(WinIsWindow(hab, pull));
+}
+
+TEST_F(WinFrame, SystemCommandsAndTheDesktopsCloseRequest)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    MsgLogWatch(f, false);
+    struct Row { const char *name; std::function<void()> act; ULONG expect; } rows[] = {
+        {"SC_CLOSE", [f] { WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); }, WM_CLOSE},
+        {"the desktop's close button", [f] {
+             PMEVENT ev = {};
+             ev.type = PMEV_SURFACECLOSE;
+             ev.surface = PmDriveSurfaceOf(f);
+             HeadlessPostEvent(&ev);
+         }, WM_CLOSE},
+    };
+    for (const Row &r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        MsgLogClear();
+        r.act();
+        bool closed = false;
+        for (const MsgSeen &s : g_msgLog.seen)
+            closed |= s.msg == WM_CLOSE;
+        EXPECT_FALSE(closed) << "WM_CLOSE is posted, not sent";
+        // WM_CLOSE of a plain frame ends the loop: take the messages one by one
+        QMSG q;
+        while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE))
+            if (q.msg != WM_QUIT)
+                WinDispatchMsg(hab, &q);
+        closed = false;
+        for (const MsgSeen &s : g_msgLog.seen)
+            closed |= s.msg == r.expect && s.posted;
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(WinFrame, MinimiseButtonMinimisesAndTheDesktopRestores)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_MINBUTTON);
+    HWND mm = WinWindowFromID(f, FID_MINMAX);
+    ASSERT_NE(mm, 0u);
+    SWP tb, b;
+    WinQueryWindowPos(WinWindowFromID(f, FID_TITLEBAR), &tb);
+    WinQueryWindowPos(mm, &b);
+    EXPECT_EQ(b.x, tb.x + tb.cx) << "the button ends the title bar row";
+    PmDriveClickWindow(mm);
+    PmDriveRunUntilIdle();
+    EXPECT_TRUE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    PMEVENT ev = {};
+    ev.type = PMEV_SURFACEMINIMISED;
+    ev.surface = PmDriveSurfaceOf(f);
+    ev.down = 0;
+    HeadlessPostEvent(&ev);
+    PmDriveRunUntilIdle();
+    EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPVOID);
+    EXPECT_TRUE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+    WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPVOID);
+    EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
+}
+
+TEST_F(WinFrame, ClickingAFrameActivatesIt)
+{
+    HWND a = MakeFrame(FCF_TITLEBAR, 10, 10, 100, 80);
+    HWND b = MakeFrame(FCF_TITLEBAR, 300, 10, 100, 80);
+    WinSetActiveWindow(HWND_DESKTOP, b);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), b);
+    PmDriveClickAt(50, 30);
+    PmDriveRunUntilIdle();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
+}
