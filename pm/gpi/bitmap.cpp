@@ -156,16 +156,19 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
     if (src.xLeft >= src.xRight || src.yBottom >= src.yTop || !ps->fb)
         return TRUE;
     LONG sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
-    RECTL dst;
+    RECTL dev;
     if (fl & DBM_STRETCH)
-        dst = *(const RECTL *)pptlDst;
+        dev = GpiRectToDevice(ps, (const RECTL *)pptlDst);
     else
-        dst = {pptlDst->x, pptlDst->y, pptlDst->x + sw, pptlDst->y + sh};
-    LONG dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
+    {
+        dev.xLeft = GpiToDevice(pptlDst->x, ps->originX);
+        dev.yBottom = GpiToDevice(pptlDst->y, ps->originY);
+        dev.xRight = dev.xLeft + sw;
+        dev.yTop = dev.yBottom + sh;
+    }
+    int64_t dw = (int64_t)dev.xRight - dev.xLeft, dh = (int64_t)dev.yTop - dev.yBottom;
     if (dw <= 0 || dh <= 0)
         return TRUE;
-    RECTL dev = {dst.xLeft + ps->originX, dst.yBottom + ps->originY, dst.xRight + ps->originX,
-                 dst.yTop + ps->originY};
     uint32_t invert = (fl & DBM_INVERT) ? 0xFFFFFFu : 0u;
 
     RECTL pieces[GPI_MAX_CLIP];
@@ -178,12 +181,12 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
         for (LONG x = p.xLeft; x < p.xRight; x++)
         {
             int64_t u = x - dev.xLeft;
-            column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * (int64_t)dw));
+            column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * dw));
         }
         for (LONG y = p.yBottom; y < p.yTop; y++)
         {
             int64_t v = y - dev.yBottom;
-            LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * (int64_t)dh));
+            LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * dh));
             size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
             uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
             for (LONG x = 0; x < p.xRight - p.xLeft; x++)

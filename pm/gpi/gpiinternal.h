@@ -92,6 +92,19 @@ int   GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max)
 #define GPI_MAX_CLIP 64
 // Fills a device rectangle, clipped.
 void  GpiFillDevice(const GPIPS *ps, const RECTL *r, uint32_t rgb);
+// Window to device coordinate, held within +-2^30 so that sums of coordinates never
+// overflow; anything that far away is off every framebuffer.
+static inline LONG GpiToDevice(LONG v, LONG origin)
+{
+    int64_t d = (int64_t)v + origin;
+    const int64_t lim = (int64_t)1 << 30;
+    return (LONG)(d < -lim ? -lim : d > lim ? lim : d);
+}
+static inline RECTL GpiRectToDevice(const GPIPS *ps, const RECTL *r)
+{
+    return {GpiToDevice(r->xLeft, ps->originX), GpiToDevice(r->yBottom, ps->originY),
+            GpiToDevice(r->xRight, ps->originX), GpiToDevice(r->yTop, ps->originY)};
+}
 static inline uint32_t *GpiDevicePixel(const PMFRAMEBUFFER *fb, LONG x, LONG y)
 {
     return fb->pixels + (size_t)(fb->height - 1 - y) * (size_t)fb->stride + (size_t)x;

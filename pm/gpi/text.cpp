@@ -57,15 +57,16 @@ static LONG TxDrawRun(const GPIPS *ps, LONG x, LONG y, const char *s, LONG n, ui
 {
     RECTL pieces[GPI_MAX_CLIP];
     int count = ps->fb ? GpiEffectiveClip(ps, bound, pieces, GPI_MAX_CLIP) : 0;
-    LONG pen = x;
+    int64_t pen = x;
     for (LONG i = 0; i < n; i++)
     {
         const GPIGLYPH *g = GpiFontGlyph(&ps->charBox, (uint8_t)s[i]);
-        if (count > 0)
-            TxBlitGlyph(ps, g, pen, y, rgb, pieces, count);
+        if (count > 0 && pen < ((int64_t)1 << 30))
+            TxBlitGlyph(ps, g, (LONG)pen, y, rgb, pieces, count);
         pen += g->advance;
     }
-    return pen - x;
+    int64_t advance = pen - x;
+    return (LONG)std::min<int64_t>(advance, (int64_t)1 << 30);
 }
 
 LONG GpiCharString(HPS hps, LONG lCount, PCCH pchString)
@@ -73,8 +74,9 @@ LONG GpiCharString(HPS hps, LONG lCount, PCCH pchString)
     GPIPS *ps = GpiPSFromHandle(hps);
     if (!ps || lCount < 0 || (lCount > 0 && !pchString))
         return GPI_ERROR;
-    ps->pos.x += TxDrawRun(ps, ps->pos.x + ps->originX, ps->pos.y + ps->originY, pchString, lCount,
-                           GpiColorToRGB(ps->color), nullptr);
+    LONG advance = TxDrawRun(ps, GpiToDevice(ps->pos.x, ps->originX), GpiToDevice(ps->pos.y, ps->originY),
+                             pchString, lCount, GpiColorToRGB(ps->color), nullptr);
+    ps->pos.x = (LONG)std::min<int64_t>((int64_t)ps->pos.x + advance, INT32_MAX);
     return GPI_OK;
 }
 
@@ -208,10 +210,14 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     LONG lineEnd = TxCollectLine(lpchText, n, (flCmd & DT_MNEMONIC) != 0, &line, &breakLen);
     LONG used = lineEnd + breakLen;
     const SIZEF *box = &ps->charBox;
-    RECTL r = *prcl;
+    // Held within +-2^30 (anything further is off every framebuffer), so that the layout's
+    // sums cannot overflow.
+    auto held = [](LONG v) { return std::clamp<LONG>(v, -(1 << 30), 1 << 30); };
+    RECTL r = {held(prcl->xLeft), held(prcl->yBottom), held(prcl->xRight), held(prcl->yTop)};
+    int64_t rw = (int64_t)r.xRight - r.xLeft, rh = (int64_t)r.yTop - r.yBottom;
     if ((flCmd & DT_WORDBREAK) && lineEnd > 0)
     {
-        LONG u = TxWordBreak(box, &line, r.xRight - r.xLeft, lineEnd);
+        LONG u = TxWordBreak(box, &line, (LONG)std::min<int64_t>(rw, INT32_MAX), lineEnd);
         if (u < lineEnd)
             used = u;
     }
@@ -220,13 +226,13 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     LONG w = TxWidth(box, line.text, line.count);
     LONG x = r.xLeft;
     if (flCmd & DT_CENTER)
-        x = r.xLeft + (r.xRight - r.xLeft - w) / 2;
+        x = (LONG)(r.xLeft + (rw - w) / 2);
     else if (flCmd & DT_RIGHT)
         x = r.xRight - w;
     LONG textH = fm->lMaxAscender + fm->lMaxDescender;
     LONG base = r.yTop - fm->lMaxAscender;
     if (flCmd & DT_VCENTER)
-        base = r.yBottom + (r.yTop - r.yBottom - textH) / 2 + fm->lMaxDescender;
+        base = (LONG)(r.yBottom + (rh - textH) / 2 + fm->lMaxDescender);
     else if (flCmd & DT_BOTTOM)
         base = r.yBottom + fm->lMaxDescender;
 
@@ -241,11 +247,11 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     if (!ps->fb)
         return used;
 
-    RECTL dev = {r.xLeft + ps->originX, r.yBottom + ps->originY, r.xRight + ps->originX, r.yTop + ps->originY};
+    RECTL dev = GpiRectToDevice(ps, &r);
     if (flCmd & DT_ERASERECT)
         GpiFillDevice(ps, &dev, GpiColorToRGB(clrBack));
     uint32_t fore = GpiColorToRGB(clrFore);
-    LONG dx = x + ps->originX, dy = base + ps->originY;
+    LONG dx = GpiToDevice(x, ps->originX), dy = GpiToDevice(base, ps->originY);
     TxDrawRun(ps, dx, dy, line.text, line.count, fore, &dev);
 
     // Underlines: the mnemonic character's, or the whole text's with DT_UNDERSCORE.

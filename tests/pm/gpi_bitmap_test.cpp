@@ -455,3 +455,17 @@ TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
     GpiDeleteBitmap(splash);
     PmSetResources(before);
 }
+
+TEST(GpiBitmap, FarAwayDestinationsAreHarmless)
+{
+    HBITMAP bm = Decode(PictureRle4());
+    ASSERT_NE(bm, NULLHANDLE);
+    TestSurface s(6, 4, CLR_WHITE);
+    RECTL huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    DrawStretched(s, bm, huge, DBM_NORMAL);
+    Draw(s, bm, nullptr, INT32_MAX, INT32_MAX, DBM_NORMAL);
+    Draw(s, bm, nullptr, INT32_MIN, INT32_MIN, DBM_NORMAL);
+    RECTL src = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    Draw(s, bm, &src, 0, 0, DBM_NORMAL);
+    GpiDeleteBitmap(bm);
+}

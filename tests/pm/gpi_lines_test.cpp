@@ -49,9 +49,12 @@ TEST(GpiLine, LinesOutsideTheFramebufferAreCut)
     DrawLine(s.ps, -100, 1, 100, 1);
     DrawLine(s.ps, -2, -2, 2, 2);
     DrawLine(s.ps, 1000000, -1000000, 1000001, 1000000);
-    ExpectPixels(s, {"..#...",
+    DrawLine(s.ps, -2000000000, -2000000000, 2000000000, 2000000000);   // no time spent outside
+    DrawLine(s.ps, 5, -2000000000, 5, 2000000000);
+    DrawLine(s.ps, -2147483647, 2147483647, 2147483647, -2147483647);
+    ExpectPixels(s, {"..#..#",
                      "######",
-                     "#.....",});
+                     "#....#"});
 }
 
 TEST(WinFillRect, FillsUpToButNotIncludingTheRightAndTopEdges)

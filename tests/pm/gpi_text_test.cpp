@@ -340,3 +340,19 @@ TEST(WinDrawText, BadArgumentsDrawNothing)
     EXPECT_EQ(GpiCharString(s.ps, -1, "x"), GPI_ERROR);
     EXPECT_EQ(InkBox(s, 0xFFFFFF).xRight, 0);
 }
+
+TEST(WinDrawText, FarAwayRectanglesAndPositionsAreHarmless)
+{
+    TestSurface s(20, 20, CLR_WHITE);
+    RECTL huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(WinDrawText(s.ps, -1, "x", &huge, CLR_BLACK, CLR_PALEGRAY, DT_CENTER | DT_VCENTER | DT_ERASERECT), 1);
+    EXPECT_EQ(s.At(19, 19), 0xCCCCCCu);             // erased; the x sits at the centre, (0, 0)
+    POINTL far = {INT32_MAX - 3, INT32_MIN};
+    EXPECT_EQ(GpiCharStringAt(s.ps, &far, 5, "xxxxx"), GPI_OK);
+    POINTL pos;
+    GpiQueryCurrentPosition(s.ps, &pos);
+    EXPECT_EQ(pos.x, INT32_MAX);
+    RECTL fill = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_TRUE(WinFillRect(s.ps, &fill, CLR_BLACK));
+    EXPECT_EQ(s.At(19, 19), 0u);
+}
