@@ -88,7 +88,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
     PMWND *top = PmTopLevelOf(w);
     if (!w || !top || w->destroying)
         return FALSE;
-    if (s_active != top->self)
+    // a pull-down menu takes the keyboard while its frame stays the active window
+    if (s_active != top->self && !PmIsClass(top, WC_MENU))
         FocActivateOnly(top, true);
     if (!PmWnd(hwndNewFocus))
         return FALSE;
