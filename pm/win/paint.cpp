@@ -110,8 +110,6 @@ void PmVisibleRects(PMWND *w, std::vector<RECTL> *out)
     RECTL r = PntRectInTop(w);
     for (PMWND *a = PmWnd(w->parent); a && a != PmDesktop(); a = PmWnd(a->parent))
         r = PntIntersect(r, PntRectInTop(a));
-    if (top == w)
-        r = PntIntersect(r, PntRectInTop(w));
     if (PntEmpty(r))
         return;
     out->push_back(r);

@@ -153,3 +153,18 @@ TEST_F(WinFrame, ClickingAFrameActivatesIt)
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
 }
+
+TEST_F(WinFrame, AltSpaceOpensTheSystemMenuOfTheActiveFrame)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    WinSetActiveWindow(HWND_DESKTOP, f);
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    MENUITEM mi;
+    memset(&mi, 0, sizeof mi);
+    ASSERT_TRUE(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi)));
+    EXPECT_FALSE(WinIsWindowVisible(mi.hwndSubMenu));
+    PmDriveKey(VK_SPACE, KC_ALT);
+    PmDriveRunUntilIdle();
+    EXPECT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f) << "the frame stays active while its menu is open";
+}
