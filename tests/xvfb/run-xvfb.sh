@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs one test script against a private X server.
+# Usage: run-xvfb.sh TEST_SCRIPT [ARGS...]
+# Starts Xvfb on a free display (it picks the number itself and reports it once it accepts
+# connections), runs the script with DISPLAY set to it, and stops the server afterwards.
+# The script's exit code is the result.
+set -euo pipefail
+
+if [[ $# -lt 1 ]]; then
+  echo "usage: run-xvfb.sh TEST_SCRIPT [ARGS...]" >&2
+  exit 2
+fi
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "run-xvfb.sh: Xvfb is not installed (scripts/deps.sh test installs it)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+
+# the display number is written when the server is ready; bounded wait
+display=
+for _ in $(seq 1 200); do
+  if [[ -s "$work/display" ]] && display=$(head -n 1 "$work/display") && [[ -n "$display" ]]; then
+    break
+  fi
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "run-xvfb.sh: Xvfb ended before it was ready:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ -z "$display" ]]; then
+  echo "run-xvfb.sh: Xvfb did not report a display within 10 s" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+set +e
+"$@"
+rc=$?
+set -e
+exit "$rc"

@@ -1,0 +1,88 @@
+# Shared helpers of the real-display test scripts (sourced). Expects DISPLAY set.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+IMPORT=/usr/bin/import
+[[ -x $IMPORT ]] || IMPORT=import
+CONVERT=/usr/bin/convert
+[[ -x $CONVERT ]] || CONVERT=convert
+
+# pixel_at FILE X Y: the colour of one pixel of a screenshot as #RRGGBB
+pixel_at() {
+  "$CONVERT" "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'a-f' 'A-F'
+}
+
+# screen_pixel X Y: the colour on the screen now
+screen_pixel() {
+  "$IMPORT" -window root "$XT_WORK/screen.png" && pixel_at "$XT_WORK/screen.png" "$1" "$2"
+}
+
+# wait_pixel X Y COLOUR WHAT: polls the screen until the pixel has the colour (bounded)
+wait_pixel() {
+  local got=
+  for _ in $(seq 1 50); do
+    got=$(screen_pixel "$1" "$2")
+    [[ "$got" == "$3" ]] && return 0
+    sleep 0.1
+  done
+  "$IMPORT" -window root "$XT_WORK/failed.png" 2>/dev/null || true
+  fail "$4: pixel ($1,$2) is $got, expected $3"
+}
+
+# wait_pixel_not X Y COLOUR WHAT: polls until the pixel no longer has the colour
+wait_pixel_not() {
+  local got=
+  for _ in $(seq 1 50); do
+    got=$(screen_pixel "$1" "$2")
+    [[ -n "$got" && "$got" != "$3" ]] && return 0
+    sleep 0.1
+  done
+  fail "$4: pixel ($1,$2) stayed $3"
+}
+
+# wait_clipboard TEXT WHAT: polls the clipboard until it holds the text
+wait_clipboard() {
+  local got=
+  for _ in $(seq 1 50); do
+    got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+    [[ "$got" == "$1" ]] && return 0
+    sleep 0.1
+  done
+  fail "$2: clipboard holds '$got', expected '$1'"
+}
+
+# wait_window_gone NAME WHAT: polls until no visible window has the title
+wait_window_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "$2: window '$1' is still shown"
+}
+
+# wait_exit PID WHAT: waits (bounded) for a child process to end; sets XT_RC to its code
+wait_exit() {
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      set +e
+      wait "$1"
+      XT_RC=$?
+      set -e
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill "$1" 2>/dev/null || true
+  fail "$2: the program did not end within 10 s"
+}
+
+# check_sanitizers LOG: fails when a sanitizer reported anything
+check_sanitizers() {
+  if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$1"; then
+    cat "$1" >&2
+    fail "the sanitizers reported errors"
+  fi
+}
