@@ -1,0 +1,198 @@
+// The whole program from start to end: vexlor-drive runs the program's main routine on
+// the headless backend in a directory of the test's making, from a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// The build's folders, found from this test program (build/<preset>/tests/ui).
+static fs::path BuildDir()
+{
+    return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
+}
+
+struct DriveResult
+{
+    int         code;           // exit code; -1 when it did not exit normally
+    std::string out, err;
+};
+
+static std::string ReadAll(const fs::path &p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class LifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vexlor-life-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        drive_ = BuildDir() / "tools" / "vexlor-drive";
+        run_ = BuildDir() / "run";
+        ASSERT_TRUE(fs::exists(drive_)) << drive_;
+        ASSERT_TRUE(fs::exists(run_ / "Vexlor.Dta"));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Provide(const char *name) { fs::copy_file(run_ / name, dir_ / name); }
+
+    void WriteFile(const char *name, const std::string &contents)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << contents;
+    }
+
+    DriveResult Drive(const std::string &script)
+    {
+        WriteFile("test.vxs", script);
+        pid_t pid = fork();
+        if (pid == 0)
+        {
+            FILE *o = freopen((dir_ / "out.txt").c_str(), "w", stdout);
+            FILE *e = freopen((dir_ / "err.txt").c_str(), "w", stderr);
+            (void)o;
+            (void)e;
+            execl(drive_.c_str(), "vexlor-drive", "--dir", dir_.c_str(), (dir_ / "test.vxs").c_str(),
+                  (char *)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir_ / "out.txt"),
+                ReadAll(dir_ / "err.txt")};
+    }
+
+    fs::path dir_, drive_, run_;
+};
+
+TEST_F(LifecycleTest, AWholeSessionEndsWithZero)
+{
+    Provide("Vexlor.Dta");
+    Provide("VEXLOR.HLP");
+    DriveResult r = Drive(R"vxs(# the splash first, closed with Enter
+expect 1 "OK"
+key ENTER
+expect-title "Tarnovelquimbrastone"
+expect 1024 "Velocity"
+expect 1037 "1. km/(h) = 0.277778 m/(s)"
+# a quantity type, then a unit for the source
+click 1024
+click-row "Length, L"
+key ENTER
+expect 1024 "Length"
+expect 1026 "Root Unit"
+click 1038
+click-row "kilometre, km"
+key ENTER
+# typing converts at once
+click 1025
+key END
+key BACKSPACE
+key BACKSPACE
+key BACKSPACE
+type "2"
+expect 1025 "2"
+print 1031
+# paste replaces the source, copy takes the target
+clipboard "3"
+click 1027
+expect 1025 "3"
+click 1033
+print 1031
+# a derivation for the velocity's source
+click 1024
+click-row "Velocity, v"
+key ENTER
+click 1026
+click-row "Root"
+key ENTER
+expect 1026 "Root"
+# About from the system menu, then help
+key ALT+SPACE
+key END
+key ENTER
+expect 1 "OK"
+wait 10000
+expect-title "Tarnovelquimbrastone"
+key F1
+expect-title "Tarnovelquimbrastone Help"
+key ESC
+expect-title "Tarnovelquimbrastone"
+)vxs");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "2000\n3000\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(fs::exists(dir_ / "Vexlor.Dta.tmp"));
+    EXPECT_EQ(ReadAll(dir_ / "Vexlor.Dta"), ReadAll(run_ / "Vexlor.Dta")) << "nothing is written";
+}
+
+TEST_F(LifecycleTest, AnUnreadableCatalogueEndsTheStartWithOne)
+{
+    struct { const char *name; const char *contents; } rows[] = {
+        {"missing", nullptr},
+        {"foreign", "\x89PNG\r\n\x1a\n not a catalogue"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(dir_ / "Vexlor.Dta");
+        if (row.contents)
+            WriteFile("Vexlor.Dta", row.contents);
+        DriveResult r = Drive(R"vxs(key ENTER
+expect-title "Vexlor Message"
+expect 100 "The unit catalogue Vexlor.Dta could not be read."
+key ENTER
+)vxs");
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read."), std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(LifecycleTest, AMissingHelpLibraryIsReportedAndTheProgramGoesOn)
+{
+    Provide("Vexlor.Dta");
+    DriveResult r = Drive(R"vxs(key ENTER
+expect 100 "Failed to load help manager."
+key ENTER
+expect-title "Tarnovelquimbrastone"
+key F1
+expect-title "Tarnovelquimbrastone"
+print 1031
+)vxs");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Failed to load help manager."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "0.2777777777777778\n");
+}
+
+TEST_F(LifecycleTest, ScriptsThatCannotRunAndFailedChecks)
+{
+    Provide("Vexlor.Dta");
+    Provide("VEXLOR.HLP");
+    struct { const char *name; const char *script; int code; const char *err; } rows[] = {
+        {"unknown command", "key ENTER\njump 3\n", 2, "test.vxs:2: unknown command 'jump'"},
+        {"bad key", "key HYPER\n", 2, "test.vxs:1: bad argument for 'key'"},
+        {"unquoted text", "type 12\n", 2, "test.vxs:1: bad argument for 'type'"},
+        {"failed expect", "key ENTER\n\n# comment\nexpect 1025 \"2.0\"\n", 1,
+         "line 4: expected \"2.0\", got \"1.0\""},
+        {"no such control", "key ENTER\nclick 4711\n", 1, "line 2: no control 4711"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DriveResult r = Drive(row.script);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    }
+}
