@@ -8,6 +8,10 @@ extern const DLGTEMPLATE DlgSplashTemplate;
 extern const DLGTEMPLATE DlgPickerTemplate;
 
 // Pictures embedded at build time from bitmaps/<id>.bmp and pointers/<id>.bmp.
+extern const unsigned char VexlorBitmap1027[];
+extern const unsigned int  VexlorBitmap1027Size;
+extern const unsigned char VexlorBitmap1033[];
+extern const unsigned int  VexlorBitmap1033Size;
 extern const unsigned char VexlorBitmap27527[];
 extern const unsigned int  VexlorBitmap27527Size;
 extern const unsigned char VexlorPointer1[];
@@ -37,6 +41,8 @@ static const RESDIALOG Dialogs[] = {
 };
 
 static const RESBINARY Bitmaps[] = {
+    {BMP_PASTE,  VexlorBitmap1027,  VexlorBitmap1027Size},
+    {BMP_COPY,   VexlorBitmap1033,  VexlorBitmap1033Size},
     {BMP_SPLASH, VexlorBitmap27527, VexlorBitmap27527Size},
 };
 
