@@ -165,6 +165,34 @@ static MRESULT StFocus(STSTATE *st, MPARAM mp1, MPARAM mp2)
     return 0;
 }
 
+// A static control is transparent to the mouse: a group box lies over the controls it
+// frames, so a press on it belongs to the window beneath the pointer, a later sibling or
+// else the parent. The window that takes the press captures the pointer for the rest.
+static MRESULT StPassMouse(STSTATE *st, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    HWND parent = WinQueryWindow(st->self, QW_PARENT);
+    POINTL pt = {(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    WinMapWindowPoints(st->self, parent, &pt, 1);
+    HWND target = parent;
+    for (HWND sib = WinQueryWindow(st->self, QW_NEXT); sib; sib = WinQueryWindow(sib, QW_NEXT))
+    {
+        SWP swp;
+        if (!WinIsWindowVisible(sib) || !WinQueryWindowPos(sib, &swp))
+            continue;
+        if (pt.x < swp.x || pt.x >= swp.x + swp.cx || pt.y < swp.y || pt.y >= swp.y + swp.cy)
+            continue;
+        POINTL in = {pt.x - swp.x, pt.y - swp.y};
+        HWND hit = WinWindowFromPoint(sib, &in, TRUE);
+        target = hit ? hit : sib;
+        break;
+    }
+    if (!target || target == HWND_DESKTOP)
+        return (MRESULT)FALSE;
+    POINTL at = {(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    WinMapWindowPoints(st->self, target, &at, 1);
+    return WinSendMsg(target, msg, MPFROM2SHORT(at.x, at.y), mp2);
+}
+
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     STSTATE *st = StFromWindow(hwnd);
@@ -179,7 +207,11 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETFOCUS:       return StFocus(st, mp1, mp2);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1UP:
-    case WM_BUTTON1DBLCLK:  return (MRESULT)TRUE;
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK:
+    case WM_MOUSEMOVE:      return StPassMouse(st, msg, mp1, mp2);
     case WM_SETWINDOWPARAMS: return StSetText(st, msg, mp1, mp2);
     case WM_QUERYWINDOWPARAMS:
         return (MRESULT)(uintptr_t)CtlQueryTextParams(st->text, (LONG)strlen(st->text), (WNDPARAMS *)PVOIDFROMMP(mp1));
