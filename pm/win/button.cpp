@@ -61,6 +61,13 @@ static void BtnPaintPush(BTNSTATE *bt, HPS hps, ULONG state)
     LONG fore = (state & BDS_DISABLED) ? CLR_DARKGRAY : CLR_BLACK;
     WinDrawText(hps, (LONG)strlen(bt->text), bt->text, &text, fore, CLR_PALEGRAY,
                 DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    // The focus: a thin frame inside the bevel, so that Tab shows where Enter and Space go.
+    if (WinQueryFocus(HWND_DESKTOP) == bt->self)
+    {
+        RECTL focus = {edge.xLeft + 2, edge.yBottom + 2, edge.xRight - 2, edge.yTop - 2};
+        if (focus.xRight - focus.xLeft > 4 && focus.yTop - focus.yBottom > 4)
+            CtlDrawRectOutline(hps, &focus, CLR_DARKGRAY);
+    }
 }
 
 static void BtnPaintUser(BTNSTATE *bt, HPS hps, ULONG state)
