@@ -16,6 +16,7 @@
 static std::vector<std::unique_ptr<SDLSURFACE>> SdlSurfaces;
 static int32_t           SdlDeskW = 1024, SdlDeskH = 768;
 static bool              SdlStarted;
+static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
 static SDL_AudioDeviceID SdlAudio;          // 0 until the first alarm opens one
 static bool              SdlAudioFailed;    // no audio device: the alarm falls back
 static SDL_AudioSpec     SdlAudioSpec;
@@ -113,6 +114,7 @@ static void SdlDestroyAll(void)
         if (p->window)
             SDL_DestroyWindow(p->window);
     SdlSurfaces.clear();
+    SdlWantedFocus = 0;
 }
 
 // ---- the backend functions
@@ -207,6 +209,8 @@ static void SdlDestroySurface(PMSURFACE s)
         if (SdlSurfaces[i]->id == s)
         {
             SDL_DestroyWindow(SdlSurfaces[i]->window);
+            if (SdlWantedFocus == s)
+                SdlWantedFocus = 0;
             SdlSurfaces.erase(SdlSurfaces.begin() + (ptrdiff_t)i);
             return;
         }
@@ -276,6 +280,8 @@ static void SdlShowSurface(PMSURFACE s, int show)
         p->streamY = p->sdlY;
         SDL_ShowWindow(p->window);
         SdlRepresent(p);
+        if (SdlWantedFocus == s)
+            SDL_SetWindowInputFocus(p->window);
     }
     else
         SDL_HideWindow(p->window);
@@ -299,10 +305,23 @@ static void SdlRaiseSurface(PMSURFACE s)
         SDL_RaiseWindow(p->window);
 }
 
+// The keyboard goes to the surface the window system activates. X11 refuses the focus to a
+// window that is not shown yet, so a hidden surface gets it when it shows; and since the
+// focus falls to nobody when its window goes away (there is no window manager to pass it
+// on), it is given again on every button press.
 static void SdlFocusSurface(PMSURFACE s)
 {
     SDLSURFACE *p = SdlFind(s);
-    // X11 refuses the focus to a window that is not mapped
+    if (!p)
+        return;
+    SdlWantedFocus = s;
+    if (p->visible)
+        SDL_SetWindowInputFocus(p->window);
+}
+
+void SdlRefocus(void)
+{
+    SDLSURFACE *p = SdlFind(SdlWantedFocus);
     if (p && p->visible)
         SDL_SetWindowInputFocus(p->window);
 }

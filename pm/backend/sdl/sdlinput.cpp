@@ -15,11 +15,13 @@ static uint32_t            SdlButtons;     // bit per PM button held (1 << butto
 static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pixels
 static SDL_threadID        SdlMainThread;  // the thread that runs the window system
 static bool                SdlRepresentDue;    // some surface waits to be shown again
+static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
 
 void SdlInputReset(void)
 {
     SdlPending.clear();
     SdlRepresentDue = false;
+    SdlRefocusDue = false;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
 }
@@ -289,7 +291,10 @@ static void SdlTranslate(const SDL_Event *e)
         ev.clicks = (e->button.clicks >= 2 && e->button.clicks % 2 == 0) ? 2 : 1;
         SdlMouseToDesktop(e->button.windowID, e->button.x, e->button.y, &ev);
         if (ev.type == PMEV_BUTTONDOWN)
+        {
             SdlButtons |= 1u << ev.button;
+            SdlRefocusDue = true;
+        }
         else
             SdlButtons &= ~(1u << ev.button);
         SdlPush(ev);
@@ -372,6 +377,11 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         {
             SdlRepresentDue = false;
             SdlRepresentExposed();
+        }
+        if (SdlRefocusDue)
+        {
+            SdlRefocusDue = false;
+            SdlRefocus();
         }
         // a token whose events were taken already wakes the wait for nothing: wait on
         if (SdlTakePending(ev))

@@ -33,6 +33,7 @@ int32_t     SdlDesktopHeight(void);
 // Copies the kept framebuffer into the window again (after an expose or a size change).
 void        SdlRepresent(SDLSURFACE *p);
 void        SdlRepresentExposed(void);    // every surface with needsRepresent
+void        SdlRefocus(void);             // the keyboard to the surface last given it
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
