@@ -95,6 +95,9 @@ expect 1026 "Root Unit"
 click 1038
 click-row "kilometre, km"
 key ENTER
+click 1039
+click-row "metre, m"
+key ENTER
 # typing converts at once
 click 1025
 key END
@@ -109,6 +112,7 @@ clipboard "3"
 click 1027
 expect 1025 "3"
 click 1033
+expect-clipboard "3000"
 print 1031
 # a derivation for the velocity's source
 click 1024
