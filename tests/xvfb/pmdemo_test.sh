@@ -87,6 +87,17 @@ for _ in $(seq 1 50); do
 done
 [[ "$now" == "$expect" ]] || fail "title-bar drag: was '$before', now '$now', expected '$expect'"
 
+# the system menu is a pop-up window of its own; Esc closes it again
+geo=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+read -r wx wy <<<"$geo"
+xdotool mousemove $((wx + 13)) $((wy + 13)) click 1
+visible_count() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l; }
+for _ in $(seq 1 50); do [[ $(visible_count) -ge 2 ]] && break; sleep 0.1; done
+[[ $(visible_count) -ge 2 ]] || fail "the system menu did not open"
+xdotool key Escape
+for _ in $(seq 1 50); do [[ $(visible_count) -eq 1 ]] && break; sleep 0.1; done
+[[ $(visible_count) -eq 1 ]] || fail "Esc did not close the system menu"
+
 # Esc ends the program, successfully
 xdotool key Escape
 wait_exit "$demo_pid" "Esc"

@@ -16,6 +16,7 @@
 static std::vector<std::unique_ptr<SDLSURFACE>> SdlSurfaces;
 static int32_t           SdlDeskW = 1024, SdlDeskH = 768;
 static bool              SdlStarted;
+static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
 static SDL_AudioDeviceID SdlAudio;          // 0 until the first alarm opens one
 static bool              SdlAudioFailed;    // no audio device: the alarm falls back
@@ -27,6 +28,16 @@ SDLSURFACE *SdlFind(PMSURFACE s)
         return nullptr;
     for (auto &p : SdlSurfaces)
         if (p->id == s)
+            return p.get();
+    return nullptr;
+}
+
+SDLSURFACE *SdlFindWindow(Uint32 windowId)
+{
+    if (!windowId)
+        return nullptr;
+    for (auto &p : SdlSurfaces)
+        if (p->windowId == windowId)
             return p.get();
     return nullptr;
 }
@@ -94,7 +105,7 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
 
 void SdlRepresent(SDLSURFACE *p)
 {
-    if (p && p->visible && !p->pixels.empty())
+    if (p && p->visible && p->window && !p->pixels.empty())
         SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
 }
 
@@ -176,11 +187,57 @@ static void SdlDesktopSize(int32_t *width, int32_t *height)
         *height = SdlDeskH;
 }
 
+static void SdlApplyIcon(SDLSURFACE *p)
+{
+    if (!p->window || p->icon.empty())
+        return;
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(p->icon.data(), p->iconW, p->iconH, 32, p->iconW * 4,
+                                                 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(p->window, icon);   // copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+static void SdlApplyOwner(SDLSURFACE *p)
+{
+    SDLSURFACE *o = SdlFind(p->owner);
+    // a window manager keeps a transient window above its owner
+    if (p->window && o && o->window)
+        SDL_SetWindowModalFor(p->window, o->window);
+}
+
+// The SDL window of a surface, made the first time it is needed: every X11 window costs a
+// few milliseconds at start, and most menus are never opened.
+static bool SdlEnsureWindow(SDLSURFACE *p)
+{
+    if (p->window)
+        return true;
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (p->kind == PMSK_POPUP)
+        // override-redirect on X11: no window manager stacks it under the window clicked
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    p->window = SDL_CreateWindow(p->title.c_str(), p->sdlX, p->sdlY, p->width, p->height, flags);
+    if (!p->window)
+        return false;
+    p->windowId = SDL_GetWindowID(p->window);
+    p->streamX = p->sdlX;
+    p->streamY = p->sdlY;
+    p->recentCount = p->recentNext = 0;
+    SdlRememberMove(p);
+    SdlApplyIcon(p);
+    SdlApplyOwner(p);
+    return true;
+}
+
 static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t height, int kind)
 {
     if (!SdlStarted)
         return 0;
     std::unique_ptr<SDLSURFACE> p(new SDLSURFACE());
+    p->id = SdlNextId++;
+    if (SdlNextId == 0)
+        SdlNextId = 1;
     p->width = std::max(width, 1);
     p->height = std::max(height, 1);
     p->sdlX = x;
@@ -188,16 +245,7 @@ static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t h
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     p->kind = kind;
-    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (kind == PMSK_POPUP)
-        // override-redirect on X11: no window manager stacks it under the window clicked
-        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    p->window = SDL_CreateWindow("", p->sdlX, p->sdlY, p->width, p->height, flags);
-    if (!p->window)
-        return 0;
-    p->id = SDL_GetWindowID(p->window);
     p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
-    SdlRememberMove(p.get());
     PMSURFACE id = p->id;
     SdlSurfaces.push_back(std::move(p));
     return id;
@@ -208,7 +256,8 @@ static void SdlDestroySurface(PMSURFACE s)
     for (size_t i = 0; i < SdlSurfaces.size(); i++)
         if (SdlSurfaces[i]->id == s)
         {
-            SDL_DestroyWindow(SdlSurfaces[i]->window);
+            if (SdlSurfaces[i]->window)
+                SDL_DestroyWindow(SdlSurfaces[i]->window);
             if (SdlWantedFocus == s)
                 SdlWantedFocus = 0;
             SdlSurfaces.erase(SdlSurfaces.begin() + (ptrdiff_t)i);
@@ -227,6 +276,8 @@ static void SdlMoveSurface(PMSURFACE s, int32_t x, int32_t y)
         return;
     p->sdlX = sx;
     p->sdlY = sy;
+    if (!p->window)
+        return;
     SdlRememberMove(p);
     SDL_SetWindowPosition(p->window, sx, sy);
     // a shown window's move is announced in the event stream; a hidden one's is not, and
@@ -258,6 +309,8 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     p->height = height;
     int32_t oldY = p->sdlY;
     p->sdlY = bottom - height;
+    if (!p->window)
+        return;
     SDL_SetWindowSize(p->window, width, height);
     if (p->sdlY != oldY)
     {
@@ -272,6 +325,8 @@ static void SdlShowSurface(PMSURFACE s, int show)
 {
     SDLSURFACE *p = SdlFind(s);
     if (!p || p->visible == (show != 0))
+        return;
+    if (show && !SdlEnsureWindow(p))
         return;
     p->visible = show != 0;
     if (show)
@@ -290,7 +345,7 @@ static void SdlShowSurface(PMSURFACE s, int show)
 static void SdlMinimiseSurface(PMSURFACE s, int minimise)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (!p)
+    if (!p || !p->window)
         return;
     if (minimise)
         SDL_MinimizeWindow(p->window);
@@ -328,12 +383,13 @@ void SdlRefocus(void)
 
 static void SdlSetOwner(PMSURFACE s, PMSURFACE owner)
 {
-    SDLSURFACE *p = SdlFind(s), *o = SdlFind(owner);
-    if (!p || !o)
+    SDLSURFACE *p = SdlFind(s);
+    if (!p)
         return;
-    // a window manager keeps a transient window above its owner; without one, raising does
-    SDL_SetWindowModalFor(p->window, o->window);
-    if (p->visible)
+    p->owner = owner;
+    SdlApplyOwner(p);
+    // without a window manager, raising is what keeps it above
+    if (p->visible && SdlFind(owner))
         SDL_RaiseWindow(p->window);
 }
 
@@ -357,8 +413,11 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
 static void SdlSetTitle(PMSURFACE s, const char *utf8)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (p)
-        SDL_SetWindowTitle(p->window, utf8 ? utf8 : "");
+    if (!p)
+        return;
+    p->title = utf8 ? utf8 : "";
+    if (p->window)
+        SDL_SetWindowTitle(p->window, p->title.c_str());
 }
 
 static void SdlSetIcon(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height)
@@ -366,12 +425,10 @@ static void SdlSetIcon(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t
     SDLSURFACE *p = SdlFind(s);
     if (!p || !argb || width <= 0 || height <= 0)
         return;
-    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom((void *)argb, width, height, 32, width * 4,
-                                                 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
-    if (!icon)
-        return;
-    SDL_SetWindowIcon(p->window, icon);   // copies the pixels
-    SDL_FreeSurface(icon);
+    p->icon.assign(argb, argb + (size_t)width * (size_t)height);
+    p->iconW = width;
+    p->iconH = height;
+    SdlApplyIcon(p);
 }
 
 static uint64_t SdlClockMs(void)

@@ -129,7 +129,13 @@ static uint16_t SdlShortcutChar(const SDL_Keysym *k)
 
 static SDLSURFACE *SdlSurfaceOfWindow(Uint32 windowID)
 {
-    return SdlFind((PMSURFACE)windowID);
+    return SdlFindWindow(windowID);
+}
+
+static PMSURFACE SdlSurfaceId(Uint32 windowID)
+{
+    SDLSURFACE *p = SdlFindWindow(windowID);
+    return p ? p->id : 0;
 }
 
 // Window coordinates of a mouse event to desktop pixels, against the window's place as the
@@ -194,7 +200,7 @@ static void SdlTranslateText(const SDL_TextInputEvent *t)
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         ev.type = PMEV_CHAR;
-        ev.surface = (PMSURFACE)t->windowID;
+        ev.surface = SdlSurfaceId(t->windowID);
         ev.ch = (uint16_t)(ch < 0 ? '?' : ch);
         ev.mods = SdlMods(mod) & KC_SHIFT;
         SdlPush(ev);
@@ -206,7 +212,7 @@ static void SdlTranslateKey(const SDL_KeyboardEvent *k)
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
     ev.type = k->type == SDL_KEYDOWN ? PMEV_KEYDOWN : PMEV_KEYUP;
-    ev.surface = (PMSURFACE)k->windowID;
+    ev.surface = SdlSurfaceId(k->windowID);
     ev.vk = SdlVirtualKey(&k->keysym);
     ev.ch = SdlShortcutChar(&k->keysym);
     ev.mods = SdlMods(k->keysym.mod);

@@ -5,14 +5,20 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pmbackend.h"
 
 struct SDLSURFACE
 {
-    PMSURFACE             id;         // the SDL window id; never reused within a process
-    SDL_Window           *window;
+    PMSURFACE             id;         // never reused within a process
+    SDL_Window           *window;     // made when first shown (pop-ups may never be); null before
+    Uint32                windowId;   // SDL's id of window; 0 before it exists
+    std::string           title;      // UTF-8, kept for the window yet to be made
+    std::vector<uint32_t> icon;       // ARGB rows top first, iconW by iconH; empty for none
+    int32_t               iconW, iconH;
+    PMSURFACE             owner;      // kept below this surface; 0 none
     int32_t               sdlX, sdlY; // top left corner on the screen, as last placed or reported
     int32_t               streamX;    // top left corner as the event stream last announced it:
     int32_t               streamY;    //   the place mouse events in the stream are measured from
@@ -29,6 +35,7 @@ struct SDLSURFACE
 
 // ---- sdl.cpp
 SDLSURFACE *SdlFind(PMSURFACE s);
+SDLSURFACE *SdlFindWindow(Uint32 windowId);   // by SDL's window id; null if not ours
 int32_t     SdlDesktopHeight(void);
 // Copies the kept framebuffer into the window again (after an expose or a size change).
 void        SdlRepresent(SDLSURFACE *p);
