@@ -230,6 +230,20 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     return true;
 }
 
+// Moves the window to (sdlX, sdlY). The display measures each mouse event against the
+// window's place when it made the event, and SDL reports our own moves back only now and
+// then. SDL waits for the display to carry out a move, so every event the display made
+// before it has arrived by then: those are translated at once, against the old place,
+// and everything after is measured against the new one.
+static void SdlPlaceWindow(SDLSURFACE *p)
+{
+    SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
+    if (p->visible)
+        SDL_PumpEvents();
+    p->streamX = p->sdlX;
+    p->streamY = p->sdlY;
+}
+
 static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t height, int kind)
 {
     if (!SdlStarted)
@@ -279,14 +293,7 @@ static void SdlMoveSurface(PMSURFACE s, int32_t x, int32_t y)
     if (!p->window)
         return;
     SdlRememberMove(p);
-    SDL_SetWindowPosition(p->window, sx, sy);
-    // a shown window's move is announced in the event stream; a hidden one's is not, and
-    // no mouse event can be measured against it meanwhile
-    if (!p->visible)
-    {
-        p->streamX = sx;
-        p->streamY = sy;
-    }
+    SdlPlaceWindow(p);
 }
 
 static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
@@ -315,9 +322,7 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     if (p->sdlY != oldY)
     {
         SdlRememberMove(p);
-        SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
-        if (!p->visible)
-            p->streamY = p->sdlY;
+        SdlPlaceWindow(p);
     }
 }
 
