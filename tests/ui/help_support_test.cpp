@@ -67,8 +67,8 @@ protected:
     void SetUp() override
     {
         home_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/vexlor-help-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vexlor-help-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         std::filesystem::current_path(dir_);
         g_boxes.clear();

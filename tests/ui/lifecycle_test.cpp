@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pmdrive.h"
+#include "pmheadless.h"
+#include "ui.h"
+
 namespace fs = std::filesystem;
 
 // The build's folders, found from this test program (build/<preset>/tests/ui).
@@ -36,8 +40,8 @@ class LifecycleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vexlor-life-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "vexlor-life-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         drive_ = BuildDir() / "tools" / "vexlor-drive";
         run_ = BuildDir() / "run";
@@ -198,5 +202,172 @@ TEST_F(LifecycleTest, ScriptsThatCannotRunAndFailedChecks)
         DriveResult r = Drive(row.script);
         EXPECT_EQ(r.code, row.code);
         EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    }
+}
+
+// ---- the main routine in this process, over resource tables made for the test
+
+// The window system's message box shows its text in this control.
+#define MSGBOX_TEXT_ID 100
+
+// Writes each window that becomes active to stderr and closes it: a message box as
+// "box CAPTION|TEXT" with Enter, anything else (the splash box) as "window" with Esc.
+static int LcCloseActive(void *)
+{
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (!active)
+        return 0;
+    HWND text = WinWindowFromID(active, MSGBOX_TEXT_ID);
+    if (!text)
+    {
+        fputs("window\n", stderr);
+        PmDriveKey(VK_ESC, 0);
+        return 1;
+    }
+    char caption[128] = "", body[256] = "";
+    WinQueryWindowText(active, sizeof caption, caption);
+    WinQueryWindowText(text, sizeof body, body);
+    fprintf(stderr, "box %s|%s\n", caption, body);
+    PmDriveKey(VK_NEWLINE, 0);
+    return 1;
+}
+
+static const RESTEXT TitleAndTexts[] = {
+    {STR_PRODUCT_TITLE, "Tarnovelquimbrastone"},
+    {STR_NO_FRAME, "Unable to create frame window."},
+    {STR_NO_RESOURCES, "Unable to load resources."},
+};
+static const RESTEXT TextsWithoutTitle[] = {
+    {STR_NO_FRAME, "Unable to create frame window."},
+    {STR_NO_RESOURCES, "Unable to load resources."},
+};
+static const RESTEXT NothingButTitle[] = {{STR_PRODUCT_TITLE, "Tarnovelquimbrastone"}};
+
+// Runs the main routine with the given strings and, of the program's own dialog templates,
+// the splash box alone: there is no main window template.
+[[noreturn]] static void LcRunWithout(const RESTEXT *strings, LONG count)
+{
+    static RESDIALOG splashOnly[1];
+    static PMRESOURCES res;
+    for (LONG i = 0; i < VexlorResources.cDialogs; i++)
+        if (VexlorResources.dialogs[i].id == DLG_SPLASH)
+            splashOnly[0] = VexlorResources.dialogs[i];
+    res = VexlorResources;
+    res.strings = strings;
+    res.cStrings = count;
+    res.dialogs = splashOnly;
+    res.cDialogs = 1;
+    PmSetResources(&res);
+    HeadlessSetIdleHook(LcCloseActive, nullptr);
+    exit(VexlorMain() + 100);   // 100 and more: the main routine returned
+}
+
+TEST(StartupFailure, EachEndsTheProcessWithOneAfterItsBox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct { const char *name; const RESTEXT *strings; LONG count; const char *stderrText; } rows[] = {
+        // no title: stopped before the splash box, which would show as "window"
+        {"no product title", TextsWithoutTitle, 2, "^box Vexlor Message\\|Unable to load resources\\.\n$"},
+        {"no product title nor its failure text", nullptr, 0,
+         "^box Vexlor Message\\|Cannot Load Message Resource Strings\n$"},
+        // the splash box first, then the window that cannot be made
+        {"no main window", TitleAndTexts, 3, "^window\nbox Vexlor Message\\|Unable to create frame window\\.\n$"},
+        {"no main window nor its failure text", NothingButTitle, 1,
+         "^window\nbox Vexlor Message\\|Cannot Load Message Resource Strings\n$"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(LcRunWithout(row.strings, row.count), ::testing::ExitedWithCode(1), row.stderrText);
+    }
+}
+
+// A window system with the program's strings and a plain frame as the main window.
+static const DLGTEMPLATE PlainWindow = {
+    {WC_FRAME, "Template title", ID_MAIN_FRAME, WS_VISIBLE | FS_DLGBORDER, 10, 10, 100, 50, FCF_TITLEBAR},
+    nullptr, 0};
+static const RESDIALOG PlainDialogs[] = {{DLG_MAIN, &PlainWindow}};
+
+class StartupServices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        res_ = VexlorResources;
+        res_.dialogs = PlainDialogs;
+        res_.cDialogs = 1;
+        PmSetResources(&res_);
+        AppAnchorBlock = WinInitialize(0);
+        AppMessageQueue = WinCreateMsgQueue(AppAnchorBlock, 0);
+        MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_MAIN, nullptr);
+        ASSERT_NE(MainWindowHandle, NULLHANDLE);
+        PmDriveRunUntilIdle();
+    }
+    void TearDown() override
+    {
+        HeadlessSetIdleHook(nullptr, nullptr);
+        WinDestroyWindow(MainWindowHandle);
+        WinDestroyMsgQueue(AppMessageQueue);
+        WinTerminate(AppAnchorBlock);
+        PmSetResources(nullptr);
+        MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
+    }
+    std::string WindowText()
+    {
+        char text[256] = "";
+        WinQueryWindowText(MainWindowHandle, sizeof text, text);
+        return text;
+    }
+    PMRESOURCES res_;
+};
+
+TEST_F(StartupServices, TheTitleBecomesWindowTextAndSwitchEntryCutAt63)
+{
+    struct { const char *name; std::string title, entry; } rows[] = {
+        {"the product title", "Tarnovelquimbrastone", "Tarnovelquimbrastone"},
+        {"63 characters fit", std::string(63, 'x'), std::string(63, 'x')},
+        {"a longer title is cut in the entry alone", std::string(60, 'y') + "abcdefgh",
+         std::string(60, 'y') + "abc"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        snprintf(ProductTitle, sizeof ProductTitle, "%s", row.title.c_str());
+        PublishWindowTitle();
+        EXPECT_EQ(WindowText(), row.title);
+        EXPECT_STREQ(HeadlessSurfaceTitle(PmDriveSurfaceOf(MainWindowHandle)), row.entry.c_str());
+    }
+}
+
+static std::string g_seenBox;
+
+static int LcNoteBox(void *)
+{
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND text = active ? WinWindowFromID(active, MSGBOX_TEXT_ID) : NULLHANDLE;
+    if (!text)
+        return 0;
+    char caption[128] = "", body[256] = "";
+    WinQueryWindowText(active, sizeof caption, caption);
+    WinQueryWindowText(text, sizeof body, body);
+    g_seenBox = std::string(caption) + "|" + body;
+    PmDriveKey(VK_NEWLINE, 0);
+    return 1;
+}
+
+TEST_F(StartupServices, ShowStringMessageUsesTheStringOrSaysItCannotLoadIt)
+{
+    struct { const char *name; USHORT id; const char *box; } rows[] = {
+        {"a string of the table", STR_NO_QUEUE, "Vexlor Message|Unable to create message queue."},
+        {"a string not in the table", 1538, "Vexlor Message|Cannot Load Message Resource Strings"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        g_seenBox.clear();
+        HeadlessSetIdleHook(LcNoteBox, nullptr);
+        EXPECT_TRUE(ShowStringMessage(row.id)) << "closed with OK";
+        HeadlessSetIdleHook(nullptr, nullptr);
+        EXPECT_EQ(g_seenBox, row.box);
     }
 }

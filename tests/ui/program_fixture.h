@@ -61,8 +61,8 @@ protected:
     void SetUp() override
     {
         home_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/vexlor-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vexlor-ui-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         std::filesystem::current_path(dir_);
         WinTest::SetUp();
