@@ -37,24 +37,29 @@ static uint64_t   FntFaceSizeKey;       // the size FntFace is set to, 0 none
 static std::unordered_map<uint64_t, std::unique_ptr<FNTSIZE>> FntSizes;
 static FNTSIZE   *FntLastSize;          // the size asked for last: most calls repeat it
 
-// Finds the face's file with fontconfig: the family asked for, else fontconfig's choice for
-// a sans-serif face. Returns 0 and the path and index on success.
-static int FntFindFile(const char *family, char *path, size_t pathSize, int *index)
+// Finds fontconfig's best match for a family in a configuration (null: the current one).
+// With wantFamily, only a match of that very family counts. Returns 0 and the face's path
+// and index on success.
+static int FntFindFile(FcConfig *config, const char *family, const char *wantFamily, char *path,
+                       size_t pathSize, int *index)
 {
     FcPattern *pat = FcNameParse((const FcChar8 *)family);
     if (!pat)
         return 1;
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pat, &res);
+    FcPattern *match = FcFontMatch(config, pat, &res);
     FcPatternDestroy(pat);
     if (!match)
         return 1;
     FcChar8 *file = nullptr;
+    FcChar8 *found = nullptr;
     int rc = 1;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    bool familyOk = !wantFamily || (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+                                    strcmp((const char *)found, wantFamily) == 0);
+    if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
     {
         snprintf(path, pathSize, "%s", (const char *)file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
@@ -65,45 +70,88 @@ static int FntFindFile(const char *family, char *path, size_t pathSize, int *ind
     return rc;
 }
 
+// Opens a scalable face of a file with a Unicode character map as the system face.
+static int FntOpenFace(const char *path, int index)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(FntLib, path, index, &face) != 0)
+        return 1;
+    if (!FT_IS_SCALABLE(face))
+    {
+        FT_Done_Face(face);
+        return 1;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    FntFace = face;
+    return 0;
+}
+
+// The font directories and caches of the standard configuration, without its matching
+// rules: enough to find a face by its exact family name.
+static const char FNT_DIRS_CONFIG[] =
+    "<?xml version=\"1.0\"?>\n"
+    "<fontconfig>\n"
+    "  <dir>/usr/share/fonts</dir>\n"
+    "  <dir>/usr/local/share/fonts</dir>\n"
+    "  <dir prefix=\"xdg\">fonts</dir>\n"
+    "  <dir>~/.fonts</dir>\n"
+    "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+    "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+    "  <cachedir>~/.fontconfig</cachedir>\n"
+    "</fontconfig>\n";
+
+// The preferred family found through a configuration of the font directories alone. Loading
+// the whole configuration (dozens of XML files of substitution rules) costs more than all the
+// rest of a start, and an exact family name needs none of its rules; the match is taken only
+// when it is that family, so anything else goes to the full configuration.
+static int FntOpenPreferredCheaply(const char *family)
+{
+    FcConfig *config = FcConfigCreate();
+    if (!config)
+        return 1;
+    int rc = 1;
+    char path[1024];
+    int index = 0;
+    if (FcConfigParseAndLoadFromMemory(config, (const FcChar8 *)FNT_DIRS_CONFIG, FcFalse) &&
+        FcConfigBuildFonts(config) &&
+        FntFindFile(config, family, family, path, sizeof path, &index) == 0)
+        rc = FntOpenFace(path, index);
+    FcConfigDestroy(config);
+    return rc;
+}
+
 int GpiInitFonts(void)
 {
     if (FntTried)
         return FntFace ? 0 : 1;
     FntTried = true;
-    // fontconfig's configuration parser loses a few bytes of each configuration it loads;
-    // they are not ours to free, so the leak checker is told to ignore them.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    FcBool fcOk = FcInit();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    if (!fcOk)
-        return 1;
     if (FT_Init_FreeType(&FntLib) != 0)
     {
         FntLib = nullptr;
         return 1;
     }
+    // The face asked for by name, else fontconfig's choice for a sans-serif face.
     static const char *const families[] = {"DejaVu Sans", "sans-serif"};
+    // fontconfig's configuration parser loses a few bytes of each configuration it loads;
+    // they are not ours to free, so the leak checker is told to ignore them.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    bool cheap = FntOpenPreferredCheaply(families[0]) == 0;
+    FcBool fcOk = cheap || FcInit();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    if (cheap)
+        return 0;
+    if (!fcOk)
+        return 1;
     for (const char *family : families)
     {
         char path[1024];
         int index = 0;
-        if (FntFindFile(family, path, sizeof path, &index) != 0)
-            continue;
-        FT_Face face = nullptr;
-        if (FT_New_Face(FntLib, path, index, &face) != 0)
-            continue;
-        if (!FT_IS_SCALABLE(face))
-        {
-            FT_Done_Face(face);
-            continue;
-        }
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        FntFace = face;
-        return 0;
+        if (FntFindFile(nullptr, family, nullptr, path, sizeof path, &index) == 0 && FntOpenFace(path, index) == 0)
+            return 0;
     }
     return 1;
 }
