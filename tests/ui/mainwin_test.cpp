@@ -238,3 +238,10 @@ TEST_F(ProgramTest, UnreadableCatalogueFailsTheStart)
     OpenMainWindow();
     EXPECT_FALSE(ConverterStartFailed());
 }
+
+TEST_F(ProgramTest, KeysHelpIsTheMainPanel)
+{
+    WriteCatalogue(T_LENGTH, -1, -1);
+    OpenMainWindow();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(MainWindowHandle, HM_QUERY_KEYS_HELP, MPVOID, MPVOID)), HELP_PANEL_MAIN);
+}
