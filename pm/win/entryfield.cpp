@@ -19,12 +19,13 @@ struct EFSTATE                  // window word QWL_USER, from WM_CREATE to WM_DE
     BOOL        focused;
     BOOL        dragging;       // button 1 held after a press on the field; captured
     BOOL        haveWidths;
-    LONG        widths[256];    // advance of each character, pixels
+    LONG        widths[256];    // advance of each character, pixels; EF_WIDTH_UNKNOWN until measured
     LONG        ascent, descent;
 };
 
 #define EF_MARGIN_X  3          // pixels between the edge and the text with ES_MARGIN
 #define EF_PLAIN_X   1
+#define EF_WIDTH_UNKNOWN (-1)   // a character not yet measured
 
 static EFSTATE *EfFromWindow(HWND hwnd)
 {
@@ -37,18 +38,18 @@ static LONG EfLength(const EFSTATE *ef)   { return (LONG)ef->text.size(); }
 
 // ---- measuring
 
+// The font's ascent and descent. Character widths are measured as each character is first
+// met: rendering all 256 glyphs for a field that shows a few of them cost more than all the
+// rest of the program's start.
 static void EfLoadWidths(EFSTATE *ef)
 {
     if (ef->haveWidths)
         return;
+    for (int c = 0; c < 256; c++)
+        ef->widths[c] = EF_WIDTH_UNKNOWN;
     HPS hps = WinGetPS(ef->self);
     FONTMETRICS fm;
     memset(&fm, 0, sizeof fm);
-    for (int c = 0; c < 256; c++)
-    {
-        char ch = (char)c;
-        ef->widths[c] = hps ? CtlTextWidth(hps, &ch, 1) : 8;
-    }
     if (hps)
     {
         GpiQueryFontMetrics(hps, sizeof fm, &fm);
@@ -59,12 +60,25 @@ static void EfLoadWidths(EFSTATE *ef)
     ef->haveWidths = TRUE;
 }
 
-static LONG EfWidth(EFSTATE *ef, LONG from, LONG to)
+static LONG EfCharWidth(EFSTATE *ef, char ch)
 {
     EfLoadWidths(ef);
+    LONG &w = ef->widths[(unsigned char)ch];
+    if (w == EF_WIDTH_UNKNOWN)
+    {
+        HPS hps = WinGetPS(ef->self);
+        w = hps ? CtlTextWidth(hps, &ch, 1) : 8;
+        if (hps)
+            WinReleasePS(hps);
+    }
+    return w;
+}
+
+static LONG EfWidth(EFSTATE *ef, LONG from, LONG to)
+{
     LONG w = 0;
     for (LONG i = from; i < to; i++)
-        w += ef->widths[(unsigned char)ef->text[(size_t)i]];
+        w += EfCharWidth(ef, ef->text[(size_t)i]);
     return w;
 }
 
@@ -136,7 +150,7 @@ static LONG EfHitTest(EFSTATE *ef, LONG x)
     LONG n = EfLength(ef);
     for (LONG i = 0; i < n; i++)
     {
-        LONG w = ef->widths[(unsigned char)ef->text[(size_t)i]];
+        LONG w = EfCharWidth(ef, ef->text[(size_t)i]);
         if (x < pos + w / 2)
             return i;
         pos += w;
