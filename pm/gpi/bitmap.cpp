@@ -183,17 +183,34 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
             int64_t u = x - dev.xLeft;
             column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * dw));
         }
+        LONG count = p.xRight - p.xLeft;
+        if (count <= 0)
+            continue;
+        const LONG *col = column.data();
         for (LONG y = p.yBottom; y < p.yTop; y++)
         {
             int64_t v = y - dev.yBottom;
             LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * dh));
             size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
             uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
-            for (LONG x = 0; x < p.xRight - p.xLeft; x++)
+            if (mono)
             {
-                size_t s = row + (size_t)column[(size_t)x];
-                uint32_t c = mono ? (img.bits[s] ? fore : back) : img.pixels[s];
-                px[x] = c ^ invert;
+                const uint8_t *bits = img.bits.data() + row;
+                for (LONG x = 0; x < count; x++)
+                    px[x] = (bits[col[x]] ? fore : back) ^ invert;
+            }
+            else if (dw == sw)
+            {
+                // Unstretched columns are consecutive source columns: a straight copy.
+                const uint32_t *from = img.pixels.data() + row + col[0];
+                for (LONG x = 0; x < count; x++)
+                    px[x] = from[x] ^ invert;
+            }
+            else
+            {
+                const uint32_t *from = img.pixels.data() + row;
+                for (LONG x = 0; x < count; x++)
+                    px[x] = from[col[x]] ^ invert;
             }
         }
     }
