@@ -305,8 +305,11 @@ static void LbPaintHBar(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
 static void LbPaintRows(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
 {
     WinFillRect(hps, &l->rows, CLR_WHITE);
+    // Only whole rows are shown: a row cut by the bottom edge or a scroll bar is left out,
+    // so that no row is half readable. A list lower than one row still shows its top row.
     LONG y = l->rows.yTop;
-    for (LONG i = lb->top; i < LbCount(lb) && y > l->rows.yBottom; i++, y -= lb->rowH)
+    for (LONG i = lb->top; i < LbCount(lb) && (i == lb->top || y - lb->rowH >= l->rows.yBottom);
+         i++, y -= lb->rowH)
     {
         RECTL row = {l->rows.xLeft, y - lb->rowH, l->rows.xRight, y};
         if (row.yBottom < l->rows.yBottom)

@@ -249,3 +249,33 @@ TEST_F(ListBoxTest, TopIndexIsKeptInRange)
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
     EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)), 0) << "selecting scrolls to the row";
 }
+
+// The list box (200 by 120 at (20, 20) in the owner) holds rows of 19 or so pixels, so its
+// height is no whole number of rows: the part below the last whole row stays blank instead
+// of showing the top of a row cut in half.
+TEST_F(ListBoxTest, OnlyWholeRowsAreShown)
+{
+    for (int i = 0; i < 30; i++)
+        Insert("Wg row", LIT_END);
+    Run();
+    LONG rowH = RowHeight();
+    ASSERT_GT(rowH, 0);
+    int32_t w = 0, h = 0;
+    const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(owner), &w, &h);
+    ASSERT_NE(px, nullptr);
+    auto at = [&](LONG x, LONG y) { return px[(size_t)(h - 1 - y) * (size_t)w + (size_t)x]; };
+    const uint32_t white = GpiColorToRGB(CLR_WHITE);
+    // The rows area: the list's left part, above the horizontal bar if one is shown.
+    LONG whole = 120 / rowH;
+    ASSERT_NE(120 % rowH, 0) << "the test needs a list height that is no whole number of rows";
+    LONG lastBottom = 20 + 120 - whole * rowH;     // owner y of the last whole row's bottom
+    bool inkInWholeRows = false;
+    for (LONG y = lastBottom; y < 20 + 120 && !inkInWholeRows; y++)
+        for (LONG x = 20; x < 120; x++)
+            if (at(x, y) != white)
+                inkInWholeRows = true;
+    EXPECT_TRUE(inkInWholeRows) << "the whole rows are drawn";
+    for (LONG y = 20; y < lastBottom; y++)
+        for (LONG x = 20; x < 120; x++)
+            ASSERT_EQ(at(x, y), white) << "ink below the last whole row at (" << x << ", " << y << ")";
+}
