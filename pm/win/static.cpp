@@ -33,6 +33,16 @@ static void StPaintText(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
     if (!(flags & DT_WORDBREAK))
     {
         RECTL box = *r;
+        // A box lower than the font's line (a one-line text of 8 dialog units) loses the
+        // room above the capitals rather than the descenders: the line is centred in it.
+        if (!(flags & (DT_VCENTER | DT_BOTTOM)))
+        {
+            FONTMETRICS fm;
+            memset(&fm, 0, sizeof fm);
+            GpiQueryFontMetrics(hps, sizeof fm, &fm);
+            if (fm.lMaxBaselineExt > r->yTop - r->yBottom)
+                flags |= DT_VCENTER;
+        }
         WinDrawText(hps, len, st->text, &box, ST_FOREGROUND, ST_BACKGROUND, flags);
         return;
     }

@@ -59,3 +59,29 @@ TEST_F(StaticTest, TextChangesAreKept)
     WinQueryWindowText(st, sizeof buf, buf);
     EXPECT_STREQ(buf, "1. km/(h) = 0.277778 m/(s)");
 }
+
+// A one-line text in a box of one character height (16 pixels, lower than the font's line)
+// keeps its descenders and its capitals: the same ink as in a box tall enough for the line.
+TEST_F(StaticTest, TextInABoxLowerThanTheLineKeepsItsDescenders)
+{
+    Create(WC_STATIC, "Wgjpy", WS_VISIBLE | SS_TEXT | DT_CENTER, 10, 10, 120, 16, 80);
+    Create(WC_STATIC, "Wgjpy", WS_VISIBLE | SS_TEXT | DT_CENTER, 150, 10, 120, 40, 81);
+    Run();
+    const uint32_t back = GpiColorToRGB(CLR_PALEGRAY);
+    // The number of rows that hold ink inside each box.
+    auto inkRows = [&](LONG x0, LONG y0, LONG cy) {
+        LONG rows = 0;
+        for (LONG y = y0; y < y0 + cy; y++)
+            for (LONG x = x0; x < x0 + 120; x++)
+                if (Pixel(x, y) != back)
+                {
+                    rows++;
+                    break;
+                }
+        return rows;
+    };
+    LONG full = inkRows(150, 10, 40);
+    ASSERT_GT(full, 10);
+    ASSERT_LE(full, 16) << "the glyphs themselves fit in one character height";
+    EXPECT_EQ(inkRows(10, 10, 16), full) << "nothing of the text is cut off";
+}
