@@ -80,11 +80,13 @@ static FRMLAYOUT FrmLayout(const PMWND *f)
     return l;
 }
 
-static void FrmAddSysMenuItem(HWND menu, SHORT pos, USHORT style, USHORT id, HWND sub, PCSZ text)
+static void FrmAddSysMenuItem(HWND menu, SHORT pos, USHORT style, USHORT id, HWND sub, PCSZ text,
+                              USHORT attr = 0)
 {
     MENUITEM mi = {};
     mi.iPosition = pos;
     mi.afStyle = style;
+    mi.afAttribute = attr;
     mi.id = id;
     mi.hwndSubMenu = sub;
     WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
@@ -103,7 +105,8 @@ static void FrmCreateSysMenu(HWND frame, const RECTL &r)
                                 SC_SYSMENU, nullptr, nullptr);
     if (pull)
     {
-        FrmAddSysMenuItem(pull, MIT_END, MIS_TEXT | MIS_SYSCOMMAND, SC_RESTORE, 0, "~Restore");
+        // A new frame is in its normal state, which Restore cannot change.
+        FrmAddSysMenuItem(pull, MIT_END, MIS_TEXT | MIS_SYSCOMMAND, SC_RESTORE, 0, "~Restore", MIA_DISABLED);
         FrmAddSysMenuItem(pull, MIT_END, MIS_TEXT | MIS_SYSCOMMAND, SC_MOVE, 0, "~Move");
         FrmAddSysMenuItem(pull, MIT_END, MIS_TEXT | MIS_SYSCOMMAND, SC_MINIMIZE, 0, "Mi~nimize");
         FrmAddSysMenuItem(pull, MIT_END, MIS_TEXT | MIS_SYSCOMMAND, SC_CLOSE, 0, "~Close");
@@ -150,6 +153,18 @@ void PmLayoutFrameControls(HWND frame)
 
 // ---- minimising
 
+// Restore is offered only while the frame is minimised, Minimize only while it is not.
+void PmFrameUpdateSysMenu(HWND frame, bool minimized)
+{
+    HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    if (!sys)
+        return;
+    WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(SC_RESTORE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, minimized ? 0 : MIA_DISABLED));
+    WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(SC_MINIMIZE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, minimized ? MIA_DISABLED : 0));
+}
+
 void PmFrameMinimize(HWND frame, bool minimize)
 {
     PMWND *f = PmWnd(frame);
@@ -162,6 +177,7 @@ void PmFrameMinimize(HWND frame, bool minimize)
         f->style |= WS_MINIMIZED;
     else
         f->style &= ~WS_MINIMIZED;
+    PmFrameUpdateSysMenu(frame, minimize);
     const PMBACKEND *be = PmBackend();
     if (be && f->surface && be->minimiseSurface)
         be->minimiseSurface(f->surface, minimize ? 1 : 0);

@@ -212,10 +212,14 @@ static void InSurface(const PMEVENT *ev)
         break;
     case PMEV_SURFACEMINIMISED:
         if (ev->down && !(top->style & WS_MINIMIZED))
+        {
             top->style |= WS_MINIMIZED;
+            PmFrameUpdateSysMenu(hwnd, true);
+        }
         else if (!ev->down && (top->style & WS_MINIMIZED))
         {
             top->style &= ~WS_MINIMIZED;
+            PmFrameUpdateSysMenu(hwnd, false);
             WinInvalidateRect(hwnd, nullptr, TRUE);
         }
         break;

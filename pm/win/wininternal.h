@@ -144,6 +144,8 @@ void  PmTimersTerm(void);
 LONG  PmFrameBorder(const PMWND *frame);
 LONG  PmFrameTitleHeight(const PMWND *frame);
 LONG  PmTitleBarHeight(void);                   // the system's title bar height
+// Enables the system menu's Restore or Minimize item to suit the frame's state.
+void  PmFrameUpdateSysMenu(HWND frame, bool minimized);
 LONG  PmDlgBorderWidth(void);                   // the system's dialog border width
 // Creates the frame controls asked for by fcf on frame.
 void  PmCreateFrameControls(HWND frame, ULONG fcf);

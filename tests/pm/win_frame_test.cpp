@@ -168,3 +168,46 @@ TEST_F(WinFrame, AltSpaceOpensTheSystemMenuOfTheActiveFrame)
     EXPECT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f) << "the frame stays active while its menu is open";
 }
+
+// The system menu offers Restore only while the frame is minimised and Minimize only while it
+// is not, whether the state changed through the menu's commands or on the desktop.
+TEST_F(WinFrame, SystemMenuOffersRestoreOrMinimizeToSuitTheState)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND sys = WinWindowFromID(f, FID_SYSMENU);
+    ASSERT_NE(sys, 0u);
+    auto disabled = [&](USHORT id) {
+        return (SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                        MPFROMSHORT(MIA_DISABLED))) & MIA_DISABLED) != 0;
+    };
+    struct
+    {
+        const char *name;
+        int step;               // 0 none, 1 SC_MINIMIZE, 2 SC_RESTORE, 3 desktop minimises, 4 desktop restores
+        bool restoreOff, minimizeOff;
+    } rows[] = {
+        {"a new frame", 0, true, false},
+        {"minimised from the menu", 1, false, true},
+        {"restored from the menu", 2, true, false},
+        {"minimised on the desktop", 3, false, true},
+        {"restored on the desktop", 4, true, false},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.step == 1 || row.step == 2)
+            WinSendMsg(f, WM_SYSCOMMAND, MPFROMSHORT(row.step == 1 ? SC_MINIMIZE : SC_RESTORE), MPVOID);
+        if (row.step == 3 || row.step == 4)
+        {
+            PMEVENT ev = {};
+            ev.type = PMEV_SURFACEMINIMISED;
+            ev.surface = PmDriveSurfaceOf(f);
+            ev.down = row.step == 3;
+            HeadlessPostEvent(&ev);
+            PmDriveRunUntilIdle();
+        }
+        EXPECT_EQ(disabled(SC_RESTORE), row.restoreOff);
+        EXPECT_EQ(disabled(SC_MINIMIZE), row.minimizeOff);
+        EXPECT_FALSE(disabled(SC_CLOSE));
+    }
+}
