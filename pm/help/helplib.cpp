@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "pmcp437.h"
 
@@ -424,8 +425,11 @@ ULONG HelpLoadLibraryFile(const char *path, HELPLIBRARY *lib, char *err, size_t 
         snprintf(err, errSize, "%s: %s", path, strerror(errno));
         return HMERR_OPEN_LIB_FILE;
     }
-    std::vector<char> buf(HELP_LIB_MAX_FILE + 1);
-    size_t n = fread(buf.data(), 1, buf.size(), f);
+    // Room for one byte more than a library may have, so that a larger file is seen; left
+    // uninitialised, since zeroing a megabyte for a file of a few kilobytes costs more than
+    // reading and parsing it.
+    std::unique_ptr<char[]> buf(new char[HELP_LIB_MAX_FILE + 1]);
+    size_t n = fread(buf.get(), 1, HELP_LIB_MAX_FILE + 1, f);
     bool bad = ferror(f) != 0;
     fclose(f);
     if (bad)
@@ -434,7 +438,7 @@ ULONG HelpLoadLibraryFile(const char *path, HELPLIBRARY *lib, char *err, size_t 
         return HMERR_READ_LIB_FILE;
     }
     char why[256];
-    if (HelpParseLibrary(buf.data(), n, lib, why, sizeof why) != 0)
+    if (HelpParseLibrary(buf.get(), n, lib, why, sizeof why) != 0)
     {
         snprintf(err, errSize, "%s: %s", path, why);
         return HMERR_READ_LIB_FILE;
