@@ -229,11 +229,10 @@ static int BmpDecodeRows(const BMPREADER *r, const BMPINFO *bi, const uint32_t p
 
 // Run-length pictures: (count, index) runs, and escapes 0 0 end of line, 0 1 end of
 // picture, 0 2 dx dy delta, 0 n absolute run of n indices padded to a 16-bit boundary.
-// Rows go bottom-up. Pixels the runs skip keep palette entry 0.
+// Rows go bottom-up. Pixels the runs skip keep palette entry 0, which out's pixels hold.
 static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t palette[256], GPIBMPIMAGE *out)
 {
     bool rle4 = bi->compression == BMP_RLE4;
-    std::fill(out->pixels.begin(), out->pixels.end(), palette[0]);
     size_t p = bi->offBits;
     LONG x = 0, y = 0;                              // y counts rows from the bottom
     auto put = [&](LONG px, uint32_t index) {
@@ -304,12 +303,12 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
     out->width = bi.width;
     out->height = bi.height;
     out->bitCount = (USHORT)bi.bitCount;
-    out->pixels.assign((size_t)bi.width * (size_t)bi.height, 0);
+    bool rle = bi.compression == BMP_RLE8 || bi.compression == BMP_RLE4;
+    out->pixels.assign((size_t)bi.width * (size_t)bi.height, rle ? palette[0] : 0);
     out->bits.clear();
     if (bi.bitCount == 1)
         out->bits.assign(out->pixels.size(), 0);
-    int rc = (bi.compression == BMP_RLE8 || bi.compression == BMP_RLE4) ? BmpDecodeRle(&r, &bi, palette, out)
-                                                                        : BmpDecodeRows(&r, &bi, palette, out);
+    int rc = rle ? BmpDecodeRle(&r, &bi, palette, out) : BmpDecodeRows(&r, &bi, palette, out);
     if (rc != 0)
     {
         out->pixels.clear();
