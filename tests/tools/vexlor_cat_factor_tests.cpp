@@ -3,6 +3,8 @@
 // compiler rounds it once to the nearest double, independently of the catalogue's own
 // expressions and of the tool's evaluator. Equality is bit for bit.
 #include "vexlor_cat_test_support.h"
+#include "conversion.h"
+#include "labels.h"
 
 #include <gtest/gtest.h>
 
@@ -264,5 +266,35 @@ TEST_F(ShippedFactors, EveryTypeHasItsCoherentBaseUnitFirst)
             continue;
         EXPECT_EQ(q.units[0].aFactor, 1.0);
         EXPECT_EQ(q.units[0].bFactor, 0.0);
+    }
+}
+
+// Everyday temperature conversions through the shipped catalogue come out exact: the
+// offsets are chosen so that no step loses the digits a person checks.
+TEST_F(ShippedFactors, EverydayTemperaturesConvertExactly)
+{
+    struct Row { const char *from, *to, *value, *expected; } rows[] = {
+        {"\xF8" "C", "\xF8" "F", "100", "212"},  {"\xF8" "C", "\xF8" "F", "0", "32"},
+        {"\xF8" "C", "\xF8" "F", "-40", "-40"},  {"\xF8" "C", "\xF8" "F", "20", "68"},
+        {"\xF8" "F", "\xF8" "C", "212", "100"},  {"\xF8" "F", "\xF8" "C", "32", "0"},
+        {"\xF8" "F", "\xF8" "C", "98.6", "37"},  {"\xF8" "C", "K", "100", "373.15"},
+        {"K", "\xF8" "C", "373.15", "100"},      {"K", "\xF8" "F", "273.15", "32"},
+        {"\xF8" "F", "K", "32", "273.15"},       {"\xF8" "F", "\xF8R", "32", "491.67"},
+    };
+    int16_t t = FindQuantityType(&cat, "\xE9");
+    ASSERT_GE(t, 0);
+    QuantityType *q = &cat.types[t];
+    cat.currentType = t;
+    q->sourceDerivation = q->targetDerivation = -1;
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(std::string(row.from) + " to " + row.to + ": " + row.value);
+        q->sourceRootUnit = ParseUnitText(&cat, q, row.from);
+        q->targetRootUnit = ParseUnitText(&cat, q, row.to);
+        ASSERT_GE(q->sourceRootUnit.unit, 0);
+        ASSERT_GE(q->targetRootUnit.unit, 0);
+        char target[LABEL_SIZE], sample[LABEL_SIZE];
+        ComputeConversion(&cat, row.value, target, sample);
+        EXPECT_STREQ(target, row.expected);
     }
 }
