@@ -1,53 +1,59 @@
-#include "fixture_catalogue.h"
+#include "catalogue_builder.h"
 
-char *FixtureCatalogue::Keep(const std::string &text)
+char *CatalogueBuilder::Keep(const std::string &text)
 {
     texts.push_back(text);
     return texts.back().data();
 }
 
-int16_t FixtureCatalogue::AddPrefix(const std::string &symbol, double factor)
+int16_t CatalogueBuilder::AddPrefix(const std::string &name, const std::string &symbol, double factor)
 {
-    prefixes.push_back(Prefix{Keep(symbol + " name"), Keep(symbol), factor});
+    prefixes.push_back(Prefix{Keep(name), Keep(symbol), factor});
     return (int16_t)(prefixes.size() - 1);
 }
 
-int16_t FixtureCatalogue::AddType(const std::string &symbol)
+int16_t CatalogueBuilder::AddType(const std::string &symbol, const std::vector<std::string> &typeNames)
 {
     QuantityType type{};
     type.symbol = Keep(symbol);
     type.sourceDerivation = -1;
     type.targetDerivation = -1;
-    type.sourceRootUnit = NO_UNIT;
-    type.targetRootUnit = NO_UNIT;
+    type.sourceRootUnit = {-1, -1};
+    type.targetRootUnit = {-1, -1};
     types.push_back(type);
+    names.emplace_back();
+    for (const std::string &n : typeNames)
+        names.back().push_back(Keep(n));
     units.emplace_back();
     derivations.emplace_back();
     terms.emplace_back();
     return (int16_t)(types.size() - 1);
 }
 
-int16_t FixtureCatalogue::AddUnit(int16_t type, const std::string &symbol, double a, double b)
+int16_t CatalogueBuilder::AddUnit(int16_t type, const std::string &name, const std::string &symbol,
+                                  double a, double b, uint8_t noPrefix)
 {
-    units[type].push_back(Unit{Keep(symbol + " name"), Keep(symbol), a, b, 0, 0, nullptr});
+    units[type].push_back(Unit{Keep(name), Keep(symbol), a, b, noPrefix, 0, nullptr});
     return (int16_t)(units[type].size() - 1);
 }
 
-int16_t FixtureCatalogue::AddDerivation(int16_t type, const std::vector<FixtureTerm> &list)
+int16_t CatalogueBuilder::AddDerivation(int16_t type, const std::vector<BuilderTerm> &list)
 {
     std::vector<DerivationTerm> stored;
-    for (const FixtureTerm &t : list)
+    for (const BuilderTerm &t : list)
         stored.push_back(DerivationTerm{t.typeIndex, t.sourceUnit, t.targetUnit, t.exponent});
     terms[type].push_back(stored);
     derivations[type].push_back(Derivation{});
     return (int16_t)(derivations[type].size() - 1);
 }
 
-Catalogue *FixtureCatalogue::Finish()
+Catalogue *CatalogueBuilder::Finish()
 {
     for (size_t i = 0; i < types.size(); i++)
     {
         QuantityType &type = types[i];
+        type.nameCount = (int16_t)names[i].size();
+        type.names = names[i].empty() ? nullptr : names[i].data();
         type.unitCount = (int16_t)units[i].size();
         type.units = units[i].empty() ? nullptr : units[i].data();
         type.derivationCount = (int16_t)derivations[i].size();
