@@ -21,36 +21,7 @@ uint64_t Bits(double d)
     return b;
 }
 
-class ShippedFactors : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string text = ReadText(VEXLOR_CATALOGUE_SOURCE);
-        ASSERT_FALSE(text.empty());
-        ASSERT_EQ(ReadCatalogueSource(text.data(), text.size(), "catalogue.txt", &cat, &msgs), 0) << Joined(msgs);
-        loaded = true;
-    }
-    void TearDown() override
-    {
-        if (loaded)
-            ReleaseCatalogue(&cat);
-    }
-    // The unit whose exact symbol is given (no prefix), or nullptr.
-    const Unit *UnitOf(const char *type, const char *symbol) const
-    {
-        int16_t t = FindQuantityType(&cat, type);
-        if (t < 0)
-            return nullptr;
-        const QuantityType *q = &cat.types[t];
-        UnitRef ref = ParseUnitText(&cat, q, symbol);
-        return ref.unit >= 0 && ref.prefix < 0 ? &q->units[ref.unit] : nullptr;
-    }
-
-    Catalogue cat;
-    CatMessages msgs;
-    bool loaded = false;
-};
+using ShippedFactors = ShippedCatalogueTest;
 }
 
 // Type and unit symbols are code page 437 text: \xE9 Theta (temperature), \xE0 alpha (angle),

@@ -10,37 +10,7 @@
 
 namespace
 {
-class ShippedCatalogue : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string text = ReadText(VEXLOR_CATALOGUE_SOURCE);
-        ASSERT_FALSE(text.empty());
-        ASSERT_EQ(ReadCatalogueSource(text.data(), text.size(), "catalogue.txt", &cat, &msgs), 0) << Joined(msgs);
-        loaded = true;
-    }
-    void TearDown() override
-    {
-        if (loaded)
-            ReleaseCatalogue(&cat);
-    }
-    const QuantityType *Type(const char *symbol) const
-    {
-        int16_t t = FindQuantityType(&cat, symbol);
-        return t >= 0 ? &cat.types[t] : nullptr;
-    }
-    const Unit *UnitOf(const char *type, const char *symbol) const
-    {
-        const QuantityType *q = Type(type);
-        UnitRef ref = q ? ParseUnitText(&cat, q, symbol) : UnitRef{-1, -1};
-        return ref.unit >= 0 && ref.prefix < 0 ? &q->units[ref.unit] : nullptr;
-    }
-
-    Catalogue cat;
-    CatMessages msgs;
-    bool loaded = false;
-};
+using ShippedCatalogue = ShippedCatalogueTest;
 
 int ExitCode(const std::string &command)
 {

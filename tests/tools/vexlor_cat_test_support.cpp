@@ -172,3 +172,30 @@ Bytes MaskedDataFile(const Bytes &file)
     b.resize(w.pos);
     return b;
 }
+
+void ShippedCatalogueTest::SetUp()
+{
+    std::string text = ReadText(VEXLOR_CATALOGUE_SOURCE);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(ReadCatalogueSource(text.data(), text.size(), "catalogue.txt", &cat, &msgs), 0) << Joined(msgs);
+    loaded = true;
+}
+
+void ShippedCatalogueTest::TearDown()
+{
+    if (loaded)
+        ReleaseCatalogue(&cat);
+}
+
+const QuantityType *ShippedCatalogueTest::Type(const char *symbol) const
+{
+    int16_t t = FindQuantityType(&cat, symbol);
+    return t >= 0 ? &cat.types[t] : nullptr;
+}
+
+const Unit *ShippedCatalogueTest::UnitOf(const char *type, const char *symbol) const
+{
+    const QuantityType *q = Type(type);
+    UnitRef ref = q ? ParseUnitText(&cat, q, symbol) : UnitRef{-1, -1};
+    return ref.unit >= 0 && ref.prefix < 0 ? &q->units[ref.unit] : nullptr;
+}

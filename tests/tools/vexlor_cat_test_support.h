@@ -4,6 +4,8 @@
 
 #include "catsource.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,3 +26,18 @@ Bytes StoreToBytes(Catalogue *cat);
 // The data file with its reference and padding fields set to zero; empty when the bytes do
 // not hold a whole data file.
 Bytes MaskedDataFile(const Bytes &file);
+
+// Each test reads the shipped catalogue source afresh and releases it afterwards.
+class ShippedCatalogueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const QuantityType *Type(const char *symbol) const;     // nullptr when not found
+    // The unit whose exact symbol is given (no prefix), or nullptr.
+    const Unit *UnitOf(const char *type, const char *symbol) const;
+
+    Catalogue cat;
+    CatMessages msgs;
+    bool loaded = false;
+};
