@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 TestSurface::TestSurface(LONG width, LONG height, LONG clr)
@@ -120,12 +121,18 @@ void ExpectPixels(const TestSurface &s, const std::vector<std::string> &rows, co
 
 RECTL InkBox(const TestSurface &s, uint32_t background)
 {
+    return InkBoxWhere(s, [background](uint32_t rgb) { return rgb != background; },
+                       RECTL{0, 0, s.fb.width, s.fb.height});
+}
+
+RECTL InkBoxWhere(const TestSurface &s, const std::function<bool(uint32_t)> &keep, const RECTL &within)
+{
     RECTL box = {0, 0, 0, 0};
     bool any = false;
-    for (LONG y = 0; y < s.fb.height; y++)
-        for (LONG x = 0; x < s.fb.width; x++)
+    for (LONG y = within.yBottom; y < within.yTop; y++)
+        for (LONG x = within.xLeft; x < within.xRight; x++)
         {
-            if (s.At(x, y) == background)
+            if (!keep(s.At(x, y)))
                 continue;
             if (!any)
             {

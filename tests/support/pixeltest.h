@@ -4,6 +4,7 @@
 
 #include "gpiinternal.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ void ExpectPixels(const TestSurface &s, const std::vector<std::string> &rows,
 // The bounding box (window coordinates, xRight and yTop exclusive) of the pixels that differ
 // from background; all zero when there are none.
 RECTL InkBox(const TestSurface &s, uint32_t background);
+// The same box of the pixels inside within whose colour keep accepts.
+RECTL InkBoxWhere(const TestSurface &s, const std::function<bool(uint32_t)> &keep, const RECTL &within);
 
 // Writes pixels (rows top first) as a PNG file through the headless backend; 0 on success.
 int WritePixelsPng(const char *path, const uint32_t *pixels, LONG width, LONG height);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,27 +46,6 @@ static const std::vector<unsigned char> &Picture(void)
 {
     static const std::vector<unsigned char> bytes = BlackPicture();
     return bytes;
-}
-
-// The box of the pixels that pass a test; all zero when none do.
-static RECTL BoxOf(const TestSurface &s, const std::function<bool(uint32_t)> &keep, const RECTL &within)
-{
-    RECTL box = {0, 0, 0, 0};
-    bool any = false;
-    for (LONG y = within.yBottom; y < within.yTop; y++)
-        for (LONG x = within.xLeft; x < within.xRight; x++)
-        {
-            if (!keep(s.At(x, y)))
-                continue;
-            if (!any)
-                box = {x, y, x + 1, y + 1};
-            any = true;
-            box.xLeft = std::min(box.xLeft, x);
-            box.yBottom = std::min(box.yBottom, y);
-            box.xRight = std::max(box.xRight, x + 1);
-            box.yTop = std::max(box.yTop, y + 1);
-        }
-    return box;
 }
 
 static bool Dark(uint32_t rgb)
@@ -233,8 +211,8 @@ TEST_F(DrawTest, PressedTextMovesOneRightAndOneDownWithItsWhiteCopyBehind)
         DrawTextButton(&ub);
         // Inside the bevel (width 3 for this first control).
         const RECTL inside = {4, 4, 76, 26};
-        dark[i] = BoxOf(s, Dark, inside);
-        light[i] = BoxOf(s, Whitish, inside);
+        dark[i] = InkBoxWhere(s, Dark, inside);
+        light[i] = InkBoxWhere(s, Whitish, inside);
         EXPECT_EQ(s.At(40, 2), i ? WHITE_RGB : DARK) << "the bottom of the bevel";
         EXPECT_EQ(s.At(5, 5), PALE) << "the face";
         WinDestroyWindow(ub.hwnd);
@@ -320,7 +298,7 @@ TEST_F(DrawTest, ALabelHeldWithoutItsSuperscriptByteDrawsTheMainTextAlone)
         USERBUTTON ub = Button(s, text, 0);
         DrawLabelButton(&ub);
         WinDestroyWindow(ub.hwnd);
-        return std::pair<RECTL, RECTL>(BoxOf(s, Dark, {3, 3, 67, 27}), BoxOf(s, Whitish, {3, 3, 67, 27}));
+        return std::pair<RECTL, RECTL>(InkBoxWhere(s, Dark, {3, 3, 67, 27}), InkBoxWhere(s, Whitish, {3, 3, 67, 27}));
     };
     auto mainOnly = draw("\x02km");
     auto withSuper = draw("\x02km\x01" "2");
@@ -354,7 +332,7 @@ TEST_F(DrawTest, ThePictureIsScaledByPowersOfTwoAndCentred)
         USERBUTTON ub = Button(s, "", 0);
         DrawBitmapButton(&ub, PICTURE_ID);
         WinDestroyWindow(ub.hwnd);
-        EXPECT_EQ(Text(BoxOf(s, [](uint32_t c) { return c == 0x000000; }, Whole(s))), Text(r.drawn));
+        EXPECT_EQ(Text(InkBoxWhere(s, [](uint32_t c) { return c == 0x000000; }, Whole(s))), Text(r.drawn));
     }
 }
 
