@@ -10,6 +10,7 @@
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "ui.h"
+#include "plain_main_window.h"
 
 // The window system's message box shows its text in this control.
 #define MSGBOX_TEXT_ID 100
@@ -100,12 +101,9 @@ protected:
         if (library)
             std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "../../resources/help/VEXLOR.HLP",
                                        dir_ / "VEXLOR.HLP");
-        PmSetResources(&res_);
-        AppAnchorBlock = WinInitialize(0);
-        AppMessageQueue = WinCreateMsgQueue(AppAnchorBlock, 0);
-        MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_MAIN, nullptr);
-        ASSERT_NE(MainWindowHandle, NULLHANDLE);
-        PmDriveRunUntilIdle();
+        StartPlainMainWindow(&res_);
+        if (HasFatalFailure())
+            return;
         HeadlessSetIdleHook(CloseBoxes, nullptr);
     }
 
@@ -113,16 +111,7 @@ protected:
     {
         if (!AppAnchorBlock)
             return;
-        HeadlessSetIdleHook(nullptr, nullptr);
-        if (HelpInstanceHandle)
-            WinDestroyHelpInstance(HelpInstanceHandle);
-        HelpInstanceHandle = NULLHANDLE;
-        HelpAvailable = FALSE;
-        WinDestroyWindow(MainWindowHandle);
-        WinDestroyMsgQueue(AppMessageQueue);
-        WinTerminate(AppAnchorBlock);
-        PmSetResources(nullptr);
-        MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
+        StopPlainMainWindow();
     }
 
     PMRESOURCES res_;

@@ -12,6 +12,7 @@
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "ui.h"
+#include "plain_main_window.h"
 
 namespace fs = std::filesystem;
 
@@ -296,22 +297,9 @@ protected:
         res_ = VexlorResources;
         res_.dialogs = PlainDialogs;
         res_.cDialogs = 1;
-        PmSetResources(&res_);
-        AppAnchorBlock = WinInitialize(0);
-        AppMessageQueue = WinCreateMsgQueue(AppAnchorBlock, 0);
-        MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_MAIN, nullptr);
-        ASSERT_NE(MainWindowHandle, NULLHANDLE);
-        PmDriveRunUntilIdle();
+        StartPlainMainWindow(&res_);
     }
-    void TearDown() override
-    {
-        HeadlessSetIdleHook(nullptr, nullptr);
-        WinDestroyWindow(MainWindowHandle);
-        WinDestroyMsgQueue(AppMessageQueue);
-        WinTerminate(AppAnchorBlock);
-        PmSetResources(nullptr);
-        MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
-    }
+    void TearDown() override { StopPlainMainWindow(); }
     std::string WindowText()
     {
         char text[256] = "";
