@@ -155,6 +155,15 @@ static BOOL PkCurrentTypeValid(const Catalogue *cat)
     return cat->currentType >= 0 && cat->currentType < cat->typeCount;
 }
 
+// Room for total rows, each joined from its four texts; FALSE when memory runs out.
+static BOOL PkAllocJoinedRows(PickerRequest *req, LONG total)
+{
+    req->itemCount = (int16_t)total;
+    req->joinedRows = 1;
+    req->items = (PickerItem *)calloc((size_t)total, sizeof(PickerItem));
+    return req->items != NULL;
+}
+
 void PickQuantityType(HWND owner, Catalogue *cat)
 {
     if (!PkCurrentTypeValid(cat))
@@ -166,10 +175,7 @@ void PickQuantityType(HWND owner, Catalogue *cat)
         return;
 
     PickerRequest req = {};
-    req.itemCount = (int16_t)total;
-    req.joinedRows = 1;
-    req.items = (PickerItem *)calloc((size_t)total, sizeof(PickerItem));
-    if (!req.items)
+    if (!PkAllocJoinedRows(&req, total))
         return;
     LONG k = 0;
     for (LONG t = 0; t < cat->typeCount; t++)
@@ -280,10 +286,7 @@ void PickUnit(HWND owner, Catalogue *cat, QuantityType *type, UnitRef *ref)
         return;
 
     PickerRequest req = {};
-    req.itemCount = (int16_t)total;
-    req.joinedRows = 1;
-    req.items = (PickerItem *)calloc((size_t)total, sizeof(PickerItem));
-    if (!req.items)
+    if (!PkAllocJoinedRows(&req, total))
         return;
     LONG k = 0;
     for (LONG u = 0; u < type->unitCount; u++)
