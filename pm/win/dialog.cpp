@@ -140,6 +140,17 @@ static HWND DlgEnterButton(HWND dlg)
     return NULLHANDLE;
 }
 
+// Gives the focus to a control reached with Tab or the arrow keys. An entry field reached
+// so has its whole text selected, so that typing replaces the value rather than adding to
+// it; a click places the cursor instead, and that path never comes here.
+static void DlgFocusFromKeyboard(HWND to)
+{
+    WinSetFocus(HWND_DESKTOP, to);
+    PMWND *w = PmWnd(to);
+    if (w && PmIsClass(w, WC_ENTRYFIELD) && PmFocus() == to)
+        WinSendMsg(to, EM_SETSEL, MPFROM2SHORT(0, (SHORT)WinQueryWindowTextLength(to)), MPVOID);
+}
+
 static bool DlgOnChar(HWND dlg, MPARAM mp1, MPARAM mp2)
 {
     USHORT fl = SHORT1FROMMP(mp1);
@@ -184,7 +195,7 @@ static bool DlgOnChar(HWND dlg, MPARAM mp1, MPARAM mp2)
         return false;
     }
     if (to)
-        WinSetFocus(HWND_DESKTOP, to);
+        DlgFocusFromKeyboard(to);
     return true;
 }
 

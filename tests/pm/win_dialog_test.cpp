@@ -44,8 +44,17 @@ static const DLGTEMPLATE kPicker = {
     {WC_FRAME, "", 13, WS_VISIBLE | FS_MOUSEALIGN, -72, -64, 132, 96, 0}, kPickList, 1};
 static const DLGTEMPLATE kSized = {
     {WC_FRAME, "", 14, FS_DLGBORDER, 8, 16, 100, 50, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON}, kControls, 1};
-static const RESDIALOG kDialogs[] = {{10, &kMain}, {11, &kEmpty}, {12, &kBare}, {13, &kPicker}, {14, &kSized}};
-static const PMRESOURCES kRes = {nullptr, 0, nullptr, 0, kDialogs, 5, nullptr, 0, nullptr, 0, nullptr, 0};
+static const DLGCONTROL kFields[] = {
+    {WC_ENTRYFIELD, "1.0", 201, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 4, 4, 40, 10, 0},
+    {WC_ENTRYFIELD, "2.5", 202, WS_VISIBLE | WS_TABSTOP, 50, 4, 40, 10, 0},
+    {CTL_CLASS, "", 203, WS_VISIBLE | WS_TABSTOP, 96, 4, 16, 10, 0},
+    {WC_BUTTON, "OK", DID_OK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 116, 4, 30, 10, 0},
+};
+static const DLGTEMPLATE kEntry = {
+    {WC_FRAME, "Fields", 15, WS_VISIBLE | FS_DLGBORDER, 20, 20, 160, 30, FCF_TITLEBAR}, kFields, 4};
+static const RESDIALOG kDialogs[] = {{10, &kMain}, {11, &kEmpty}, {12, &kBare}, {13, &kPicker}, {14, &kSized},
+                                     {15, &kEntry}};
+static const PMRESOURCES kRes = {nullptr, 0, nullptr, 0, kDialogs, 6, nullptr, 0, nullptr, 0, nullptr, 0};
 
 class WinDialog : public WinTest
 {
@@ -139,6 +148,62 @@ TEST_F(WinDialog, TabAndArrowsMoveTheFocusInOrder)
         PmDriveRunUntilIdle();
         EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), r.focus);
     }
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(WinDialog, KeyboardFocusSelectsAnEntryFieldsTextAndAClickDoesNot)
+{
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, LogDlgProc, NULLHANDLE, 15, nullptr);
+    ASSERT_NE(dlg, 0u);
+    PmDriveRunUntilIdle();
+    HWND f201 = WinWindowFromID(dlg, 201), f202 = WinWindowFromID(dlg, 202);
+    HWND c203 = WinWindowFromID(dlg, 203), ok = WinWindowFromID(dlg, DID_OK);
+    // an entry field keeps the arrow keys for its cursor, so the arrows start from 203
+    struct Row { const char *name; USHORT vk; USHORT mods; HWND focus; } steps[] = {
+        {"Tab to the second field", VK_TAB, 0, f202},
+        {"Tab to the control", VK_TAB, 0, c203},
+        {"Tab to the button", VK_TAB, 0, ok},
+        {"Tab wraps to the first field", VK_TAB, 0, f201},
+        {"Shift+Tab back to the button", VK_TAB, KC_SHIFT, ok},
+        {"Backtab to the control", VK_BACKTAB, 0, c203},
+        {"Left within the group", VK_LEFT, 0, f202},
+        {"Tab to the control again", VK_TAB, 0, c203},
+        {"Down wraps within the group", VK_DOWN, 0, f201},
+    };
+    for (const Row &r : steps)
+    {
+        SCOPED_TRACE(r.name);
+        // the field's cursor first sits at its end with nothing selected
+        WinSendMsg(f201, EM_SETSEL, MPFROM2SHORT(3, 3), MPVOID);
+        WinSendMsg(f202, EM_SETSEL, MPFROM2SHORT(3, 3), MPVOID);
+        g_msgLog.seen.clear();
+        PmDriveKey(r.vk, r.mods);
+        PmDriveRunUntilIdle();
+        ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), r.focus);
+        if (r.focus == f201 || r.focus == f202)
+        {
+            MRESULT sel = WinSendMsg(r.focus, EM_QUERYSEL, MPVOID, MPVOID);
+            EXPECT_EQ(SHORT1FROMMR(sel), 0);
+            EXPECT_EQ(SHORT2FROMMR(sel), 3);
+        }
+        for (const MsgSeen &m : g_msgLog.seen)
+            EXPECT_FALSE(m.msg == WM_CONTROL && SHORT2FROMMP(m.mp1) == EN_CHANGE) << "selecting changes no text";
+    }
+
+    // typing replaces the whole value
+    PmDriveType("7");
+    PmDriveRunUntilIdle();
+    char text[16] = "";
+    WinQueryWindowText(f201, sizeof text, text);
+    EXPECT_STREQ(text, "7");
+
+    // a click places the cursor and selects nothing
+    WinSendMsg(f201, EM_SETSEL, MPFROM2SHORT(0, 0), MPVOID);
+    PmDriveClickWindow(f201);
+    PmDriveRunUntilIdle();
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), f201);
+    MRESULT sel = WinSendMsg(f201, EM_QUERYSEL, MPVOID, MPVOID);
+    EXPECT_EQ(SHORT1FROMMR(sel), SHORT2FROMMR(sel)) << "no selection after a click";
     WinDestroyWindow(dlg);
 }
 
