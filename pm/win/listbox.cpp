@@ -25,7 +25,8 @@ struct LBSTATE                  // window word QWL_USER, from WM_CREATE to WM_DE
     LONG                dragOffset; // pointer to thumb start, pixels, while dragging a thumb
 };
 
-#define LB_SBW          16      // scroll bar width, pixels
+#define LB_SBW          PM_SCROLL_CX    // scroll bar width, pixels
+#define LB_FRAME        1       // the dark frame round the control, pixels
 #define LB_MAX_ITEMS    32767   // indices travel as signed 16-bit values
 #define LB_TEXT_X       2       // text inset from the row's left edge
 
@@ -139,6 +140,7 @@ static LONG LbMaxTextWidth(LBSTATE *lb)
 
 struct LBLAYOUT
 {
+    RECTL inner;                // inside the frame: rows and scroll bars
     RECTL rows;                 // where the rows are drawn
     BOOL  vbar, hbar;           // scroll bars shown
     LONG  visible;              // whole rows that fit
@@ -149,8 +151,15 @@ static LBLAYOUT LbLayout(LBSTATE *lb)
 {
     LbLoadMetrics(lb);
     LBLAYOUT l;
-    WinQueryWindowRect(lb->self, &l.rows);
-    LONG w = l.rows.xRight, h = l.rows.yTop;
+    WinQueryWindowRect(lb->self, &l.inner);
+    l.inner.xLeft += LB_FRAME, l.inner.yBottom += LB_FRAME;
+    l.inner.xRight -= LB_FRAME, l.inner.yTop -= LB_FRAME;
+    if (l.inner.xRight < l.inner.xLeft)
+        l.inner.xRight = l.inner.xLeft;
+    if (l.inner.yTop < l.inner.yBottom)
+        l.inner.yTop = l.inner.yBottom;
+    l.rows = l.inner;
+    LONG w = l.inner.xRight - l.inner.xLeft, h = l.inner.yTop - l.inner.yBottom;
     BOOL horz = (CtlStyle(lb->self) & LS_HORZSCROLL) != 0;
     l.contentW = horz ? LbMaxTextWidth(lb) : 0;
     l.vbar = l.hbar = FALSE;
@@ -218,88 +227,34 @@ static void LbEnsureVisible(LBSTATE *lb, LONG index)
     LbClampTop(lb, &l);
 }
 
-// A scroll bar's track and thumb along one axis: position and length in pixels.
-struct LBTHUMB
-{
-    LONG trackStart, trackLen;  // between the arrows
-    LONG thumbStart, thumbLen;
-};
-
-static LBTHUMB LbThumb(LONG barLen, LONG total, LONG shown, LONG pos)
-{
-    LBTHUMB t;
-    t.trackStart = LB_SBW;
-    t.trackLen = barLen - 2 * LB_SBW;
-    if (t.trackLen < 0)
-        t.trackLen = 0;
-    if (total <= shown || total <= 0)
-    {
-        t.thumbStart = t.trackStart, t.thumbLen = t.trackLen;
-        return t;
-    }
-    t.thumbLen = (LONG)((int64_t)t.trackLen * shown / total);
-    if (t.thumbLen < 8)
-        t.thumbLen = t.trackLen < 8 ? t.trackLen : 8;
-    LONG room = t.trackLen - t.thumbLen;
-    t.thumbStart = t.trackStart + (LONG)((int64_t)room * pos / (total - shown));
-    return t;
-}
-
 // ---- painting
-
-static void LbPaintArrow(HPS hps, const RECTL *box, int dir)   // dir: 0 up, 1 down, 2 left, 3 right
-{
-    WinFillRect(hps, box, CLR_PALEGRAY);
-    CtlDrawEdge(hps, box, FALSE);
-    LONG cx = (box->xLeft + box->xRight) / 2, cy = (box->yBottom + box->yTop) / 2;
-    GpiSetColor(hps, CLR_BLACK);
-    for (LONG i = 0; i < 4; i++)
-    {
-        POINTL a, b;
-        switch (dir)
-        {
-        case 0: a = {cx - i, cy + 2 - i}; b = {cx + i, cy + 2 - i}; break;
-        case 1: a = {cx - i, cy - 2 + i}; b = {cx + i, cy - 2 + i}; break;
-        case 2: a = {cx - 2 + i, cy - i}; b = {cx - 2 + i, cy + i}; break;
-        default: a = {cx + 2 - i, cy - i}; b = {cx + 2 - i, cy + i}; break;
-        }
-        GpiMove(hps, &a);
-        GpiLine(hps, &b);
-    }
-}
 
 static void LbPaintVBar(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
 {
-    LONG x0 = l->rows.xRight, x1 = x0 + LB_SBW, y0 = l->rows.yBottom, y1 = l->rows.yTop;
-    RECTL track = {x0, y0, x1, y1};
-    WinFillRect(hps, &track, CLR_WHITE);
-    RECTL up = {x0, y1 - LB_SBW, x1, y1}, down = {x0, y0, x1, y0 + LB_SBW};
-    LbPaintArrow(hps, &up, 0);
-    LbPaintArrow(hps, &down, 1);
-    LBTHUMB t = LbThumb(y1 - y0, LbCount(lb), l->visible, lb->top);
-    // The thumb runs from the top of the track downwards.
-    RECTL thumb = {x0, y1 - t.thumbStart - t.thumbLen, x1, y1 - t.thumbStart};
-    WinFillRect(hps, &thumb, CLR_PALEGRAY);
-    CtlDrawEdge(hps, &thumb, FALSE);
+    RECTL bar = {l->rows.xRight, l->rows.yBottom, l->rows.xRight + LB_SBW, l->rows.yTop};
+    PmPaintScrollBar(hps, &bar, TRUE, LbCount(lb), l->visible, lb->top);
 }
 
 static void LbPaintHBar(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
 {
-    LONG x0 = l->rows.xLeft, x1 = l->rows.xRight, y0 = 0, y1 = LB_SBW;
-    RECTL track = {x0, y0, x1, y1};
-    WinFillRect(hps, &track, CLR_WHITE);
-    RECTL left = {x0, y0, x0 + LB_SBW, y1}, right = {x1 - LB_SBW, y0, x1, y1};
-    LbPaintArrow(hps, &left, 2);
-    LbPaintArrow(hps, &right, 3);
-    LBTHUMB t = LbThumb(x1 - x0, l->contentW, x1 - x0, lb->xScroll);
-    RECTL thumb = {x0 + t.thumbStart, y0, x0 + t.thumbStart + t.thumbLen, y1};
-    WinFillRect(hps, &thumb, CLR_PALEGRAY);
-    CtlDrawEdge(hps, &thumb, FALSE);
+    LONG y0 = l->inner.yBottom;
+    RECTL bar = {l->rows.xLeft, y0, l->rows.xRight, y0 + LB_SBW};
+    LONG w = l->rows.xRight - l->rows.xLeft;
+    PmPaintScrollBar(hps, &bar, FALSE, l->contentW, w, lb->xScroll);
     if (l->vbar)
     {
-        RECTL corner = {l->rows.xRight, 0, l->rows.xRight + LB_SBW, LB_SBW};
+        RECTL corner = {l->rows.xRight, y0, l->rows.xRight + LB_SBW, y0 + LB_SBW};
         WinFillRect(hps, &corner, CLR_PALEGRAY);
     }
+}
+
+// The 1-pixel dark frame round the whole control, so that the list has an edge over any
+// background.
+static void LbPaintFrame(LBSTATE *lb, HPS hps)
+{
+    RECTL r;
+    WinQueryWindowRect(lb->self, &r);
+    CtlDrawRectOutline(hps, &r, CLR_DARKGRAY);
 }
 
 static void LbPaintRows(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
@@ -349,6 +304,7 @@ static void LbPaint(LBSTATE *lb)
         LbPaintVBar(lb, hps, &l);
     if (l.hbar)
         LbPaintHBar(lb, hps, &l);
+    LbPaintFrame(lb, hps);
     WinEndPaint(hps);
 }
 
@@ -586,7 +542,7 @@ static LONG LbRowAt(LBSTATE *lb, const LBLAYOUT *l, LONG y)
 static void LbClickVBar(LBSTATE *lb, const LBLAYOUT *l, LONG y)
 {
     LONG y0 = l->rows.yBottom, y1 = l->rows.yTop;
-    LBTHUMB t = LbThumb(y1 - y0, LbCount(lb), l->visible, lb->top);
+    PMSCROLLTHUMB t = PmScrollThumb(y1 - y0, LbCount(lb), l->visible, lb->top);
     LONG fromTop = y1 - 1 - y;
     if (fromTop < LB_SBW)
         LbSetTop(lb, lb->top - 1);
@@ -606,7 +562,7 @@ static void LbClickVBar(LBSTATE *lb, const LBLAYOUT *l, LONG y)
 static void LbClickHBar(LBSTATE *lb, const LBLAYOUT *l, LONG x)
 {
     LONG w = l->rows.xRight - l->rows.xLeft, at = x - l->rows.xLeft;
-    LBTHUMB t = LbThumb(w, l->contentW, w, lb->xScroll);
+    PMSCROLLTHUMB t = PmScrollThumb(w, l->contentW, w, lb->xScroll);
     if (at < LB_SBW)
         LbScrollX(lb, -lb->charW);
     else if (at >= w - LB_SBW)
@@ -628,7 +584,7 @@ static void LbDragThumb(LBSTATE *lb, LONG x, LONG y)
     if (lb->drag == LB_DRAG_VTHUMB)
     {
         LONG y0 = l.rows.yBottom, y1 = l.rows.yTop;
-        LBTHUMB t = LbThumb(y1 - y0, LbCount(lb), l.visible, lb->top);
+        PMSCROLLTHUMB t = PmScrollThumb(y1 - y0, LbCount(lb), l.visible, lb->top);
         LONG room = t.trackLen - t.thumbLen, start = (y1 - 1 - y) - lb->dragOffset - t.trackStart;
         if (room > 0)
             LbSetTop(lb, (LONG)((int64_t)start * (LbCount(lb) - l.visible) / room));
@@ -636,7 +592,7 @@ static void LbDragThumb(LBSTATE *lb, LONG x, LONG y)
     else
     {
         LONG w = l.rows.xRight - l.rows.xLeft;
-        LBTHUMB t = LbThumb(w, l.contentW, w, lb->xScroll);
+        PMSCROLLTHUMB t = PmScrollThumb(w, l.contentW, w, lb->xScroll);
         LONG room = t.trackLen - t.thumbLen, start = (x - l.rows.xLeft) - lb->dragOffset - t.trackStart;
         if (room > 0)
             LbScrollX(lb, (LONG)((int64_t)start * (l.contentW - w) / room) - lb->xScroll);
@@ -659,7 +615,9 @@ static MRESULT LbButtonDown(LBSTATE *lb, MPARAM mp1)
     WinSetFocus(HWND_DESKTOP, lb->self);
     LBLAYOUT l = LbLayout(lb);
     lb->drag = LB_DRAG_NONE;
-    if (l.vbar && x >= l.rows.xRight && y >= l.rows.yBottom)
+    if (x < l.inner.xLeft || x >= l.inner.xRight || y < l.inner.yBottom || y >= l.inner.yTop)
+        ;   // the frame: the focus only
+    else if (l.vbar && x >= l.rows.xRight && y >= l.rows.yBottom)
         LbClickVBar(lb, &l, y);
     else if (l.hbar && y < l.rows.yBottom && x < l.rows.xRight)
         LbClickHBar(lb, &l, x);

@@ -176,6 +176,23 @@ LONG  PmDluToPixelsY(LONG du);
 bool  PmModalRunning(void);                     // any WinProcessDlg loop runs
 void  PmDialogShown(HWND hwnd);                  // a dialog frame became visible
 
+// ---- scrollpaint.cpp (scroll bars that the list box and the help window draw themselves)
+#define PM_SCROLL_CX    16      // a bar's thickness and the length of each arrow button, pixels
+enum { PM_SCROLL_UP, PM_SCROLL_DOWN, PM_SCROLL_LEFT, PM_SCROLL_RIGHT };
+struct PMSCROLLTHUMB            // a bar's track and thumb along its length, pixels from its start
+{
+    LONG trackStart;            // where the track begins, after the first arrow button
+    LONG trackLen;              // between the two arrow buttons; 0 when the bar is too short
+    LONG thumbStart;            // from the bar's start (its top for a vertical bar)
+    LONG thumbLen;              // the whole track when everything is shown
+};
+// The thumb of a bar barLen long over a content total long of which shown is visible from
+// pos on (total, shown and pos in any one unit: rows or pixels).
+PMSCROLLTHUMB PmScrollThumb(LONG barLen, LONG total, LONG shown, LONG pos);
+// Paints a whole bar in bar (xRight, yTop exclusive): pale grey track, raised arrow buttons
+// at both ends, raised thumb.
+void  PmPaintScrollBar(HPS hps, const RECTL *bar, BOOL vertical, LONG total, LONG shown, LONG pos);
+
 // ---- clipboard.cpp
 void  PmClipboardTerm(void);
 

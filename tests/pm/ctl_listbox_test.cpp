@@ -265,17 +265,55 @@ TEST_F(ListBoxTest, OnlyWholeRowsAreShown)
     ASSERT_NE(px, nullptr);
     auto at = [&](LONG x, LONG y) { return px[(size_t)(h - 1 - y) * (size_t)w + (size_t)x]; };
     const uint32_t white = GpiColorToRGB(CLR_WHITE);
-    // The rows area: the list's left part, above the horizontal bar if one is shown.
-    LONG whole = 120 / rowH;
-    ASSERT_NE(120 % rowH, 0) << "the test needs a list height that is no whole number of rows";
-    LONG lastBottom = 20 + 120 - whole * rowH;     // owner y of the last whole row's bottom
+    // The rows area: the list's left part inside its 1-pixel frame, above the horizontal bar
+    // if one is shown.
+    LONG whole = 118 / rowH;
+    ASSERT_NE(118 % rowH, 0) << "the test needs a list height that is no whole number of rows";
+    LONG lastBottom = 21 + 118 - whole * rowH;     // owner y of the last whole row's bottom
     bool inkInWholeRows = false;
-    for (LONG y = lastBottom; y < 20 + 120 && !inkInWholeRows; y++)
-        for (LONG x = 20; x < 120; x++)
+    for (LONG y = lastBottom; y < 21 + 118 && !inkInWholeRows; y++)
+        for (LONG x = 21; x < 120; x++)
             if (at(x, y) != white)
                 inkInWholeRows = true;
     EXPECT_TRUE(inkInWholeRows) << "the whole rows are drawn";
-    for (LONG y = 20; y < lastBottom; y++)
-        for (LONG x = 20; x < 120; x++)
+    for (LONG y = 21; y < lastBottom; y++)
+        for (LONG x = 21; x < 120; x++)
             ASSERT_EQ(at(x, y), white) << "ink below the last whole row at (" << x << ", " << y << ")";
+}
+
+// The list has an edge of its own over any background: a dark 1-pixel frame inside its
+// rectangle, the rows and scroll bars within it, and a scroll bar track that is not the
+// white of the rows.
+TEST_F(ListBoxTest, FrameAndScrollBarTrackShowTheListsEdge)
+{
+    for (int i = 0; i < 30; i++)
+        Insert("Wg row", LIT_END);
+    Insert("a row far wider than the list, so that the horizontal bar shows as well", LIT_END);
+    Run();
+    int32_t w = 0, h = 0;
+    const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(owner), &w, &h);
+    ASSERT_NE(px, nullptr);
+    auto at = [&](LONG x, LONG y) { return px[(size_t)(h - 1 - y) * (size_t)w + (size_t)x]; };
+    const uint32_t dark = GpiColorToRGB(CLR_DARKGRAY), pale = GpiColorToRGB(CLR_PALEGRAY);
+    const uint32_t white = GpiColorToRGB(CLR_WHITE);
+    // the list lies at (20, 20), 200 by 120, in its owner
+    struct Edge { const char *name; LONG x0, y0, x1, y1; } edges[] = {
+        {"left", 20, 20, 20, 139}, {"right", 219, 20, 219, 139},
+        {"bottom", 20, 20, 219, 20}, {"top", 20, 139, 219, 139},
+    };
+    for (const Edge &e : edges)
+    {
+        SCOPED_TRACE(e.name);
+        for (LONG y = e.y0; y <= e.y1; y++)
+            for (LONG x = e.x0; x <= e.x1; x++)
+                ASSERT_EQ(at(x, y), dark) << "frame pixel (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(at(21, 138), white) << "the rows start just inside the frame";
+    // the vertical bar's up arrow button is raised: a white top edge, a dark bottom edge,
+    // and its track below the thumb is pale grey, not white
+    LONG barX = 218 - 16 + 1;   // the bar's left column, inside the frame
+    EXPECT_EQ(at(barX + 4, 138), white) << "the up arrow's light top edge";
+    EXPECT_EQ(at(barX + 4, 138 - 15), dark) << "the up arrow's dark bottom edge";
+    EXPECT_EQ(at(barX + 8, 21 + 16 + 16 + 4), pale) << "the track";
+    EXPECT_EQ(at(21 + 16 + 40, 21 + 8), pale) << "the horizontal bar's track";
 }
