@@ -3,6 +3,7 @@
 // runs out it asks the idle hook for more, and without more it asks the program to end.
 #include "pmheadless.h"
 #include "headlessinternal.h"
+#include "backendcommon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,11 +219,7 @@ static void HlResize(HLSURFACE *p, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    std::vector<uint32_t> pixels((size_t)width * (size_t)height, 0xFFFFFF);
-    int32_t w = std::min(width, p->width), h = std::min(height, p->height);
-    for (int32_t r = 0; r < h; r++)
-        memcpy(&pixels[(size_t)r * width], &p->pixels[(size_t)r * p->width], (size_t)w * sizeof(uint32_t));
-    p->pixels.swap(pixels);
+    BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
     p->height = height;
 }

@@ -4,6 +4,7 @@
 // copy of each framebuffer is kept so that an exposed or resized window is shown again at
 // once, and the clipboard and the alarm go through SDL too.
 #include "sdlinternal.h"
+#include "backendcommon.h"
 
 #include <unistd.h>
 
@@ -307,11 +308,7 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
         return;
     // the lower left corner stays where it is, so the top moves on the screen
     int32_t bottom = p->sdlY + p->height;
-    std::vector<uint32_t> pixels((size_t)width * (size_t)height, 0xFFFFFF);
-    int32_t w = std::min(width, p->width), h = std::min(height, p->height);
-    for (int32_t r = 0; r < h; r++)
-        memcpy(&pixels[(size_t)r * width], &p->pixels[(size_t)r * p->width], (size_t)w * sizeof(uint32_t));
-    p->pixels.swap(pixels);
+    BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
     p->height = height;
     int32_t oldY = p->sdlY;
