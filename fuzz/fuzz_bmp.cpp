@@ -1,0 +1,27 @@
+// Fuzz target: any bytes as a BMP file. A picture that decodes has pixels for every point
+// of its size; nothing may read or write outside an allocation or leak.
+#include "gpiinternal.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+        return 0;
+    HBITMAP hbm = GpiCreateBitmapFromBmp(data, (ULONG)size);
+    if (!hbm)
+        return 0;
+    LONG width = 0, height = 0;
+    const uint32_t *px = GpiBitmapPixels(hbm, &width, &height);
+    if (!px || width <= 0 || height <= 0)
+        abort();                              // a decoded picture is never empty
+    uint32_t any = 0;
+    for (size_t i = 0, n = (size_t)width * (size_t)height; i < n; i++)
+        any |= px[i];                         // every pixel is there to be read
+    if (any > 0xFFFFFFu)
+        abort();                              // pixels are 0x00RRGGBB
+    if (!GpiDeleteBitmap(hbm) || GpiBitmapPixels(hbm, nullptr, nullptr))
+        abort();                              // a deleted handle is stale
+    return 0;
+}
