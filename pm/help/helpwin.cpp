@@ -9,7 +9,7 @@
 
 #define HW_MARGIN        8      // pixels around the text
 #define HW_ITEM_INDENT   16     // pixels a list item's text starts right of its bullet
-#define HW_SCROLL_CX     8      // width of the scroll bar at the right edge
+#define HW_SCROLL_CX     PM_SCROLL_CX   // width of the scroll bar at the right edge
 #define HW_BULLET        "\xF9" // code page 437 bullet operator
 #define HW_MAX_HISTORY   100
 
@@ -291,17 +291,14 @@ static void HwScrollTo(HELPWINSTATE *st, LONG top)
 
 // ---- painting
 
+// The scroll bar at the right edge of the body, drawn like a list box's; none while the
+// whole body fits.
 static void HwPaintScrollBar(HELPWINSTATE *st, HPS hps, LONG cx, LONG viewHeight)
 {
     if (st->bodyHeight <= viewHeight)
         return;
-    RECTL track = {cx - HW_SCROLL_CX, 0, cx, viewHeight};
-    WinFillRect(hps, &track, CLR_PALEGRAY);
-    LONG thumbCy = std::max<LONG>(viewHeight * viewHeight / st->bodyHeight, 12);
-    LONG range = st->bodyHeight - viewHeight;
-    LONG thumbTop = viewHeight - (viewHeight - thumbCy) * st->top / range;
-    RECTL thumb = {cx - HW_SCROLL_CX + 1, thumbTop - thumbCy, cx - 1, thumbTop};
-    WinFillRect(hps, &thumb, CLR_DARKGRAY);
+    RECTL bar = {cx - HW_SCROLL_CX, 0, cx, viewHeight};
+    PmPaintScrollBar(hps, &bar, TRUE, st->bodyHeight, viewHeight, st->top);
 }
 
 static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HWRUN &r, LONG viewTop)
@@ -459,10 +456,18 @@ static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
         return MRFROMLONG(TRUE);
     if (x >= cx - HW_SCROLL_CX && st->bodyHeight > viewTop)
     {
-        // A click on the scroll bar pages toward the click.
-        LONG clickRow = st->top + (viewTop - y) * st->bodyHeight / std::max<LONG>(viewTop, 1);
+        // The arrow buttons scroll a line; a click on the track pages toward the click.
+        LONG fromTop = viewTop - 1 - y;
+        PMSCROLLTHUMB t = PmScrollThumb(viewTop, st->bodyHeight, viewTop, st->top);
         LONG page = std::max<LONG>(viewTop - st->lineHeight, st->lineHeight);
-        HwScrollTo(st, clickRow < st->top + viewTop / 2 ? st->top - page : st->top + page);
+        if (fromTop < t.trackStart)
+            HwScrollTo(st, st->top - st->lineHeight);
+        else if (fromTop >= t.trackStart + t.trackLen)
+            HwScrollTo(st, st->top + st->lineHeight);
+        else if (fromTop < t.thumbStart)
+            HwScrollTo(st, st->top - page);
+        else if (fromTop >= t.thumbStart + t.thumbLen)
+            HwScrollTo(st, st->top + page);
         return MRFROMLONG(TRUE);
     }
     LONG row = st->top + (viewTop - y);   // pixels below the top of the body

@@ -1,5 +1,8 @@
 // The help library reader, help instances and their HM_ requests, and the help window's keys.
 #include "helpinternal.h"
+#include "gpiinternal.h"
+#include "pmdrive.h"
+#include "pmheadless.h"
 
 #include <gtest/gtest.h>
 
@@ -540,5 +543,71 @@ TEST_F(HelpInstanceTest, ALongPanelScrollsAndWrapsWithinTheWindow)
     Key(h, VK_NEWLINE);
     EXPECT_EQ(Shown(h), "Long");
     EXPECT_TRUE(WinIsWindow(hab, client));
+    WinDestroyHelpInstance(h);
+}
+
+// The help window's scroll bar looks like a list box's: raised arrow buttons at both ends of
+// a pale grey track; the down button scrolls one line, as the Down key does, and the up
+// button scrolls back.
+TEST_F(HelpInstanceTest, TheScrollBarHasArrowButtonsThatScrollALine)
+{
+    std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
+    for (int i = 0; i < 60; i++)
+        text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
+    WriteFile("LONG.HLP", text);
+    ULONG rc;
+    HWND h = Create("LONG.HLP", &rc);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(Send(h, HM_DISPLAY_HELP, 1, HM_RESOURCEID), 0u);
+    HWND client = Inst(h)->client, frame = Inst(h)->frame;
+    RECTL rc2;
+    WinQueryWindowRect(client, &rc2);
+    LONG cx = rc2.xRight;
+    auto snapshot = [&]() {
+        WinUpdateWindow(frame);
+        int32_t w = 0, hh = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
+        EXPECT_NE(px, nullptr);
+        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
+    };
+    auto pixel = [&](LONG x, LONG y) {
+        POINTL p = {x, y};
+        WinMapWindowPoints(client, frame, &p, 1);
+        int32_t w = 0, hh = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
+        return px[(size_t)(hh - 1 - p.y) * (size_t)w + (size_t)p.x];
+    };
+    std::vector<uint32_t> atTop = snapshot();
+    struct Probe { const char *name; LONG x, y; LONG color; } probes[] = {
+        {"the down button's light left edge", cx - 16, 8, CLR_WHITE},
+        {"the down button's dark right edge", cx - 1, 8, CLR_DARKGRAY},
+        {"the down button's dark bottom edge", cx - 8, 0, CLR_DARKGRAY},
+        {"the track above the down button", cx - 8, 16 + 4, CLR_PALEGRAY},
+    };
+    for (const Probe &p : probes)
+    {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(pixel(p.x, p.y), GpiColorToRGB(p.color));
+    }
+
+    Key(h, VK_DOWN);
+    std::vector<uint32_t> oneLine = snapshot();
+    ASSERT_NE(oneLine, atTop);
+    Key(h, VK_HOME);
+    EXPECT_EQ(snapshot(), atTop);
+
+    WinSendMsg(client, WM_BUTTON1DOWN, MPFROM2SHORT(cx - 8, 8), MPVOID);
+    WinSendMsg(client, WM_BUTTON1UP, MPFROM2SHORT(cx - 8, 8), MPVOID);
+    EXPECT_EQ(snapshot(), oneLine) << "the down button scrolls one line";
+    // the up button sits at the top of the body, below the heading band: its light top
+    // edge is the first white pixel of the bar's left column from the top down
+    LONG upY = -1;
+    for (LONG y = rc2.yTop - 1; y > 16 && upY < 0; y--)
+        if (pixel(cx - 16, y) == GpiColorToRGB(CLR_WHITE))
+            upY = y - 8;
+    ASSERT_GT(upY, 16);
+    WinSendMsg(client, WM_BUTTON1DOWN, MPFROM2SHORT(cx - 8, upY), MPVOID);
+    WinSendMsg(client, WM_BUTTON1UP, MPFROM2SHORT(cx - 8, upY), MPVOID);
+    EXPECT_EQ(snapshot(), atTop) << "the up button scrolls back";
     WinDestroyHelpInstance(h);
 }
