@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer preset, runs every test (unit, headless
-# whole-program, and real-display tests under Xvfb), then runs the catalogue fuzzer briefly.
+# whole-program, and real-display tests under Xvfb), then runs the fuzzers briefly.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
