@@ -45,7 +45,7 @@ LONG PmFrameTitleHeight(const PMWND *frame)
 void PmRegisterFrameClasses(HAB hab)
 {
     WinRegisterClass(hab, WC_FRAME, PmFrameWndProc, 0, 16);
-    WinRegisterClass(hab, WC_TITLEBAR, PmTitleBarWndProc, 0, 16);
+    WinRegisterClass(hab, WC_TITLEBAR, PmTitleBarWndProc, 0, 32);
     WinRegisterClass(hab, FRM_MINMAX_CLASS, PmMinMaxWndProc, 0, 16);
 }
 
@@ -281,9 +281,14 @@ static MRESULT FrmSysCommand(HWND hwnd, USHORT cmd)
             WinSendMsg(sys, MM_STARTMENUMODE, MPFROMSHORT(TRUE), MPVOID);
         break;
     }
-    default:
-        // SC_MOVE: the title bar moves the frame with the mouse; there is no keyboard move
+    case SC_MOVE:
+    {
+        // the title bar runs the keyboard move; a frame without one is moved by nothing
+        HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR);
+        if (tb)
+            PmTitleBarStartKeyMove(tb);
         break;
+    }
     }
     return (MRESULT)0;
 }

@@ -1,7 +1,9 @@
 // The title bar (WC_TITLEBAR) and the minimise button of a frame.
 //
 // The title bar shows its frame's text on the active or inactive colour; dragging it with
-// mouse button 1 moves the frame by the pointer's movement on the desktop.
+// mouse button 1 moves the frame by the pointer's movement on the desktop. The system
+// menu's Move starts a keyboard move here: the title bar holds the focus while the arrow
+// keys move the frame, Enter keeps the place and Esc puts the frame back.
 #include "wininternal.h"
 
 // window words of the title bar
@@ -9,6 +11,11 @@ static const LONG TB_ACTIVE = 0;            // ULONG: 1 while the frame is activ
 static const LONG TB_DRAGGING = 4;          // ULONG: 1 while button 1 drags the frame
 static const LONG TB_LASTX = 8;             // LONG: pointer on the desktop at the last move
 static const LONG TB_LASTY = 12;
+static const LONG TB_KEYMOVE = 16;          // ULONG: 1 while the keyboard moves the frame
+static const LONG TB_FOCUSBEFORE = 20;      // HWND: the focus before the keyboard move, or 0
+static const LONG TB_STARTX = 24;           // LONG: the frame's place when the keyboard move began
+static const LONG TB_STARTY = 28;
+static const LONG TB_KEYSTEP = 8;           // pixels an arrow key moves the frame; 1 with Ctrl
 
 static HWND TbFrame(HWND hwnd)
 {
@@ -47,8 +54,79 @@ static void TbPaint(HWND hwnd)
     WinEndPaint(hps);
 }
 
+// ---- keyboard move
+
+void PmTitleBarStartKeyMove(HWND titlebar)
+{
+    if (WinQueryWindowULong(titlebar, TB_KEYMOVE))
+        return;
+    SWP swp;
+    if (!WinQueryWindowPos(TbFrame(titlebar), &swp))
+        return;
+    WinSetWindowULong(titlebar, TB_STARTX, (ULONG)swp.x);
+    WinSetWindowULong(titlebar, TB_STARTY, (ULONG)swp.y);
+    WinSetWindowULong(titlebar, TB_FOCUSBEFORE, (ULONG)WinQueryFocus(HWND_DESKTOP));
+    WinSetWindowULong(titlebar, TB_KEYMOVE, 1);
+    WinSetFocus(HWND_DESKTOP, titlebar);
+}
+
+// Whether hwnd is a live window inside frame.
+static bool TbInFrame(HWND hwnd, HWND frame)
+{
+    for (PMWND *w = PmWnd(hwnd); w && w->parent; w = PmWnd(w->parent))
+        if (w->parent == frame)
+            return true;
+    return false;
+}
+
+// Ends a keyboard move: the frame stays where it is, or goes back to its place at the start
+// when restore is set; the focus goes back to where it was when it still lies in the frame.
+static void TbEndKeyMove(HWND hwnd, bool restore)
+{
+    if (!WinQueryWindowULong(hwnd, TB_KEYMOVE))
+        return;
+    WinSetWindowULong(hwnd, TB_KEYMOVE, 0);
+    HWND frame = TbFrame(hwnd);
+    if (restore)
+        WinSetWindowPos(frame, NULLHANDLE, (LONG)WinQueryWindowULong(hwnd, TB_STARTX),
+                        (LONG)WinQueryWindowULong(hwnd, TB_STARTY), 0, 0, SWP_MOVE);
+    HWND before = (HWND)WinQueryWindowULong(hwnd, TB_FOCUSBEFORE);
+    WinSetWindowULong(hwnd, TB_FOCUSBEFORE, 0);
+    if (WinQueryFocus(HWND_DESKTOP) == hwnd)
+        WinSetFocus(HWND_DESKTOP, TbInFrame(before, frame) ? before : frame);
+}
+
+static MRESULT TbChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    if (!WinQueryWindowULong(hwnd, TB_KEYMOVE))
+        return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    USHORT fl = SHORT1FROMMP(mp1);
+    if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY))
+        return (MRESULT)TRUE;               // the move takes every key while it runs
+    LONG step = (fl & KC_CTRL) ? 1 : TB_KEYSTEP, dx = 0, dy = 0;
+    switch (SHORT2FROMMP(mp2))
+    {
+    case VK_LEFT:    dx = -step; break;
+    case VK_RIGHT:   dx = step; break;
+    case VK_UP:      dy = step; break;      // y grows upward
+    case VK_DOWN:    dy = -step; break;
+    case VK_NEWLINE:
+    case VK_ENTER:   TbEndKeyMove(hwnd, false); return (MRESULT)TRUE;
+    case VK_ESC:     TbEndKeyMove(hwnd, true); return (MRESULT)TRUE;
+    default:         return (MRESULT)TRUE;
+    }
+    HWND frame = TbFrame(hwnd);
+    SWP swp;
+    if (WinQueryWindowPos(frame, &swp))
+        WinSetWindowPos(frame, NULLHANDLE, swp.x + dx, swp.y + dy, 0, 0, SWP_MOVE);
+    return (MRESULT)TRUE;
+}
+
+// ---- pointer drag
+
 static MRESULT TbButtonDown(HWND hwnd, MPARAM mp1)
 {
+    TbEndKeyMove(hwnd, false);              // a drag takes over from a keyboard move
     POINTL pt = TbDesktopPoint(hwnd, mp1);
     WinSetCapture(HWND_DESKTOP, hwnd);
     WinSetWindowULong(hwnd, TB_DRAGGING, 1);
@@ -94,6 +172,15 @@ MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:    return TbButtonDown(hwnd, mp1);
     case WM_MOUSEMOVE:      return TbMouseMove(hwnd, mp1);
     case WM_BUTTON1UP:      return TbButtonUp(hwnd);
+    case WM_CHAR:           return TbChar(hwnd, mp1, mp2);
+    case WM_SETFOCUS:
+        // the focus taken elsewhere (a click, another window) ends the move where it is
+        if (!SHORT1FROMMP(mp2) && WinQueryWindowULong(hwnd, TB_KEYMOVE))
+        {
+            WinSetWindowULong(hwnd, TB_KEYMOVE, 0);
+            WinSetWindowULong(hwnd, TB_FOCUSBEFORE, 0);
+        }
+        return (MRESULT)0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -157,6 +157,9 @@ void  PmFrameMinimize(HWND frame, bool minimize);
 // ---- titlebar.cpp
 MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void  PmTitleBarSetActive(HWND titlebar, bool active);
+// Starts a keyboard move of the title bar's frame (the system menu's Move): the title bar
+// takes the focus; arrows move the frame, Enter ends, Esc puts it back.
+void  PmTitleBarStartKeyMove(HWND titlebar);
 
 // ---- dialog.cpp
 struct PMDLG                    // a frame's dialog state; lives from creation to destruction

@@ -51,6 +51,81 @@ TEST_F(WinFrame, DraggingTheTitleBarMovesTheFrame)
     EXPECT_EQ(swp.x, 90) << "after the release the frame stays";
 }
 
+// The system menu's Move moves the frame from the keyboard: arrows by 8 pixels, with Ctrl by
+// 1; Enter keeps the place, Esc puts the frame back; the focus returns to where it was.
+TEST_F(WinFrame, MoveFromTheSystemMenuMovesTheFrameWithTheArrowKeys)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND ef = WinCreateWindow(f, WC_ENTRYFIELD, "1.0", WS_VISIBLE, 10, 10, 80, 20, f, HWND_TOP, 5, nullptr, nullptr);
+    ASSERT_NE(ef, 0u);
+    WinSetFocus(HWND_DESKTOP, ef);
+    auto expectAt = [f](LONG x, LONG y) {
+        SWP swp;
+        WinQueryWindowPos(f, &swp);
+        EXPECT_EQ(swp.x, x);
+        EXPECT_EQ(swp.y, y);
+    };
+    auto startMove = [f]() {
+        WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+        PmDriveRunUntilIdle();
+    };
+    struct Row { const char *name; USHORT vk; USHORT mods; LONG x, y; } keys[] = {
+        {"Right", VK_RIGHT, 0, 108, 100},
+        {"Up", VK_UP, 0, 108, 108},
+        {"Ctrl+Left", VK_LEFT, KC_CTRL, 107, 108},
+        {"Ctrl+Down", VK_DOWN, KC_CTRL, 107, 107},
+        {"Down", VK_DOWN, 0, 107, 99},
+        {"a character does nothing", 0, 0, 107, 99},
+        {"Enter keeps the place", VK_ENTER, 0, 107, 99},
+        {"after the move the arrows are the entry field's", VK_LEFT, 0, 107, 99},
+    };
+    startMove();
+    for (const Row &r : keys)
+    {
+        SCOPED_TRACE(r.name);
+        if (r.vk)
+            PmDriveKey(r.vk, r.mods);
+        else
+            PmDriveChar('x');
+        PmDriveRunUntilIdle();
+        expectAt(r.x, r.y);
+    }
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef) << "the focus is back in the entry field";
+    char text[16] = "";
+    WinQueryWindowText(ef, sizeof text, text);
+    EXPECT_STREQ(text, "1.0") << "no key of the move reached the entry field";
+
+    startMove();
+    PmDriveKey(VK_LEFT, 0);
+    PmDriveKey(VK_LEFT, 0);
+    PmDriveRunUntilIdle();
+    expectAt(91, 99);
+    PmDriveKey(VK_ESC, 0);
+    PmDriveRunUntilIdle();
+    {
+        SCOPED_TRACE("Esc puts the frame back");
+        expectAt(107, 99);
+    }
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
+
+    // the pointer drag still moves the frame, and ends a keyboard move
+    startMove();
+    HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+    POINTL p = PmDriveWindowCentre(tb);
+    PmDriveMouseMove(p.x, p.y);
+    PmDriveMouseDown(p.x, p.y, 1);
+    PmDriveMouseMove(p.x + 20, p.y + 10);
+    PmDriveMouseUp(p.x + 20, p.y + 10, 1);
+    PmDriveRunUntilIdle();
+    expectAt(127, 109);
+    PmDriveKey(VK_RIGHT, 0);
+    PmDriveRunUntilIdle();
+    {
+        SCOPED_TRACE("the keyboard move ended with the drag");
+        expectAt(127, 109);
+    }
+}
+
 TEST_F(WinFrame, TitleGoesToTheTitleBarAndTheSurface)
 {
     HWND f = MakeFrame(FCF_TITLEBAR);
