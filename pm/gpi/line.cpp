@@ -77,8 +77,8 @@ LONG GpiLine(HPS hps, const POINTL *pptl)
         return GPI_OK;
     uint32_t rgb = GpiColorToRGB(ps->color);
 
-    const int64_t lim = (int64_t)1 << 30;
-    auto clampc = [lim](int64_t v) { return (LONG)(v < -lim ? -lim : v > lim ? lim : v); };
+    constexpr int64_t lim = (int64_t)1 << 30;
+    auto clampc = [](int64_t v) { return (LONG)(v < -lim ? -lim : v > lim ? lim : v); };
     RECTL bound = {clampc(std::min(x0, x1)), clampc(std::min(y0, y1)), clampc(std::max(x0, x1) + 1),
                    clampc(std::max(y0, y1) + 1)};
     if (x0 == x1 || y0 == y1)

@@ -21,7 +21,7 @@ protected:
         ReleaseCatalogue(&cat);
         CatalogueDirTest::TearDown();
     }
-    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}};
+    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}, nullptr};
 };
 
 // The 180-byte example written out by hand, field by field.

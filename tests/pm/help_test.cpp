@@ -173,7 +173,9 @@ TEST(HelpLibrary, EveryCutOfALibraryIsReadWithinItsBounds)
         HELPLIBRARY lib;
         std::string err;
         if (Parse(text.substr(0, n), &lib, &err) != 0)
+        {
             EXPECT_FALSE(err.empty()) << "cut at " << n;
+        }
     }
 }
 

@@ -436,7 +436,11 @@ TEST_F(PickerTest, AUnitPickerOfMoreThan32767RowsIsRefused)
 {
     UiCatalogue fx;
     for (int i = 0; i < 32767; i++)
-        fx.AddPrefix("p" + std::to_string(i), "p" + std::to_string(i));
+    {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        fx.AddPrefix(name, name);
+    }
     int16_t type = fx.AddType("L", {"Length"});
     fx.AddUnit(type, "metre", "m");
     Catalogue *cat = fx.Finish();
