@@ -68,7 +68,9 @@ static int CrString(CatReader *r, char **out)
     if (len <= 0 || !CrHas(r, 2 + (size_t)len))
         return 1;
     const uint8_t *bytes = r->data + r->pos + 2;
-    if (!memchr(bytes, 0, (size_t)len))
+    // A writer ends every text with its NUL at the last byte, so that is checked first;
+    // only a text with bytes after its NUL needs the scan.
+    if (bytes[len - 1] != 0 && !memchr(bytes, 0, (size_t)len))
         return 1;
     r->pos += 2 + (size_t)len;
     *out = (char *)bytes;
