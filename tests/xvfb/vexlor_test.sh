@@ -31,10 +31,13 @@ app_pid=$!
 splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
 geometry "$splash"
-xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+# The splash closes on the press, so its release lands on the bare desktop, where SDL does
+# not see it: the next click must still reach the main window.
+xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) mousedown 1
 
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
+xdotool mouseup 1
 geometry "$main"
 
 # Dialog units to screen pixels: the inside of the frame is 256 dialog units wide, a

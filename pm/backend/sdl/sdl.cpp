@@ -4,6 +4,8 @@
 // copy of each framebuffer is kept so that an exposed or resized window is shown again at
 // once, and the clipboard and the alarm go through SDL too.
 #include "sdlinternal.h"
+
+#include <SDL_syswm.h>
 #include "backendcommon.h"
 
 #include <unistd.h>
@@ -41,6 +43,24 @@ SDLSURFACE *SdlFindWindow(Uint32 windowId)
         if (p->windowId == windowId)
             return p.get();
     return nullptr;
+}
+
+Uint32 SdlWindowIdOfNative(uintptr_t nativeWindow)
+{
+    for (auto &p : SdlSurfaces)
+    {
+        if (!p->window)
+            continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(p->window, &info))
+            continue;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11 && (uintptr_t)info.info.x11.window == nativeWindow)
+            return p->windowId;
+#endif
+    }
+    return 0;
 }
 
 int32_t SdlDesktopHeight(void)

@@ -305,6 +305,24 @@ static void SdlTranslate(const SDL_Event *e)
             SdlButtons &= ~(1u << ev.button);
         SdlPush(ev);
         break;
+    case SDL_SYSWMEVENT:
+    {
+        Uint32 windowId;
+        int32_t wx, wy;
+        Uint8 b;
+        if (!SdlDroppedPress(e, &windowId, &wx, &wy, &b))
+            break;
+        ev.button = SdlButton(b);
+        if (!ev.button)
+            break;
+        ev.type = PMEV_BUTTONDOWN;
+        ev.clicks = 1;
+        SdlMouseToDesktop(windowId, wx, wy, &ev);
+        SdlButtons |= 1u << ev.button;
+        SdlRefocusDue = true;
+        SdlPush(ev);
+        break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         SdlTranslateKey(&e->key);
@@ -347,6 +365,7 @@ void SdlInputStart(void)
     // pushed from SDL's audio thread; the window system has no use for them
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+    SdlWatchDisplayEvents();
     SDL_SetEventFilter(SdlFilter, nullptr);
 }
 

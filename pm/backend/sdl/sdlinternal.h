@@ -45,6 +45,16 @@ void        SdlRefocus(void);             // the keyboard to the surface last gi
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
 
+// SDL's id of our window whose native (X11) window is given; 0 when none is ours.
+Uint32      SdlWindowIdOfNative(uintptr_t nativeWindow);
+
+// ---- sdlx11.cpp
+// Asks SDL for the display's own events, so that presses SDL drops can be seen.
+void SdlWatchDisplayEvents(void);
+// True when e is the display's press of a button that SDL believes still held, a press SDL
+// will drop; gives the window, the position in it and SDL's button number.
+bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button);
+
 // ---- sdlinput.cpp
 void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init

@@ -1,0 +1,51 @@
+// What SDL does not tell about the X display: a mouse press that SDL drops.
+//
+// SDL keeps one button state for the whole display. When the window that holds a press
+// goes away before the button is released (the splash box and the list picker close on a
+// press), the display sends the release to whatever lies under the pointer, often no
+// window of ours, and SDL still believes the button held. It then drops the next press of
+// that button as "no change", so the user's next click would do nothing. The display's
+// own event still arrives as a window-system message, before SDL handles it: a press of a
+// button that SDL believes held is the one it will drop, and is reported from here.
+#include "sdlinternal.h"
+
+#include <SDL_syswm.h>
+
+void SdlWatchDisplayEvents(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent &xe = e->syswm.msg->msg.x11.event;
+    if (xe.type != ButtonPress)
+        return false;
+    Uint8 b;
+    switch (xe.xbutton.button)
+    {
+    case Button1: b = SDL_BUTTON_LEFT; break;
+    case Button2: b = SDL_BUTTON_MIDDLE; break;
+    case Button3: b = SDL_BUTTON_RIGHT; break;
+    default:      return false;    // wheel steps
+    }
+    if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(b)))
+        return false;              // SDL reports this press itself
+    Uint32 id = SdlWindowIdOfNative((uintptr_t)xe.xbutton.window);
+    if (!id)
+        return false;
+    *windowId = id;
+    *x = xe.xbutton.x;
+    *y = xe.xbutton.y;
+    *button = b;
+    return true;
+#else
+    (void)e; (void)windowId; (void)x; (void)y; (void)button;
+    return false;
+#endif
+}
