@@ -179,6 +179,7 @@ static int SdlInit(void)
         SdlDeskW = bounds.w;
         SdlDeskH = bounds.h;
     }
+    SdlGuardDisplayErrors();
     SdlInputStart();
     SDL_StartTextInput();
     SdlStarted = true;

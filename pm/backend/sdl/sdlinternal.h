@@ -55,6 +55,10 @@ void SdlWatchDisplayEvents(void);
 // will drop; gives the window, the position in it and SDL's button number.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button);
 
+// Keeps display errors about windows of programs that have gone (while handing them the
+// clipboard) from ending the process.
+void SdlGuardDisplayErrors(void);
+
 // ---- sdlinput.cpp
 void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init

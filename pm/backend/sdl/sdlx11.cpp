@@ -10,6 +10,11 @@
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
+#include <cstring>
+#include <dlfcn.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 void SdlWatchDisplayEvents(void)
 {
@@ -47,5 +52,44 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 #else
     (void)e; (void)windowId; (void)x; (void)y; (void)button;
     return false;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+typedef int (*SdlXErrorHandler)(Display *, XErrorEvent *);
+typedef SdlXErrorHandler (*SdlXSetErrorHandler)(SdlXErrorHandler);
+static SdlXErrorHandler SdlPreviousXErrorHandler;     // the handler ours stands in front of
+
+// Handing the clipboard to another program writes into that program's window; when the
+// program has gone in the meantime (a clipboard tool that gave up), the display answers
+// BadWindow, and Xlib's default handler would end this process for it. Those errors are
+// harmless here; every other error goes to the handler that was there before.
+static int SdlXError(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow &&
+        (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty))
+        return 0;
+    return SdlPreviousXErrorHandler ? SdlPreviousXErrorHandler(display, error) : 0;
+}
+#endif
+
+void SdlGuardDisplayErrors(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || strcmp(driver, "x11") != 0)
+        return;
+    // Xlib is the one SDL has loaded already; nothing is loaded here.
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    SdlXSetErrorHandler set = (SdlXSetErrorHandler)dlsym(xlib, "XSetErrorHandler");
+    if (set)
+    {
+        SdlXErrorHandler previous = set(SdlXError);
+        if (previous != SdlXError)
+            SdlPreviousXErrorHandler = previous;
+    }
+    dlclose(xlib);
 #endif
 }
