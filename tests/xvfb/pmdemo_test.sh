@@ -87,6 +87,20 @@ for _ in $(seq 1 50); do
 done
 [[ "$now" == "$expect" ]] || fail "title-bar drag: was '$before', now '$now', expected '$expect'"
 
+# a fast drag of many small steps: the dialog moves while motions keep arriving, and still
+# ends where the pointer left it relative to the grab point
+gx=$((fx + 300 + 140)) gy=$((fy + 132 + 8))   # away from the last press: no double click
+steps=()
+for i in $(seq 1 40); do steps+=(mousemove $((gx - 5 * i)) $((gy - 4 * i))); done
+xdotool mousemove "$gx" "$gy" mousedown 1 "${steps[@]}" mouseup 1
+expect="  Position: $((fx + 100)),$((fy - 28)) (screen: 0)"
+for _ in $(seq 1 50); do
+  now=$(xdotool getwindowgeometry "$win" | grep Position)
+  [[ "$now" == "$expect" ]] && break
+  sleep 0.1
+done
+[[ "$now" == "$expect" ]] || fail "fast title-bar drag: now '$now', expected '$expect'"
+
 # the system menu is a pop-up window of its own; Esc closes it again
 geo=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 read -r wx wy <<<"$geo"

@@ -4,6 +4,7 @@
 // window, our own moves reported back) are handled here and never reach it.
 #include "sdlinternal.h"
 
+#include <SDL_syswm.h>
 #include <cstring>
 #include <deque>
 
@@ -17,6 +18,15 @@ static SDL_threadID        SdlMainThread;  // the thread that runs the window sy
 static bool                SdlRepresentDue;    // some surface waits to be shown again
 static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
 
+struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
+{
+    bool    valid;              // false when the event being reported is no pointer event
+    Uint32  windowId;           // SDL's id of the window it came to; 0 when not ours
+    int32_t rootX, rootY;       // the pointer on the screen, top-left origin
+    bool    motionReported;     // a motion reported from the display's event: SDL's is not
+};
+static SDLDISPLAYPOINTER   SdlDisplayPointer;
+
 void SdlInputReset(void)
 {
     SdlPending.clear();
@@ -24,6 +34,7 @@ void SdlInputReset(void)
     SdlRefocusDue = false;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
+    SdlDisplayPointer = SDLDISPLAYPOINTER{};
 }
 
 void SdlPointerPos(int32_t *x, int32_t *y)
@@ -138,13 +149,20 @@ static PMSURFACE SdlSurfaceId(Uint32 windowID)
     return p ? p->id : 0;
 }
 
-// Window coordinates of a mouse event to desktop pixels, against the window's place as the
-// event stream last announced it.
+// Window coordinates of a mouse event to desktop pixels: the screen position the display
+// gave with it where there is one, else against the window's place as the event stream last
+// announced it.
 static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
 {
     SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
     int32_t sx, sy;
-    if (p)
+    if (p && SdlDisplayPointer.valid && SdlDisplayPointer.windowId == windowID)
+    {
+        sx = SdlDisplayPointer.rootX;
+        sy = SdlDisplayPointer.rootY;
+        ev->surface = p->id;
+    }
+    else if (p)
     {
         sx = p->streamX + wx;
         sy = p->streamY + wy;
@@ -177,6 +195,60 @@ static int32_t SdlButton(Uint8 b)
 static void SdlPush(const PMEVENT &ev)
 {
     SdlPending.push_back(ev);
+}
+
+// The display hands each of its events to us before SDL turns it into its own; a pointer
+// event carries the pointer's place on the screen, which no later move of the window
+// changes. SDL reports our own moves back only when they differ from the place it last set,
+// so the stream cannot say where a move took effect: a motion the display measured after a
+// move may arrive in the same batch as the move, and against the old place it would land
+// short by the move's distance. Motions are reported from here too: while a window follows
+// the pointer, each motion is at the same place in the window as the one before, and SDL
+// drops it as no change.
+static void SdlNoteDisplayPointer(const SDL_Event *e)
+{
+    SdlDisplayPointer = SDLDISPLAYPOINTER{};
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent &xe = e->syswm.msg->msg.x11.event;
+    Window window;
+    switch (xe.type)
+    {
+    case MotionNotify:
+        window = xe.xmotion.window;
+        SdlDisplayPointer.rootX = xe.xmotion.x_root;
+        SdlDisplayPointer.rootY = xe.xmotion.y_root;
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        window = xe.xbutton.window;
+        SdlDisplayPointer.rootX = xe.xbutton.x_root;
+        SdlDisplayPointer.rootY = xe.xbutton.y_root;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        window = xe.xcrossing.window;
+        SdlDisplayPointer.rootX = xe.xcrossing.x_root;
+        SdlDisplayPointer.rootY = xe.xcrossing.y_root;
+        break;
+    default:
+        return;
+    }
+    SdlDisplayPointer.windowId = SdlWindowIdOfNative((uintptr_t)window);
+    SdlDisplayPointer.valid = SdlDisplayPointer.windowId != 0;
+    if (SdlDisplayPointer.valid && xe.type == MotionNotify)
+    {
+        PMEVENT ev;
+        memset(&ev, 0, sizeof ev);
+        ev.type = PMEV_MOUSEMOVE;
+        SdlMouseToDesktop(SdlDisplayPointer.windowId, xe.xmotion.x, xe.xmotion.y, &ev);
+        SdlPush(ev);
+        SdlDisplayPointer.motionReported = true;
+    }
+#else
+    (void)e;
+#endif
 }
 
 static void SdlTranslateText(const SDL_TextInputEvent *t)
@@ -283,6 +355,8 @@ static void SdlTranslate(const SDL_Event *e)
         SdlTranslateWindow(&e->window);
         break;
     case SDL_MOUSEMOTION:
+        if (SdlDisplayPointer.motionReported && SdlDisplayPointer.windowId == e->motion.windowID)
+            break;
         ev.type = PMEV_MOUSEMOVE;
         SdlMouseToDesktop(e->motion.windowID, e->motion.x, e->motion.y, &ev);
         SdlPush(ev);
@@ -307,6 +381,7 @@ static void SdlTranslate(const SDL_Event *e)
         break;
     case SDL_SYSWMEVENT:
     {
+        SdlNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;
         Uint8 b;
