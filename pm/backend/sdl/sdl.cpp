@@ -163,6 +163,7 @@ static int SdlInit(void)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // closing the last window is a request to the program, not the end of it
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SdlGuardDisplayErrors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         return 1;
     // with no display SDL may silently pick its offscreen or dummy driver: nobody would
@@ -179,7 +180,6 @@ static int SdlInit(void)
         SdlDeskW = bounds.w;
         SdlDeskH = bounds.h;
     }
-    SdlGuardDisplayErrors();
     SdlInputStart();
     SDL_StartTextInput();
     SdlStarted = true;

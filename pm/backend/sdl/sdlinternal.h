@@ -55,8 +55,9 @@ void SdlWatchDisplayEvents(void);
 // will drop; gives the window, the position in it and SDL's button number.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button);
 
-// Keeps display errors about windows of programs that have gone (while handing them the
-// clipboard) from ending the process.
+// Keeps display errors about windows that have gone (a clipboard requester that gave up, a
+// window destroyed while a message to it was on its way) from ending the process. Called
+// once, before SDL starts.
 void SdlGuardDisplayErrors(void);
 
 // ---- sdlinput.cpp

@@ -73,23 +73,23 @@ static int SdlXError(Display *display, XErrorEvent *error)
 }
 #endif
 
+// Put in place before SDL starts its X11 video: SDL then keeps our handler as the one behind
+// its own and puts it back when it ends, so an error that arrives while SDL closes its
+// display connections reaches it too.
 void SdlGuardDisplayErrors(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (!driver || strcmp(driver, "x11") != 0)
+    static bool done;
+    if (done)
         return;
-    // Xlib is the one SDL has loaded already; nothing is loaded here.
-    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    done = true;
+    // The same Xlib that SDL's X11 video loads; a desktop without it has nothing to guard.
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY);
     if (!xlib)
         return;
     SdlXSetErrorHandler set = (SdlXSetErrorHandler)dlsym(xlib, "XSetErrorHandler");
     if (set)
-    {
-        SdlXErrorHandler previous = set(SdlXError);
-        if (previous != SdlXError)
-            SdlPreviousXErrorHandler = previous;
-    }
-    dlclose(xlib);
+        SdlPreviousXErrorHandler = set(SdlXError);
+    // the library stays loaded: the handler must stay callable for the life of the process
 #endif
 }
