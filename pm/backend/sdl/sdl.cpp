@@ -252,11 +252,11 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     return true;
 }
 
-// Moves the window to (sdlX, sdlY). The display measures each mouse event against the
-// window's place when it made the event, and SDL reports our own moves back only now and
-// then. SDL waits for the display to carry out a move, so every event the display made
-// before it has arrived by then: those are translated at once, against the old place,
-// and everything after is measured against the new one.
+// Moves the window to (sdlX, sdlY). On X11 pointer positions come from the display's own
+// events in screen coordinates, so a move cannot misplace them. Elsewhere the display
+// measures each mouse event against the window's place when it made the event: events
+// fetched while the move is carried out are translated at once against the old place,
+// and everything after against the new one, which holds while the machine keeps up.
 static void SdlPlaceWindow(SDLSURFACE *p)
 {
     SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
