@@ -9,7 +9,6 @@
 
 #include "catalogue.h"
 #include "labels.h"
-#include "pmdef.h"
 
 // What a value step reports. Callers that only want the value may ignore it.
 #define CONVERT_OK        0
@@ -25,11 +24,6 @@
 #define CONVERT_TEXT_UNDEFINED   "Undefined"
 #define CONVERT_TEXT_OVERFLOW    "Overflow"
 #define CONVERT_TEXT_NO_TYPES    "No Quantity Types"
-
-// Control ids of the main dialog that the update reads and writes.
-#define CONVERT_ID_SOURCE_VALUE 1025   // source value entry field
-#define CONVERT_ID_TARGET_VALUE 1031   // read-only target value field
-#define CONVERT_ID_SAMPLE_LINE  1037   // the sample line
 
 // In the three steps below p is the factor of the prefix at ref.prefix (1.0 when negative)
 // and a, b the aFactor and bFactor of the unit at ref.unit in units, which must not be
@@ -52,7 +46,3 @@ int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Uni
 // end when too long. Changes nothing in cat.
 void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targetText,
                        char *sampleText);
-
-// Reads the source value field of dialog, runs ComputeConversion and writes the sample line
-// and then the target value field.
-void UpdateConversion(HWND dialog, Catalogue *cat);

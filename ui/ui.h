@@ -22,6 +22,11 @@ extern const PMRESOURCES VexlorResources;
 // ---- mainwin.cpp
 MRESULT EXPENTRY ConverterDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// ---- update.cpp
+// Reads the source value field of dialog, runs ComputeConversion and writes the sample line
+// and then the target value field.
+void  UpdateConversion(HWND dialog, Catalogue *cat);
+
 // ---- splash.cpp
 MRESULT EXPENTRY SplashDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
