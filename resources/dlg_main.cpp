@@ -1,7 +1,7 @@
 // Dialog template 1: the main conversion window. Positions and sizes in dialog units,
 // the lower left corner of each control relative to the inside of the dialog.
 #include "pm.h"
-#include "../ui/resid.h"
+#include "resid.h"
 
 static const ULONG USER_BUTTON = WS_VISIBLE | WS_TABSTOP | BS_USERBUTTON;
 static const ULONG VALUE_FIELD = WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOSCROLL | ES_MARGIN;

@@ -1,7 +1,7 @@
 // Dialog template 2: the splash and About box. The frame is sized to the picture at its
 // first painting; the OK button of no size makes Enter a command 1.
 #include "pm.h"
-#include "../ui/resid.h"
+#include "resid.h"
 
 static const DLGCONTROL SplashControls[] = {
     {WC_BUTTON, "OK", DID_OK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT,

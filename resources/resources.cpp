@@ -1,7 +1,7 @@
 // The program's own module: string and message tables, dialog templates, pictures, the
 // icon and the help table. Texts are in code page 437.
 #include "pm.h"
-#include "../ui/resid.h"
+#include "resid.h"
 
 extern const DLGTEMPLATE DlgMainTemplate;
 extern const DLGTEMPLATE DlgSplashTemplate;

@@ -24,7 +24,7 @@ ULONG ShowTableMessage(HWND owner, USHORT id, USHORT style, BOOL alarm)
     }
     if (alarm)
         WinAlarm(HWND_DESKTOP, WA_ERROR);
-    return WinMessageBox(HWND_DESKTOP, owner, text, NULL, 1001, style);
+    return WinMessageBox(HWND_DESKTOP, owner, text, NULL, ID_HELP_MESSAGE, style);
 }
 
 static void HlpReport(USHORT id, BOOL alarm)
@@ -51,7 +51,7 @@ void StartHelpSupport(void)
 
     HELPINIT init;
     memset(&init, 0, sizeof init);
-    init.cb = 44;
+    init.cb = HELPINIT_RECORD_SIZE;
     init.ulReturnCode = 0;
     init.pszTutorialName = NULL;
     init.phtHelpTable = PHELPTABLE_FROM_ID(HELP_TABLE);

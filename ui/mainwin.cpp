@@ -264,8 +264,8 @@ static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
     case CMD_HELP_INDEX:
         RequestHelpIndex(mp2);
         return 0;
-    case 9500:
-    case 9600:
+    case CMD_HELP_RESERVED1:
+    case CMD_HELP_RESERVED2:
         return 0;
     }
     CvCatalogueCommand(window, command);
@@ -278,8 +278,10 @@ static void CvPaintButton(USHORT id, const USERBUTTON *ub)
         return;
     if (id >= ID_FIRST_TERM)
         DrawLabelButton(ub);
-    else if (id == ID_PASTE || id == ID_COPY)
-        DrawBitmapButton(ub, id);
+    else if (id == ID_PASTE)
+        DrawBitmapButton(ub, BMP_PASTE);
+    else if (id == ID_COPY)
+        DrawBitmapButton(ub, BMP_COPY);
     else
         DrawTextButton(ub);
 }

@@ -24,9 +24,13 @@ typedef struct _HELPTABLE       // one entry per application window
 #define CMIC_SHOW_PANEL_ID   0x0001
 #define CMIC_TOGGLE_PANEL_ID 0x0002
 
+// The size a HELPINIT's cb names: that of the record in its original 32-bit layout, kept as
+// the record's version mark.
+#define HELPINIT_RECORD_SIZE 44
+
 typedef struct _HELPINIT
 {
-    ULONG      cb;                      // 44
+    ULONG      cb;                      // HELPINIT_RECORD_SIZE
     ULONG      ulReturnCode;            // written by the help manager; 0 on success
     PSZ        pszTutorialName;
     PHELPTABLE phtHelpTable;            // address, or PHELPTABLE_FROM_ID

@@ -1,4 +1,6 @@
-// Identifiers of the program's resources and of its windows' controls and commands.
+// Identifiers of the program's resources and of its windows' controls and commands: the one
+// header of them, included by the resource tables and by the program through the CMake
+// target vexlor_resource_ids.
 #pragma once
 
 // dialog templates
@@ -30,6 +32,7 @@
 // help
 #define HELP_TABLE          1000
 #define HELP_PANEL_MAIN     2150
+#define ID_HELP_MESSAGE     1001    // window id of the boxes that report help failures
 
 // main window controls and commands
 #define ID_MAIN_FRAME       1
@@ -54,6 +57,9 @@
 #define CMD_EXTENDED_HELP   9200
 #define CMD_KEYS_HELP       9300
 #define CMD_HELP_INDEX      9400
+// the last two commands of the help range: accepted from other windows, and ignored
+#define CMD_HELP_RESERVED1  9500
+#define CMD_HELP_RESERVED2  9600
 
 // list picker
 #define ID_PICKER_LIST      256
