@@ -55,6 +55,110 @@ static int TrLayoutRoot(HWND window, Catalogue *cat, USHORT side, USHORT firstId
     return 0;
 }
 
+// The two rows of a fraction: their widths and counts, then where each starts.
+struct TRROWS
+{
+    LONG numWidth, denWidth;        // added widths of the buttons of each row
+    LONG numCount, denCount;        // buttons in each row
+    LONG barWidth;                  // the wider row's width
+    LONG numX, numY, denX, denY;    // where each row starts
+    LONG h;                         // the height of a button
+};
+
+// First pass: normalises the units and adds up the widths of the two rows.
+static void TrMeasureRows(HWND window, Catalogue *cat, Derivation *derivation, USHORT side,
+                          TRROWS *rows)
+{
+    char label[LABEL_SIZE];
+    for (LONG i = derivation->termCount - 1; i >= 0; i--)
+    {
+        DerivationTerm *term = &derivation->terms[i];
+        const QuantityType *type = &cat->types[term->typeIndex];
+        UnitRef *ref = TrTermRef(term, side);
+        NormalizeUnitRef(ref, type);
+        LONG w = TrLabel(window, cat, *ref, type->units, term->exponent, label);
+        if (term->exponent > 0)
+        {
+            rows->numWidth += w;
+            rows->numCount++;
+        }
+        else
+        {
+            rows->denWidth += w;
+            rows->denCount++;
+        }
+    }
+}
+
+// The wider row is flush with the area's left edge, the narrower one centred on it; the
+// numerator sits above the denominator, or in the middle of the area without one.
+static void TrPlaceRows(const SWP *area, TRROWS *rows)
+{
+    rows->h = area->cy / 2 - 1;
+    if (rows->numWidth > rows->denWidth)
+    {
+        rows->barWidth = rows->numWidth;
+        rows->numX = area->x;
+        rows->denX = area->x + (rows->numWidth - rows->denWidth) / 2;
+    }
+    else
+    {
+        rows->barWidth = rows->denWidth;
+        rows->denX = area->x;
+        rows->numX = area->x + (rows->denWidth - rows->numWidth) / 2;
+    }
+    rows->denY = area->y;
+    rows->numY = rows->denCount ? area->y + rows->h + 3 : area->y + rows->h / 2;
+}
+
+// Second pass: each row from left to right in the reverse of the stored order.
+static void TrCreateRows(HWND window, Catalogue *cat, Derivation *derivation, USHORT side,
+                         USHORT firstId, const TRROWS *rows)
+{
+    char label[LABEL_SIZE];
+    LONG numX = rows->numX, denX = rows->denX, numPrev = 0, denPrev = 0;
+    for (LONG i = derivation->termCount - 1; i >= 0; i--)
+    {
+        DerivationTerm *term = &derivation->terms[i];
+        const QuantityType *type = &cat->types[term->typeIndex];
+        LONG w = TrLabel(window, cat, *TrTermRef(term, side), type->units, term->exponent, label);
+        USHORT id = (USHORT)(firstId + i);
+        if (term->exponent > 0)
+        {
+            numX += numPrev;
+            TrCreateButton(window, label, numX, rows->numY, w, rows->h, id);
+            numPrev = w;
+        }
+        else
+        {
+            denX += denPrev;
+            TrCreateButton(window, label, denX, rows->denY, w, rows->h, id);
+            denPrev = w;
+        }
+    }
+}
+
+// The "1" over a fraction without numerator, and the bar over a denominator.
+static void TrShowOneAndBar(const SWP *area, const TRROWS *rows, HWND one, HWND bar)
+{
+    if (rows->numCount)
+        WinShowWindow(one, FALSE);
+    else
+    {
+        WinShowWindow(one, TRUE);
+        WinSetWindowPos(one, NULLHANDLE, area->x, rows->numY, rows->denWidth, rows->h,
+                        SWP_SIZE | SWP_MOVE);
+    }
+    if (rows->denCount)
+    {
+        WinShowWindow(bar, TRUE);
+        WinSetWindowPos(bar, NULLHANDLE, area->x, rows->numY - 2, rows->barWidth, 1,
+                        SWP_SIZE | SWP_MOVE);
+    }
+    else
+        WinShowWindow(bar, FALSE);
+}
+
 int LayoutTermButtons(HWND window, Catalogue *cat, Derivation *derivation, USHORT side,
                       USHORT firstId, USHORT areaId)
 {
@@ -64,86 +168,13 @@ int LayoutTermButtons(HWND window, Catalogue *cat, Derivation *derivation, USHOR
     HWND bar = WinWindowFromID(window, side == 0 ? ID_SOURCE_BAR : ID_TARGET_BAR);
     if (!derivation)
         return TrLayoutRoot(window, cat, side, firstId, &area, one, bar);
-
-    LONG n = derivation->termCount;
-    if (n <= 0)
+    if (derivation->termCount <= 0)
         return 0;
-    LONG h = area.cy / 2 - 1;
-    char label[LABEL_SIZE];
 
-    // First pass: normalise the units and add up the widths of the two rows.
-    LONG numWidth = 0, denWidth = 0, numCount = 0, denCount = 0;
-    for (LONG i = n - 1; i >= 0; i--)
-    {
-        DerivationTerm *term = &derivation->terms[i];
-        const QuantityType *type = &cat->types[term->typeIndex];
-        UnitRef *ref = TrTermRef(term, side);
-        NormalizeUnitRef(ref, type);
-        LONG w = TrLabel(window, cat, *ref, type->units, term->exponent, label);
-        if (term->exponent > 0)
-        {
-            numWidth += w;
-            numCount++;
-        }
-        else
-        {
-            denWidth += w;
-            denCount++;
-        }
-    }
-
-    // The wider row is flush with the area's left edge, the narrower one centred on it.
-    LONG barWidth, numX, denX;
-    if (numWidth > denWidth)
-    {
-        barWidth = numWidth;
-        numX = area.x;
-        denX = area.x + (numWidth - denWidth) / 2;
-    }
-    else
-    {
-        barWidth = denWidth;
-        denX = area.x;
-        numX = area.x + (denWidth - numWidth) / 2;
-    }
-    LONG denY = area.y;
-    LONG numY = denCount ? area.y + h + 3 : area.y + h / 2;
-
-    // Second pass: each row from left to right in the reverse of the stored order.
-    LONG numPrev = 0, denPrev = 0;
-    for (LONG i = n - 1; i >= 0; i--)
-    {
-        DerivationTerm *term = &derivation->terms[i];
-        const QuantityType *type = &cat->types[term->typeIndex];
-        LONG w = TrLabel(window, cat, *TrTermRef(term, side), type->units, term->exponent, label);
-        USHORT id = (USHORT)(firstId + i);
-        if (term->exponent > 0)
-        {
-            numX += numPrev;
-            TrCreateButton(window, label, numX, numY, w, h, id);
-            numPrev = w;
-        }
-        else
-        {
-            denX += denPrev;
-            TrCreateButton(window, label, denX, denY, w, h, id);
-            denPrev = w;
-        }
-    }
-
-    if (numCount)
-        WinShowWindow(one, FALSE);
-    else
-    {
-        WinShowWindow(one, TRUE);
-        WinSetWindowPos(one, NULLHANDLE, area.x, numY, denWidth, h, SWP_SIZE | SWP_MOVE);
-    }
-    if (denCount)
-    {
-        WinShowWindow(bar, TRUE);
-        WinSetWindowPos(bar, NULLHANDLE, area.x, numY - 2, barWidth, 1, SWP_SIZE | SWP_MOVE);
-    }
-    else
-        WinShowWindow(bar, FALSE);
+    TRROWS rows = {};
+    TrMeasureRows(window, cat, derivation, side, &rows);
+    TrPlaceRows(&area, &rows);
+    TrCreateRows(window, cat, derivation, side, firstId, &rows);
+    TrShowOneAndBar(&area, &rows, one, bar);
     return 0;
 }

@@ -119,6 +119,90 @@ BOOL GpiDeleteBitmap(HBITMAP hbm)
     return TRUE;
 }
 
+// The colours a drawing of a 1-bit picture shows for its 1 and 0 bits.
+struct BMCOLOURS
+{
+    uint32_t fore;
+    uint32_t back;
+    uint32_t invert;                                // XORed into every pixel drawn
+};
+
+// The source part (null: the whole picture), cut to the picture.
+static RECTL BmSourceRect(const GPIBMPIMAGE &img, const RECTL *pwrcSrc)
+{
+    RECTL src = {0, 0, img.width, img.height};
+    if (pwrcSrc)
+    {
+        src.xLeft = std::max(pwrcSrc->xLeft, 0);
+        src.yBottom = std::max(pwrcSrc->yBottom, 0);
+        src.xRight = std::min(pwrcSrc->xRight, img.width);
+        src.yTop = std::min(pwrcSrc->yTop, img.height);
+    }
+    return src;
+}
+
+// The destination in device pixels: the rectangle pptlDst points to with DBM_STRETCH,
+// otherwise the source's size at the point.
+static RECTL BmDeviceRect(const GPIPS *ps, const POINTL *pptlDst, ULONG fl, LONG sw, LONG sh)
+{
+    if (fl & DBM_STRETCH)
+        return GpiRectToDevice(ps, (const RECTL *)pptlDst);
+    RECTL dev;
+    dev.xLeft = GpiToDevice(pptlDst->x, ps->originX);
+    dev.yBottom = GpiToDevice(pptlDst->y, ps->originY);
+    dev.xRight = dev.xLeft + sw;
+    dev.yTop = dev.yBottom + sh;
+    return dev;
+}
+
+// Copies the source rectangle src of img into the clip piece p of the destination dev,
+// nearest neighbour.
+static void BmDrawPiece(GPIPS *ps, const GPIBMPIMAGE &img, const RECTL &src, const RECTL &dev,
+                        const RECTL &p, const BMCOLOURS &colours)
+{
+    LONG sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
+    int64_t dw = (int64_t)dev.xRight - dev.xLeft, dh = (int64_t)dev.yTop - dev.yBottom;
+    LONG count = p.xRight - p.xLeft;
+    if (count <= 0)
+        return;
+    static std::vector<LONG> column;                // source column of each destination column
+    column.resize((size_t)count);
+    for (LONG x = p.xLeft; x < p.xRight; x++)
+    {
+        int64_t u = x - dev.xLeft;
+        column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * dw));
+    }
+    const LONG *col = column.data();
+    bool mono = !img.bits.empty();
+    uint32_t invert = colours.invert;
+    for (LONG y = p.yBottom; y < p.yTop; y++)
+    {
+        int64_t v = y - dev.yBottom;
+        LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * dh));
+        size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
+        uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
+        if (mono)
+        {
+            const uint8_t *bits = img.bits.data() + row;
+            for (LONG x = 0; x < count; x++)
+                px[x] = (bits[col[x]] ? colours.fore : colours.back) ^ invert;
+        }
+        else if (dw == sw)
+        {
+            // Unstretched columns are consecutive source columns: a straight copy.
+            const uint32_t *from = img.pixels.data() + row + col[0];
+            for (LONG x = 0; x < count; x++)
+                px[x] = from[x] ^ invert;
+        }
+        else
+        {
+            const uint32_t *from = img.pixels.data() + row;
+            for (LONG x = 0; x < count; x++)
+                px[x] = from[col[x]] ^ invert;
+        }
+    }
+}
+
 // Draws the source part (bitmap pixels, lower-left origin, exclusive; null: whole) at the
 // point, or with DBM_STRETCH into the rectangle pptlDst points to, nearest neighbour.
 // A 1-bit picture shows its 1 bits in clrFore and its 0 bits in clrBack (the PS's colours
@@ -131,17 +215,9 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
     if (!ps || !bm || !pptlDst)
         return FALSE;
     const GPIBMPIMAGE &img = bm->image;
-    RECTL src = {0, 0, img.width, img.height};
-    if (pwrcSrc)
-    {
-        src.xLeft = std::max(pwrcSrc->xLeft, 0);
-        src.yBottom = std::max(pwrcSrc->yBottom, 0);
-        src.xRight = std::min(pwrcSrc->xRight, img.width);
-        src.yTop = std::min(pwrcSrc->yTop, img.height);
-    }
-    bool mono = !img.bits.empty();
-    uint32_t fore = 0, back = 0;
-    if (mono)
+    RECTL src = BmSourceRect(img, pwrcSrc);
+    BMCOLOURS colours = {0, 0, (fl & DBM_INVERT) ? 0xFFFFFFu : 0u};
+    if (!img.bits.empty())
     {
         if (fl & DBM_IMAGEATTRS)
         {
@@ -150,69 +226,18 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
         }
         if (!GpiIsValidColor(clrFore) || !GpiIsValidColor(clrBack))
             return FALSE;
-        fore = GpiColorToRGB(GpiResolveColor(clrFore, CLR_NEUTRAL));
-        back = GpiColorToRGB(GpiResolveColor(clrBack, CLR_BACKGROUND));
+        colours.fore = GpiColorToRGB(GpiResolveColor(clrFore, CLR_NEUTRAL));
+        colours.back = GpiColorToRGB(GpiResolveColor(clrBack, CLR_BACKGROUND));
     }
     if (src.xLeft >= src.xRight || src.yBottom >= src.yTop || !ps->fb)
         return TRUE;
-    LONG sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
-    RECTL dev;
-    if (fl & DBM_STRETCH)
-        dev = GpiRectToDevice(ps, (const RECTL *)pptlDst);
-    else
-    {
-        dev.xLeft = GpiToDevice(pptlDst->x, ps->originX);
-        dev.yBottom = GpiToDevice(pptlDst->y, ps->originY);
-        dev.xRight = dev.xLeft + sw;
-        dev.yTop = dev.yBottom + sh;
-    }
-    int64_t dw = (int64_t)dev.xRight - dev.xLeft, dh = (int64_t)dev.yTop - dev.yBottom;
-    if (dw <= 0 || dh <= 0)
-        return TRUE;
-    uint32_t invert = (fl & DBM_INVERT) ? 0xFFFFFFu : 0u;
 
+    RECTL dev = BmDeviceRect(ps, pptlDst, fl, src.xRight - src.xLeft, src.yTop - src.yBottom);
+    if ((int64_t)dev.xRight - dev.xLeft <= 0 || (int64_t)dev.yTop - dev.yBottom <= 0)
+        return TRUE;
     RECTL pieces[GPI_MAX_CLIP];
     int n = GpiEffectiveClip(ps, &dev, pieces, GPI_MAX_CLIP);
-    static std::vector<LONG> column;                // source column of each destination column
     for (int i = 0; i < n; i++)
-    {
-        const RECTL &p = pieces[i];
-        column.resize((size_t)(p.xRight - p.xLeft));
-        for (LONG x = p.xLeft; x < p.xRight; x++)
-        {
-            int64_t u = x - dev.xLeft;
-            column[(size_t)(x - p.xLeft)] = src.xLeft + (LONG)((2 * u + 1) * sw / (2 * dw));
-        }
-        LONG count = p.xRight - p.xLeft;
-        if (count <= 0)
-            continue;
-        const LONG *col = column.data();
-        for (LONG y = p.yBottom; y < p.yTop; y++)
-        {
-            int64_t v = y - dev.yBottom;
-            LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * dh));
-            size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
-            uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
-            if (mono)
-            {
-                const uint8_t *bits = img.bits.data() + row;
-                for (LONG x = 0; x < count; x++)
-                    px[x] = (bits[col[x]] ? fore : back) ^ invert;
-            }
-            else if (dw == sw)
-            {
-                // Unstretched columns are consecutive source columns: a straight copy.
-                const uint32_t *from = img.pixels.data() + row + col[0];
-                for (LONG x = 0; x < count; x++)
-                    px[x] = from[x] ^ invert;
-            }
-            else
-            {
-                const uint32_t *from = img.pixels.data() + row;
-                for (LONG x = 0; x < count; x++)
-                    px[x] = from[col[x]] ^ invert;
-            }
-        }
-    }
+        BmDrawPiece(ps, img, src, dev, pieces[i], colours);
     return TRUE;
 }

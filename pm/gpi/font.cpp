@@ -204,12 +204,10 @@ static void FntCopyName(char *dst, const char *src)
     snprintf(dst, FACESIZE, "%s", src ? src : "");
 }
 
-// Metrics for a size; font units are scaled by the em in pixels of each direction.
-static void FntComputeMetrics(FNTSIZE *sz)
+// The fields every size has whatever the font: code page, resolution, characters, the em.
+static void FntBaseMetrics(FONTMETRICS *fm, double emX, double emY)
 {
-    FONTMETRICS *fm = &sz->metrics;
     memset(fm, 0, sizeof *fm);
-    double emX = sz->x26 / 64.0, emY = sz->y26 / 64.0;
     fm->usCodePage = 437;
     fm->lEmHeight = FntRound(emY);
     fm->lEmInc = FntRound(emX);
@@ -226,72 +224,81 @@ static void FntComputeMetrics(FNTSIZE *sz)
     fm->lMatch = 1;
     fm->usWeightClass = 400;
     fm->usWidthClass = 5;
+}
 
-    const TT_OS2 *os2 = nullptr;
-    if (FntFace && FntSetFaceSize(sz))
+// The font's OS/2 table: average width, x-height, super- and subscripts, strikeout, class.
+// sx and sy scale font units to pixels in each direction.
+template <typename ScaleX, typename ScaleY>
+static void FntOs2Metrics(FONTMETRICS *fm, const TT_OS2 *os2, ScaleX sx, ScaleY sy)
+{
+    fm->lAveCharWidth = sx(os2->xAvgCharWidth);
+    if (os2->version >= 2 && os2->sxHeight > 0)
+        fm->lXHeight = sy(os2->sxHeight);
+    if (os2->ySuperscriptYSize > 0 && os2->ySuperscriptXSize > 0)
     {
-        FT_Face f = FntFace;
-        double upem = f->units_per_EM ? f->units_per_EM : 2048;
-        auto sx = [&](double v) { return FntRound(v * emX / upem); };
-        auto sy = [&](double v) { return FntRound(v * emY / upem); };
-        FntCopyName(fm->szFamilyname, f->family_name);
-        if (f->style_name && strcmp(f->style_name, "Book") != 0 && strcmp(f->style_name, "Regular") != 0)
-            snprintf(fm->szFacename, FACESIZE, "%s %s", f->family_name ? f->family_name : "", f->style_name);
-        else
-            FntCopyName(fm->szFacename, f->family_name);
-        const FT_Size_Metrics &m = f->size->metrics;
-        fm->lMaxAscender = (LONG)((m.ascender + 63) >> 6);
-        fm->lMaxDescender = (LONG)((-m.descender + 63) >> 6);
-        LONG height = (LONG)((m.height + 32) >> 6);
-        fm->lMaxBaselineExt = fm->lMaxAscender + fm->lMaxDescender;
-        fm->lExternalLeading = height > fm->lMaxBaselineExt ? height - fm->lMaxBaselineExt : 0;
-        fm->lMaxCharInc = sx(f->max_advance_width);
-        fm->lUnderscoreSize = sy(f->underline_thickness);
-        fm->lUnderscorePosition = sy(-f->underline_position);
-        os2 = (const TT_OS2 *)FT_Get_Sfnt_Table(f, FT_SFNT_OS2);
-        if (os2 && os2->version != 0xFFFF)
-        {
-            fm->lAveCharWidth = sx(os2->xAvgCharWidth);
-            if (os2->version >= 2 && os2->sxHeight > 0)
-                fm->lXHeight = sy(os2->sxHeight);
-            if (os2->ySuperscriptYSize > 0 && os2->ySuperscriptXSize > 0)
-            {
-                fm->lSuperscriptXSize = sx(os2->ySuperscriptXSize);
-                fm->lSuperscriptYSize = sy(os2->ySuperscriptYSize);
-                fm->lSuperscriptXOffset = sx(os2->ySuperscriptXOffset);
-                fm->lSuperscriptYOffset = sy(os2->ySuperscriptYOffset);
-            }
-            if (os2->ySubscriptYSize > 0 && os2->ySubscriptXSize > 0)
-            {
-                fm->lSubscriptXSize = sx(os2->ySubscriptXSize);
-                fm->lSubscriptYSize = sy(os2->ySubscriptYSize);
-                fm->lSubscriptXOffset = sx(os2->ySubscriptXOffset);
-                fm->lSubscriptYOffset = sy(os2->ySubscriptYOffset);
-            }
-            if (os2->yStrikeoutSize > 0)
-            {
-                fm->lStrikeoutSize = sy(os2->yStrikeoutSize);
-                fm->lStrikeoutPosition = sy(os2->yStrikeoutPosition);
-            }
-            fm->usWeightClass = os2->usWeightClass;
-            fm->usWidthClass = os2->usWidthClass;
-            fm->fsSelection = os2->fsSelection;
-            fm->sFamilyClass = os2->sFamilyClass;
-            memcpy(fm->panose, os2->panose, sizeof os2->panose);
-        }
+        fm->lSuperscriptXSize = sx(os2->ySuperscriptXSize);
+        fm->lSuperscriptYSize = sy(os2->ySuperscriptYSize);
+        fm->lSuperscriptXOffset = sx(os2->ySuperscriptXOffset);
+        fm->lSuperscriptYOffset = sy(os2->ySuperscriptYOffset);
     }
+    if (os2->ySubscriptYSize > 0 && os2->ySubscriptXSize > 0)
+    {
+        fm->lSubscriptXSize = sx(os2->ySubscriptXSize);
+        fm->lSubscriptYSize = sy(os2->ySubscriptYSize);
+        fm->lSubscriptXOffset = sx(os2->ySubscriptXOffset);
+        fm->lSubscriptYOffset = sy(os2->ySubscriptYOffset);
+    }
+    if (os2->yStrikeoutSize > 0)
+    {
+        fm->lStrikeoutSize = sy(os2->yStrikeoutSize);
+        fm->lStrikeoutPosition = sy(os2->yStrikeoutPosition);
+    }
+    fm->usWeightClass = os2->usWeightClass;
+    fm->usWidthClass = os2->usWidthClass;
+    fm->fsSelection = os2->fsSelection;
+    fm->sFamilyClass = os2->sFamilyClass;
+    memcpy(fm->panose, os2->panose, sizeof os2->panose);
+}
+
+// The font's own names and tables, at the size set on the face.
+static void FntFaceMetrics(FONTMETRICS *fm, FT_Face f, double emX, double emY)
+{
+    double upem = f->units_per_EM ? f->units_per_EM : 2048;
+    auto sx = [&](double v) { return FntRound(v * emX / upem); };
+    auto sy = [&](double v) { return FntRound(v * emY / upem); };
+    FntCopyName(fm->szFamilyname, f->family_name);
+    if (f->style_name && strcmp(f->style_name, "Book") != 0 && strcmp(f->style_name, "Regular") != 0)
+        snprintf(fm->szFacename, FACESIZE, "%s %s", f->family_name ? f->family_name : "", f->style_name);
     else
-    {
-        // No font: plausible proportions, so that layout still works; nothing is drawn.
-        FntCopyName(fm->szFamilyname, "System");
-        FntCopyName(fm->szFacename, "System");
-        fm->lMaxAscender = FntRound(emY * 0.93);
-        fm->lMaxDescender = FntRound(emY * 0.24);
-        fm->lMaxBaselineExt = fm->lMaxAscender + fm->lMaxDescender;
-        fm->lMaxCharInc = fm->lEmInc;
-    }
+        FntCopyName(fm->szFacename, f->family_name);
+    const FT_Size_Metrics &m = f->size->metrics;
+    fm->lMaxAscender = (LONG)((m.ascender + 63) >> 6);
+    fm->lMaxDescender = (LONG)((-m.descender + 63) >> 6);
+    LONG height = (LONG)((m.height + 32) >> 6);
+    fm->lMaxBaselineExt = fm->lMaxAscender + fm->lMaxDescender;
+    fm->lExternalLeading = height > fm->lMaxBaselineExt ? height - fm->lMaxBaselineExt : 0;
+    fm->lMaxCharInc = sx(f->max_advance_width);
+    fm->lUnderscoreSize = sy(f->underline_thickness);
+    fm->lUnderscorePosition = sy(-f->underline_position);
+    const TT_OS2 *os2 = (const TT_OS2 *)FT_Get_Sfnt_Table(f, FT_SFNT_OS2);
+    if (os2 && os2->version != 0xFFFF)
+        FntOs2Metrics(fm, os2, sx, sy);
+}
 
-    // Values a font does not provide are derived from the em.
+// No font: plausible proportions, so that layout still works; nothing is drawn.
+static void FntStandInMetrics(FONTMETRICS *fm, double emY)
+{
+    FntCopyName(fm->szFamilyname, "System");
+    FntCopyName(fm->szFacename, "System");
+    fm->lMaxAscender = FntRound(emY * 0.93);
+    fm->lMaxDescender = FntRound(emY * 0.24);
+    fm->lMaxBaselineExt = fm->lMaxAscender + fm->lMaxDescender;
+    fm->lMaxCharInc = fm->lEmInc;
+}
+
+// Values a font does not provide, derived from the em, and those that follow from others.
+static void FntDerivedMetrics(FONTMETRICS *fm, double emX, double emY)
+{
     if (fm->lAveCharWidth <= 0)
         fm->lAveCharWidth = FntRound(emX * 0.5);
     if (fm->lXHeight <= 0)
@@ -324,6 +331,19 @@ static void FntComputeMetrics(FNTSIZE *sz)
     fm->lInternalLeading = fm->lMaxBaselineExt > fm->lEmHeight ? fm->lMaxBaselineExt - fm->lEmHeight : 0;
     fm->lLowerCaseAscent = fm->lMaxAscender;
     fm->lLowerCaseDescent = fm->lMaxDescender;
+}
+
+// Metrics for a size; font units are scaled by the em in pixels of each direction.
+static void FntComputeMetrics(FNTSIZE *sz)
+{
+    FONTMETRICS *fm = &sz->metrics;
+    double emX = sz->x26 / 64.0, emY = sz->y26 / 64.0;
+    FntBaseMetrics(fm, emX, emY);
+    if (FntFace && FntSetFaceSize(sz))
+        FntFaceMetrics(fm, FntFace, emX, emY);
+    else
+        FntStandInMetrics(fm, emY);
+    FntDerivedMetrics(fm, emX, emY);
 }
 
 static FNTSIZE *FntSizeFor(const SIZEF *box)

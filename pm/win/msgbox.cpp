@@ -298,6 +298,87 @@ static ULONG MbxFallback(PCSZ text, PCSZ caption)
     return MBID_ERROR;
 }
 
+// Where the parts of a box go, in dialog units: the content (icon and text) above the row
+// of buttons, each centred in the box's inner width.
+struct MBXLAYOUT
+{
+    LONG textDx, textDy;            // the text's block
+    LONG buttonDx;                  // every button's width: the widest text's
+    LONG rowDx;                     // the row of buttons
+    LONG iconDx;                    // the icon and its gap; 0 without an icon
+    LONG contentDx;                 // icon and text
+    LONG innerDx;                   // the widest of content, row and caption
+    LONG upperDy;                   // the content's height
+    LONG boxDx, boxDy;              // the whole box
+    LONG upperY;                    // the content's bottom
+    LONG contentX;                  // the content's left edge
+};
+
+static MBXLAYOUT MbxLayout(const char *text, const char *caption, BOOL icon,
+                           const std::vector<MBXBUTTON> &buttons)
+{
+    MBXLAYOUT l = {};
+    // Sizes in dialog units, measured in pixels and rounded up.
+    MBXTEXTSIZE ts = MbxMeasureText(text, PmDluToPixelsX(MBX_TEXT_MAX_DU));
+    l.textDx = MbxPixelsToDuX(ts.width) + 1;
+    l.textDy = MbxPixelsToDuY(ts.height);
+    l.buttonDx = MBX_BUTTON_DU_X;
+    for (const MBXBUTTON &b : buttons)
+    {
+        LONG w = MbxPixelsToDuX(MbxTextWidth(b.text)) + 12;
+        if (w > l.buttonDx)
+            l.buttonDx = w;
+    }
+    l.rowDx = (LONG)buttons.size() * l.buttonDx + ((LONG)buttons.size() - 1) * MBX_BUTTON_GAP;
+    l.iconDx = icon ? MBX_ICON_DU_X + MBX_GAP : 0;
+    l.contentDx = l.iconDx + l.textDx;
+    LONG titleDx = MbxPixelsToDuX(MbxTextWidth(caption)) + 40;
+    l.innerDx = l.contentDx > l.rowDx ? l.contentDx : l.rowDx;
+    if (titleDx > l.innerDx)
+        l.innerDx = titleDx;
+    l.upperDy = icon && MBX_ICON_DU_Y > l.textDy ? MBX_ICON_DU_Y : l.textDy;
+    l.boxDx = l.innerDx + 2 * MBX_MARGIN;
+    l.boxDy = MBX_MARGIN + MBX_BUTTON_DU_Y + MBX_GAP + l.upperDy + MBX_MARGIN;
+    l.upperY = MBX_MARGIN + MBX_BUTTON_DU_Y + MBX_GAP;
+    l.contentX = MBX_MARGIN + (l.innerDx - l.contentDx) / 2;
+    return l;
+}
+
+// The box's controls: the buttons (the default one first, so that it is the first tab stop
+// and takes the focus), the icon, the text.
+static std::vector<DLGCONTROL> MbxControls(const MBXLAYOUT &l, const char *text, ULONG flStyle,
+                                           BOOL icon, const std::vector<MBXBUTTON> &buttons,
+                                           LONG def)
+{
+    std::vector<DLGCONTROL> controls;
+    LONG rowX = MBX_MARGIN + (l.innerDx - l.rowDx) / 2;
+    for (LONG pass = 0; pass < 2; pass++)
+        for (LONG i = 0; i < (LONG)buttons.size(); i++)
+        {
+            if ((i == def) != (pass == 0))
+                continue;
+            ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0);
+            if (buttons[(size_t)i].id == MBID_HELP)
+                style |= BS_HELP | BS_NOPOINTERFOCUS;
+            DLGCONTROL c = {WC_BUTTON, buttons[(size_t)i].text, buttons[(size_t)i].id, style,
+                            (SHORT)(rowX + i * (l.buttonDx + MBX_BUTTON_GAP)), (SHORT)MBX_MARGIN,
+                            (SHORT)l.buttonDx, (SHORT)MBX_BUTTON_DU_Y, 0};
+            controls.push_back(c);
+        }
+    if (icon)
+    {
+        DLGCONTROL c = {MB_ICON_CLASS, "", MBX_ID_ICON, WS_VISIBLE | (flStyle & MB_ICON_MASK),
+                        (SHORT)l.contentX, (SHORT)(l.upperY + l.upperDy - MBX_ICON_DU_Y),
+                        MBX_ICON_DU_X, MBX_ICON_DU_Y, 0};
+        controls.push_back(c);
+    }
+    DLGCONTROL tc = {WC_STATIC, text, MBX_ID_TEXT, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+                     (SHORT)(l.contentX + l.iconDx), (SHORT)(l.upperY + l.upperDy - l.textDy),
+                     (SHORT)l.textDx, (SHORT)l.textDy, 0};
+    controls.push_back(tc);
+    return controls;
+}
+
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle)
 {
     if (!PmIsInitialized())
@@ -320,62 +401,12 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     if (def >= kind.count)
         def = 0;
 
-    // Sizes in dialog units, measured in pixels and rounded up.
-    MBXTEXTSIZE ts = MbxMeasureText(text, PmDluToPixelsX(MBX_TEXT_MAX_DU));
-    LONG textDx = MbxPixelsToDuX(ts.width) + 1, textDy = MbxPixelsToDuY(ts.height);
-    LONG buttonDx = MBX_BUTTON_DU_X;
-    for (const MBXBUTTON &b : buttons)
-    {
-        LONG w = MbxPixelsToDuX(MbxTextWidth(b.text)) + 12;
-        if (w > buttonDx)
-            buttonDx = w;
-    }
-    LONG rowDx = (LONG)buttons.size() * buttonDx + ((LONG)buttons.size() - 1) * MBX_BUTTON_GAP;
-    LONG iconDx = icon ? MBX_ICON_DU_X + MBX_GAP : 0;
-    LONG contentDx = iconDx + textDx;
-    LONG titleDx = MbxPixelsToDuX(MbxTextWidth(caption)) + 40;
-    LONG innerDx = contentDx > rowDx ? contentDx : rowDx;
-    if (titleDx > innerDx)
-        innerDx = titleDx;
-    LONG upperDy = textDy > (icon ? MBX_ICON_DU_Y : 0) ? textDy : MBX_ICON_DU_Y;
-    if (!icon)
-        upperDy = textDy;
-    LONG boxDx = innerDx + 2 * MBX_MARGIN;
-    LONG boxDy = MBX_MARGIN + MBX_BUTTON_DU_Y + MBX_GAP + upperDy + MBX_MARGIN;
-    LONG upperY = MBX_MARGIN + MBX_BUTTON_DU_Y + MBX_GAP;
-    LONG contentX = MBX_MARGIN + (innerDx - contentDx) / 2;
-
-    std::vector<DLGCONTROL> controls;
-    // The default button comes first, so that it is the first tab stop and takes the focus.
-    LONG rowX = MBX_MARGIN + (innerDx - rowDx) / 2;
-    for (LONG pass = 0; pass < 2; pass++)
-        for (LONG i = 0; i < (LONG)buttons.size(); i++)
-        {
-            if ((i == def) != (pass == 0))
-                continue;
-            ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0);
-            if (buttons[(size_t)i].id == MBID_HELP)
-                style |= BS_HELP | BS_NOPOINTERFOCUS;
-            DLGCONTROL c = {WC_BUTTON, buttons[(size_t)i].text, buttons[(size_t)i].id, style,
-                            (SHORT)(rowX + i * (buttonDx + MBX_BUTTON_GAP)), (SHORT)MBX_MARGIN,
-                            (SHORT)buttonDx, (SHORT)MBX_BUTTON_DU_Y, 0};
-            controls.push_back(c);
-        }
-    if (icon)
-    {
-        DLGCONTROL c = {MB_ICON_CLASS, "", MBX_ID_ICON, WS_VISIBLE | (flStyle & MB_ICON_MASK),
-                        (SHORT)contentX, (SHORT)(upperY + upperDy - MBX_ICON_DU_Y),
-                        MBX_ICON_DU_X, MBX_ICON_DU_Y, 0};
-        controls.push_back(c);
-    }
-    DLGCONTROL tc = {WC_STATIC, text, MBX_ID_TEXT, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                     (SHORT)(contentX + iconDx), (SHORT)(upperY + upperDy - textDy), (SHORT)textDx, (SHORT)textDy, 0};
-    controls.push_back(tc);
-
+    MBXLAYOUT layout = MbxLayout(text, caption, icon, buttons);
+    std::vector<DLGCONTROL> controls = MbxControls(layout, text, flStyle, icon, buttons, def);
     ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER | ((flStyle & MB_MOVEABLE) ? FCF_SYSMENU : 0);
     DLGTEMPLATE tmpl;
     tmpl.frame = {WC_FRAME, caption, (USHORT)idWindow, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
-                  0, 0, (SHORT)boxDx, (SHORT)boxDy, fcf};
+                  0, 0, (SHORT)layout.boxDx, (SHORT)layout.boxDy, fcf};
     tmpl.controls = controls.data();
     tmpl.cControls = (LONG)controls.size();
 
