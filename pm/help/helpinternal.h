@@ -2,6 +2,7 @@
 // instance, and the help window. Grouped by the file that owns each part.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,43 @@ ULONG HelpShowPanel(HELPINSTANCE *inst, LONG pos, bool remember);
 bool  HelpGoBack(HELPINSTANCE *inst);
 // Hides the help window and gives the activation back to the application window.
 void  HelpHideWindow(HELPINSTANCE *inst);
+
+// ---- helplayout.cpp (the text layout of a panel)
+
+#define HELP_MARGIN      8      // pixels around the text
+#define HELP_ITEM_INDENT 16     // pixels a list item's text starts right of its bullet
+#define HELP_SCROLL_CX   PM_SCROLL_CX   // width of the scroll bar at the right edge
+#define HELP_BULLET      "\xF9" // code page 437 bullet operator
+
+struct HELPRUN                  // a piece of text on one line
+{
+    LONG        x;              // left edge, pixels from the text area's left
+    LONG        lineTop;        // top of its line, pixels below the top of the body
+    LONG        width;          // pixels
+    std::string text;           // code page 437
+    LONG        link;           // index into links; -1 for plain text
+};
+
+struct HELPLAYOUT
+{
+    std::vector<HELPRUN>     runs;          // the body
+    std::vector<std::string> heading;       // the title's lines
+    std::vector<USHORT>      links;         // target panel of each link, in reading order
+    LONG                     width;         // width laid out for; -1: lay out again
+    LONG                     lineHeight;    // pixels from baseline to baseline
+    LONG                     descender;     // pixels below the baseline
+    LONG                     headingHeight; // the pale band at the top
+    LONG                     bodyHeight;    // pixels of the laid-out body
+};
+
+// The width in pixels of the n characters at s, in the font the panel is laid out in.
+typedef std::function<LONG(const char *s, size_t n)> HELPMEASURE;
+
+// Lays out panel (null: an empty layout) for a text area width pixels wide, with lines
+// lineHeight pixels apart; the title starts with "id: " when showIds. A word wider than the
+// column is cut between characters.
+void  HelpLayoutPanel(HELPLAYOUT *layout, const HELPPANEL *panel, bool showIds, LONG width,
+                      LONG lineHeight, LONG descender, const HELPMEASURE &measure);
 
 // ---- helpwin.cpp (the help window)
 

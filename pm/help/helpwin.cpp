@@ -7,34 +7,14 @@
 
 #include "wininternal.h"
 
-#define HW_MARGIN        8      // pixels around the text
-#define HW_ITEM_INDENT   16     // pixels a list item's text starts right of its bullet
-#define HW_SCROLL_CX     PM_SCROLL_CX   // width of the scroll bar at the right edge
-#define HW_BULLET        "\xF9" // code page 437 bullet operator
 #define HW_MAX_HISTORY   100
-
-struct HWRUN                    // a piece of text on one line
-{
-    LONG        x;              // left edge, pixels from the text area's left
-    LONG        lineTop;        // top of its line, pixels below the top of the body
-    LONG        width;          // pixels
-    std::string text;           // code page 437
-    LONG        link;           // index into links; -1 for plain text
-};
 
 struct HELPWINSTATE             // window word QWL_USER of the text area
 {
     HWND                     self;
     HELPINSTANCE            *inst;
     const HELPPANEL         *panel;         // null before the first panel
-    std::vector<HWRUN>       runs;          // the body, laid out for layoutWidth
-    std::vector<std::string> heading;       // the title's lines
-    std::vector<USHORT>      links;         // target panel of each link, in reading order
-    LONG                     layoutWidth;   // width laid out for; -1: lay out again
-    LONG                     lineHeight;    // pixels from baseline to baseline
-    LONG                     descender;     // pixels below the baseline
-    LONG                     headingHeight; // the pale band at the top
-    LONG                     bodyHeight;    // pixels of the laid-out body
+    HELPLAYOUT               layout;        // the panel laid out for layout.width
     LONG                     top;           // the body's first shown pixel row (scroll position)
     LONG                     focusLink;     // the highlighted link; -1 when none
 };
@@ -58,196 +38,15 @@ static LONG HwTextWidth(HPS hps, const char *s, size_t n)
     return pts[TXTBOX_CONCAT].x;
 }
 
-struct HWTOKEN                  // a word of a block
-{
-    std::string text;
-    LONG        link;           // index into links; -1 for plain text
-    bool        spaceBefore;
-};
-
-static void HwTokenize(HELPWINSTATE *st, const HELPBLOCK &b, std::vector<HWTOKEN> *out)
-{
-    bool space = false;
-    for (const HELPSPAN &sp : b.spans)
-    {
-        LONG link = -1;
-        if (sp.link != 0)
-        {
-            link = (LONG)st->links.size();
-            st->links.push_back(sp.link);
-        }
-        size_t i = 0;
-        while (i < sp.text.size())
-        {
-            if (sp.text[i] == ' ')
-            {
-                space = true;
-                i++;
-                continue;
-            }
-            size_t j = sp.text.find(' ', i);
-            if (j == std::string::npos)
-                j = sp.text.size();
-            HWTOKEN t;
-            t.text = sp.text.substr(i, j - i);
-            t.link = link;
-            t.spaceBefore = space;
-            out->push_back(t);
-            space = false;
-            i = j;
-        }
-    }
-}
-
-struct HWFLOW                   // where the next word of a block goes
-{
-    LONG left, right;           // the block's text columns
-    LONG x;                     // pen position on the current line
-    LONG lineTop;
-    bool lineEmpty;
-};
-
-static void HwNewLine(HELPWINSTATE *st, HWFLOW *f)
-{
-    f->lineTop += st->lineHeight;
-    f->x = f->left;
-    f->lineEmpty = true;
-}
-
-static void HwPlace(HELPWINSTATE *st, HWFLOW *f, const std::string &text, LONG width, LONG link, bool space, LONG spaceWidth)
-{
-    LONG gap = (space && !f->lineEmpty) ? spaceWidth : 0;
-    if (!f->lineEmpty && f->x + gap + width > f->right)
-    {
-        HwNewLine(st, f);
-        gap = 0;
-    }
-    HWRUN *last = st->runs.empty() ? nullptr : &st->runs.back();
-    if (last && !f->lineEmpty && last->lineTop == f->lineTop && last->link == link && last->x + last->width == f->x)
-    {
-        if (gap)
-            last->text += ' ';
-        last->text += text;
-        last->width += gap + width;
-    }
-    else
-    {
-        HWRUN r;
-        r.x = f->x + gap;
-        r.lineTop = f->lineTop;
-        r.width = width;
-        r.text = text;
-        r.link = link;
-        st->runs.push_back(r);
-    }
-    f->x += gap + width;
-    f->lineEmpty = false;
-}
-
-// Places one word; a word wider than the whole column is cut between characters.
-static void HwPlaceToken(HELPWINSTATE *st, HPS hps, HWFLOW *f, const HWTOKEN &t, LONG spaceWidth)
-{
-    LONG w = HwTextWidth(hps, t.text.data(), t.text.size());
-    if (w <= f->right - f->left)
-    {
-        HwPlace(st, f, t.text, w, t.link, t.spaceBefore, spaceWidth);
-        return;
-    }
-    bool space = t.spaceBefore;
-    size_t i = 0;
-    while (i < t.text.size())
-    {
-        if (!f->lineEmpty)
-            HwNewLine(st, f);
-        size_t n = 1;
-        while (i + n < t.text.size() && HwTextWidth(hps, t.text.data() + i, n + 1) <= f->right - f->left)
-            n++;
-        std::string piece = t.text.substr(i, n);
-        HwPlace(st, f, piece, HwTextWidth(hps, piece.data(), n), t.link, space, spaceWidth);
-        space = false;
-        i += n;
-    }
-}
-
-// Wraps the title into heading lines of at most width pixels.
-static void HwLayoutHeading(HELPWINSTATE *st, HPS hps, LONG width)
-{
-    std::string title = st->panel->title;
-    if (st->inst && st->inst->showIds && st->panel->id != 0)
-        title = std::to_string(st->panel->id) + ": " + title;
-    std::string line;
-    size_t i = 0;
-    while (i < title.size())
-    {
-        size_t j = title.find(' ', i);
-        if (j == std::string::npos)
-            j = title.size();
-        std::string word = title.substr(i, j - i);
-        std::string tryLine = line.empty() ? word : line + " " + word;
-        if (!line.empty() && HwTextWidth(hps, tryLine.data(), tryLine.size()) > width)
-        {
-            st->heading.push_back(line);
-            line = word;
-        }
-        else
-            line = tryLine;
-        i = j + 1;
-    }
-    if (!line.empty() || st->heading.empty())
-        st->heading.push_back(line);
-}
-
+// Lays the panel out in the text area's font for width pixels.
 static void HwLayout(HELPWINSTATE *st, HPS hps, LONG width)
 {
-    st->runs.clear();
-    st->heading.clear();
-    st->links.clear();
-    st->layoutWidth = width;
     FONTMETRICS fm = {};
     GpiQueryFontMetrics(hps, sizeof fm, &fm);
-    st->lineHeight = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 18;
-    st->descender = fm.lMaxDescender > 0 ? fm.lMaxDescender : 4;
-    st->headingHeight = 0;
-    st->bodyHeight = 0;
-    if (!st->panel)
-        return;
-
-    LONG textRight = std::max<LONG>(width - HW_MARGIN - HW_SCROLL_CX, HW_MARGIN + HW_ITEM_INDENT + 8);
-    HwLayoutHeading(st, hps, textRight - HW_MARGIN);
-    st->headingHeight = (LONG)st->heading.size() * st->lineHeight + 2 * HW_MARGIN;
-
-    LONG spaceWidth = HwTextWidth(hps, " ", 1);
-    LONG y = HW_MARGIN;
-    bool prevItem = false;
-    for (size_t bi = 0; bi < st->panel->blocks.size(); bi++)
-    {
-        const HELPBLOCK &b = st->panel->blocks[bi];
-        if (bi > 0 && !(b.item && prevItem))
-            y += st->lineHeight / 2;        // paragraphs are set apart; list items are not
-        HWFLOW f;
-        f.left = HW_MARGIN + (b.item ? HW_ITEM_INDENT : 0);
-        f.right = textRight;
-        f.x = f.left;
-        f.lineTop = y;
-        f.lineEmpty = true;
-        if (b.item)
-        {
-            HWRUN bullet;
-            bullet.x = HW_MARGIN + 4;
-            bullet.lineTop = y;
-            bullet.width = HwTextWidth(hps, HW_BULLET, 1);
-            bullet.text = HW_BULLET;
-            bullet.link = -1;
-            st->runs.push_back(bullet);
-        }
-        std::vector<HWTOKEN> tokens;
-        HwTokenize(st, b, &tokens);
-        for (const HWTOKEN &t : tokens)
-            HwPlaceToken(st, hps, &f, t, spaceWidth);
-        y = f.lineTop + st->lineHeight;
-        prevItem = b.item;
-    }
-    st->bodyHeight = y + HW_MARGIN;
+    LONG lineHeight = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 18;
+    LONG descender = fm.lMaxDescender > 0 ? fm.lMaxDescender : 4;
+    HelpLayoutPanel(&st->layout, st->panel, st->inst && st->inst->showIds, width, lineHeight,
+                    descender, [hps](const char *text, size_t n) { return HwTextWidth(hps, text, n); });
 }
 
 static void HwSize(HWND hwnd, LONG *cx, LONG *cy)
@@ -262,7 +61,7 @@ static void HwEnsureLayout(HELPWINSTATE *st, HPS hpsGiven)
 {
     LONG cx, cy;
     HwSize(st->self, &cx, &cy);
-    if (st->layoutWidth == cx)
+    if (st->layout.width == cx)
         return;
     HPS hps = hpsGiven ? hpsGiven : WinGetPS(st->self);
     HwLayout(st, hps, cx);
@@ -274,13 +73,13 @@ static LONG HwViewHeight(HELPWINSTATE *st)
 {
     LONG cx, cy;
     HwSize(st->self, &cx, &cy);
-    return std::max<LONG>(cy - st->headingHeight, 1);
+    return std::max<LONG>(cy - st->layout.headingHeight, 1);
 }
 
 static void HwScrollTo(HELPWINSTATE *st, LONG top)
 {
     HwEnsureLayout(st, NULLHANDLE);
-    LONG maxTop = std::max<LONG>(st->bodyHeight - HwViewHeight(st), 0);
+    LONG maxTop = std::max<LONG>(st->layout.bodyHeight - HwViewHeight(st), 0);
     top = std::clamp<LONG>(top, 0, maxTop);
     if (top != st->top)
     {
@@ -295,21 +94,21 @@ static void HwScrollTo(HELPWINSTATE *st, LONG top)
 // whole body fits.
 static void HwPaintScrollBar(HELPWINSTATE *st, HPS hps, LONG cx, LONG viewHeight)
 {
-    if (st->bodyHeight <= viewHeight)
+    if (st->layout.bodyHeight <= viewHeight)
         return;
-    RECTL bar = {cx - HW_SCROLL_CX, 0, cx, viewHeight};
-    PmPaintScrollBar(hps, &bar, TRUE, st->bodyHeight, viewHeight, st->top);
+    RECTL bar = {cx - HELP_SCROLL_CX, 0, cx, viewHeight};
+    PmPaintScrollBar(hps, &bar, TRUE, st->layout.bodyHeight, viewHeight, st->top);
 }
 
-static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HWRUN &r, LONG viewTop)
+static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HELPRUN &r, LONG viewTop)
 {
-    LONG baseline = viewTop - (r.lineTop - st->top) - st->lineHeight + st->descender;
-    if (baseline + st->lineHeight < 0 || baseline - st->descender > viewTop)
+    LONG baseline = viewTop - (r.lineTop - st->top) - st->layout.lineHeight + st->layout.descender;
+    if (baseline + st->layout.lineHeight < 0 || baseline - st->layout.descender > viewTop)
         return;
     bool focused = r.link >= 0 && r.link == st->focusLink;
     if (focused)
     {
-        RECTL hl = {r.x - 2, baseline - st->descender, r.x + r.width + 2, baseline - st->descender + st->lineHeight};
+        RECTL hl = {r.x - 2, baseline - st->layout.descender, r.x + r.width + 2, baseline - st->layout.descender + st->layout.lineHeight};
         WinFillRect(hps, &hl, CLR_DARKBLUE);
     }
     GpiSetColor(hps, focused ? CLR_WHITE : (r.link >= 0 ? CLR_BLUE : CLR_BLACK));
@@ -333,8 +132,8 @@ static void HwPaint(HELPWINSTATE *st)
     HwSize(st->self, &cx, &cy);
     RECTL all = {0, 0, cx, cy};
     WinFillRect(hps, &all, CLR_WHITE);
-    LONG viewTop = cy - st->headingHeight;
-    for (const HWRUN &r : st->runs)
+    LONG viewTop = cy - st->layout.headingHeight;
+    for (const HELPRUN &r : st->layout.runs)
         HwPaintRun(st, hps, r, viewTop);
     HwPaintScrollBar(st, hps, cx, viewTop);
 
@@ -343,13 +142,13 @@ static void HwPaint(HELPWINSTATE *st)
     RECTL band = {0, viewTop, cx, cy};
     WinFillRect(hps, &band, CLR_PALEGRAY);
     GpiSetColor(hps, CLR_BLACK);
-    for (size_t i = 0; i < st->heading.size(); i++)
+    for (size_t i = 0; i < st->layout.heading.size(); i++)
     {
-        LONG baseline = cy - HW_MARGIN - (LONG)(i + 1) * st->lineHeight + st->descender;
-        const std::string &h = st->heading[i];
+        LONG baseline = cy - HELP_MARGIN - (LONG)(i + 1) * st->layout.lineHeight + st->layout.descender;
+        const std::string &h = st->layout.heading[i];
         for (LONG dx = 0; dx < 2; dx++)
         {
-            POINTL at = {HW_MARGIN + dx, baseline};
+            POINTL at = {HELP_MARGIN + dx, baseline};
             GpiCharStringAt(hps, &at, (LONG)h.size(), h.data());
         }
     }
@@ -362,9 +161,9 @@ static void HwPaint(HELPWINSTATE *st)
 
 // ---- links
 
-static const HWRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
+static const HELPRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
 {
-    for (const HWRUN &r : st->runs)
+    for (const HELPRUN &r : st->layout.runs)
         if (r.link == link)
             return &r;
     return nullptr;
@@ -373,14 +172,14 @@ static const HWRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
 static void HwFocusLink(HELPWINSTATE *st, LONG link)
 {
     st->focusLink = link;
-    const HWRUN *r = HwFirstRunOfLink(st, link);
+    const HELPRUN *r = HwFirstRunOfLink(st, link);
     if (r)
     {
         LONG view = HwViewHeight(st);
         if (r->lineTop < st->top)
-            HwScrollTo(st, r->lineTop - HW_MARGIN);
-        else if (r->lineTop + st->lineHeight > st->top + view)
-            HwScrollTo(st, r->lineTop + st->lineHeight - view + HW_MARGIN);
+            HwScrollTo(st, r->lineTop - HELP_MARGIN);
+        else if (r->lineTop + st->layout.lineHeight > st->top + view)
+            HwScrollTo(st, r->lineTop + st->layout.lineHeight - view + HELP_MARGIN);
     }
     WinInvalidateRect(st->self, nullptr, FALSE);
 }
@@ -388,7 +187,7 @@ static void HwFocusLink(HELPWINSTATE *st, LONG link)
 static void HwNextLink(HELPWINSTATE *st, bool backward)
 {
     HwEnsureLayout(st, NULLHANDLE);
-    LONG n = (LONG)st->links.size();
+    LONG n = (LONG)st->layout.links.size();
     if (n == 0)
         return;
     LONG next;
@@ -401,9 +200,9 @@ static void HwNextLink(HELPWINSTATE *st, bool backward)
 
 static void HwFollow(HELPWINSTATE *st, LONG link)
 {
-    if (!st->inst || link < 0 || link >= (LONG)st->links.size())
+    if (!st->inst || link < 0 || link >= (LONG)st->layout.links.size())
         return;
-    LONG pos = HelpFindPanel(&st->inst->lib, st->links[link]);
+    LONG pos = HelpFindPanel(&st->inst->lib, st->layout.links[link]);
     if (pos >= 0)
         HelpShowPanel(st->inst, pos, true);
 }
@@ -423,15 +222,15 @@ static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
     if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY))
         return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
     HwEnsureLayout(st, NULLHANDLE);
-    LONG page = std::max<LONG>(HwViewHeight(st) - st->lineHeight, st->lineHeight);
+    LONG page = std::max<LONG>(HwViewHeight(st) - st->layout.lineHeight, st->layout.lineHeight);
     switch (vk)
     {
-    case VK_UP:        HwScrollTo(st, st->top - st->lineHeight); break;
-    case VK_DOWN:      HwScrollTo(st, st->top + st->lineHeight); break;
+    case VK_UP:        HwScrollTo(st, st->top - st->layout.lineHeight); break;
+    case VK_DOWN:      HwScrollTo(st, st->top + st->layout.lineHeight); break;
     case VK_PAGEUP:    HwScrollTo(st, st->top - page); break;
     case VK_PAGEDOWN:  HwScrollTo(st, st->top + page); break;
     case VK_HOME:      HwScrollTo(st, 0); break;
-    case VK_END:       HwScrollTo(st, st->bodyHeight); break;
+    case VK_END:       HwScrollTo(st, st->layout.bodyHeight); break;
     case VK_TAB:       HwNextLink(st, (fs & KC_SHIFT) != 0); break;
     case VK_BACKTAB:   HwNextLink(st, true); break;
     case VK_NEWLINE:
@@ -451,19 +250,19 @@ static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
     HwEnsureLayout(st, NULLHANDLE);
     LONG cx, cy;
     HwSize(st->self, &cx, &cy);
-    LONG viewTop = cy - st->headingHeight;
+    LONG viewTop = cy - st->layout.headingHeight;
     if (y >= viewTop)
         return MRFROMLONG(TRUE);
-    if (x >= cx - HW_SCROLL_CX && st->bodyHeight > viewTop)
+    if (x >= cx - HELP_SCROLL_CX && st->layout.bodyHeight > viewTop)
     {
         // The arrow buttons scroll a line; a click on the track pages toward the click.
         LONG fromTop = viewTop - 1 - y;
-        PMSCROLLTHUMB t = PmScrollThumb(viewTop, st->bodyHeight, viewTop, st->top);
-        LONG page = std::max<LONG>(viewTop - st->lineHeight, st->lineHeight);
+        PMSCROLLTHUMB t = PmScrollThumb(viewTop, st->layout.bodyHeight, viewTop, st->top);
+        LONG page = std::max<LONG>(viewTop - st->layout.lineHeight, st->layout.lineHeight);
         if (fromTop < t.trackStart)
-            HwScrollTo(st, st->top - st->lineHeight);
+            HwScrollTo(st, st->top - st->layout.lineHeight);
         else if (fromTop >= t.trackStart + t.trackLen)
-            HwScrollTo(st, st->top + st->lineHeight);
+            HwScrollTo(st, st->top + st->layout.lineHeight);
         else if (fromTop < t.thumbStart)
             HwScrollTo(st, st->top - page);
         else if (fromTop >= t.thumbStart + t.thumbLen)
@@ -471,9 +270,9 @@ static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
         return MRFROMLONG(TRUE);
     }
     LONG row = st->top + (viewTop - y);   // pixels below the top of the body
-    for (const HWRUN &r : st->runs)
+    for (const HELPRUN &r : st->layout.runs)
     {
-        if (r.link >= 0 && row >= r.lineTop && row < r.lineTop + st->lineHeight && x >= r.x && x < r.x + r.width)
+        if (r.link >= 0 && row >= r.lineTop && row < r.lineTop + st->layout.lineHeight && x >= r.x && x < r.x + r.width)
         {
             LONG link = r.link;
             st->focusLink = link;
@@ -490,11 +289,11 @@ static MRESULT HwCreate(HWND hwnd, MPARAM mp1)
     st->self = hwnd;
     st->inst = (HELPINSTANCE *)PVOIDFROMMP(mp1);
     st->panel = nullptr;
-    st->layoutWidth = -1;
-    st->lineHeight = 18;
-    st->descender = 4;
-    st->headingHeight = 0;
-    st->bodyHeight = 0;
+    st->layout.width = -1;
+    st->layout.lineHeight = 18;
+    st->layout.descender = 4;
+    st->layout.headingHeight = 0;
+    st->layout.bodyHeight = 0;
     st->top = 0;
     st->focusLink = -1;
     WinSetWindowPtr(hwnd, QWL_USER, st);
@@ -519,7 +318,7 @@ static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     {
     case WM_DESTROY:      HwDestroy(st); return 0;
     case WM_PAINT:        HwPaint(st); return 0;
-    case WM_SIZE:         st->layoutWidth = -1; WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_SIZE:         st->layout.width = -1; WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_CHAR:         return HwOnChar(st, hwnd, mp1, mp2);
     case WM_BUTTON1DOWN:  return HwOnClick(st, mp1);
     case WM_HELP:         HwHelpOnHelp(st); return 0;
@@ -610,7 +409,7 @@ void HelpTextSetPanel(HWND client, const HELPPANEL *panel)
     st->panel = panel;
     st->top = 0;
     st->focusLink = -1;
-    st->layoutWidth = -1;
+    st->layout.width = -1;
     WinInvalidateRect(client, nullptr, FALSE);
 }
 
