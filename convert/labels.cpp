@@ -63,6 +63,16 @@ void FormatTermLabel(char *label, UnitRef ref, const Prefix *prefixes, const Uni
     label[2 + m + s] = '\0';
 }
 
+TwoPartLabelParts SplitTwoPartLabel(const char *label)
+{
+    TwoPartLabelParts p;
+    p.mainLength = (unsigned char)label[0];
+    p.mainText = label + 1;
+    p.superLength = (unsigned char)label[1 + p.mainLength];
+    p.superText = label + 2 + p.mainLength;
+    return p;
+}
+
 void AppendUnitSymbol(char *text, size_t size, UnitRef ref, const Prefix *prefixes,
                       const Unit *units)
 {

@@ -26,6 +26,18 @@
 void FormatTermLabel(char *label, UnitRef ref, const Prefix *prefixes, const Unit *units,
                      int16_t exponent);
 
+// A TwoPartLabel's parts: M, the main text, S, the superscript text; neither text ends with
+// a NUL of its own. label holds at least 2 + M + S bytes.
+struct TwoPartLabelParts
+{
+    int         mainLength;         // M; 0: no main text
+    const char *mainText;
+    int         superLength;        // S; 0: no superscript
+    const char *superText;
+};
+
+TwoPartLabelParts SplitTwoPartLabel(const char *label);
+
 // Appends to the text in text (size bytes): the joiner when the text is not empty, then
 // the prefix symbol (none for a negative prefix) and the unit symbol (none for a negative
 // unit).

@@ -3,6 +3,7 @@
 // measuring of a TwoPartLabel, which the term rows use to size their buttons.
 #include "ui.h"
 #include "drawtest.h"
+#include "labels.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,26 +21,6 @@ void ResetBevelWidthForTesting(void)
 {
     BevelWidth = 0;
     BevelWidthPending = TRUE;
-}
-
-// A TwoPartLabel's parts: M, the main text, S, the superscript text. The caller's label
-// holds at least 2 + M + S bytes.
-struct DrLabelParts
-{
-    LONG        mainLength;         // M; 0: no main text
-    const char *mainText;
-    LONG        superLength;        // S; 0: no superscript
-    const char *superText;
-};
-
-static DrLabelParts DrSplitLabel(const char *label)
-{
-    DrLabelParts p;
-    p.mainLength = (UCHAR)label[0];
-    p.mainText = label + 1;
-    p.superLength = (UCHAR)label[1 + p.mainLength];
-    p.superText = label + 2 + p.mainLength;
-    return p;
 }
 
 // The x of the top right corner of a text's box at the current character box.
@@ -159,7 +140,7 @@ void DrawLabelButton(const USERBUTTON *ub)
 
 void DrawTwoPartLabel(HPS hps, const FONTMETRICS *fm, const RECTL *rect, const char *label)
 {
-    DrLabelParts p = DrSplitLabel(label);
+    TwoPartLabelParts p = SplitTwoPartLabel(label);
     // Both texts are measured at the full character box, so the superscript takes a
     // little more room in the centring than it will when drawn.
     LONG x = rect->xRight - rect->xLeft;
@@ -199,7 +180,7 @@ void DrawTwoPartLabel(HPS hps, const FONTMETRICS *fm, const RECTL *rect, const c
 
 LONG MeasureTwoPartLabel(HPS hps, const FONTMETRICS *fm, const char *label)
 {
-    DrLabelParts p = DrSplitLabel(label);
+    TwoPartLabelParts p = SplitTwoPartLabel(label);
     LONG width = 0;
     if (p.mainLength)
         width += DrTextRight(hps, p.mainLength, p.mainText);

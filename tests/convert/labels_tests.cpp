@@ -66,6 +66,12 @@ TEST_F(LabelFixture, TermLabelBytes)
         memset(label, 0x55, sizeof label);
         FormatTermLabel(label, row.ref, cat->prefixes, cat->types[row.type].units, row.exponent);
         EXPECT_EQ(LabelBytes(label), row.bytes);
+        // the splitter reads back what the builder wrote
+        TwoPartLabelParts parts = SplitTwoPartLabel(label);
+        std::string main(row.bytes.data() + 1, (unsigned char)row.bytes[0]);
+        EXPECT_EQ(std::string(parts.mainText, (size_t)parts.mainLength), main);
+        EXPECT_EQ(std::string(parts.superText, (size_t)parts.superLength),
+                  row.bytes.substr(2 + main.size(), row.bytes.size() - 3 - main.size()));
     }
 }
 
