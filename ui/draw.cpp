@@ -15,7 +15,6 @@
 static LONG  BevelWidth;            // pixels; valid once BevelWidthPending is cleared
 static BOOL  BevelWidthPending = TRUE;
 static RECTL BevelInner;            // the inner rectangle of the last DrawBevel
-static BITMAPINFOHEADER ButtonBitmapHeader;   // the header of the last picture drawn
 
 void ResetBevelWidthForTesting(void)
 {
@@ -215,11 +214,12 @@ const RECTL *DrawBitmapButton(const USERBUTTON *ub, USHORT bitmapId)
     WinFillRect(ub->hps, &rect, CLR_PALEGRAY);
 
     HBITMAP hbm = GpiLoadBitmap(ub->hps, NULLHANDLE, bitmapId, 0, 0);
-    memset(&ButtonBitmapHeader, 0, sizeof ButtonBitmapHeader);
-    ButtonBitmapHeader.cbFix = sizeof ButtonBitmapHeader;
+    BITMAPINFOHEADER header;
+    memset(&header, 0, sizeof header);
+    header.cbFix = sizeof header;
     if (hbm)
-        GpiQueryBitmapParameters(hbm, &ButtonBitmapHeader);
-    LONG cx = ButtonBitmapHeader.cx, cy = ButtonBitmapHeader.cy;
+        GpiQueryBitmapParameters(hbm, &header);
+    LONG cx = header.cx, cy = header.cy;
 
     // A picture that did not load or has no area has no scale that would end the
     // enlarging: the button then shows its face and bevel only.

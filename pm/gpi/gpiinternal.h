@@ -35,7 +35,8 @@ void GpiResetInternalPS(HPS hps);
 BOOL GpiIsValidPS(HPS hps);
 
 // ---- bitmaps
-// Decodes BMP file bytes (1, 4, 8, 24 bits; RLE4, RLE8; bottom-up); 0 when malformed.
+// Decodes BMP file bytes (1, 4, 8, 16, 24 and 32 bits; RLE4, RLE8 and bit-field masks;
+// bottom-up and top-down rows); 0 when malformed.
 HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size);
 // The decoded pixels (0x00RRGGBB, top row first, width*height) of a bitmap; null when invalid.
 const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height);

@@ -11,7 +11,8 @@ HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
     if (!pswctl || !PmIsInitialized())
         return NULLHANDLE;
     PMWND *top = PmTopLevelOf(PmWnd(pswctl->hwnd));
-    // the title field need not end with a NUL: read no more than its 64 bytes
+    // the title field need not end with a NUL: read no more than its first 63 bytes, as a
+    // title that fills the field keeps its last byte for the NUL
     char title[sizeof pswctl->szSwtitle + 1];
     size_t n = strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle - 1);
     memcpy(title, pswctl->szSwtitle, n);

@@ -82,9 +82,15 @@ static void BtnPaintUser(BTNSTATE *bt, HPS hps, ULONG state)
 
 // Check boxes and radio buttons are not used by the program; they draw as push buttons.
 static const BTNPAINTFN BtnPainters[BS_PRIMARYSTYLES + 1] = {
-    BtnPaintPush, BtnPaintPush, BtnPaintPush, BtnPaintPush,
-    BtnPaintPush, BtnPaintPush, BtnPaintPush, BtnPaintUser,
-    BtnPaintPush, BtnPaintPush, BtnPaintPush, BtnPaintPush,
+    BtnPaintPush,           // BS_PUSHBUTTON
+    BtnPaintPush,           // BS_CHECKBOX
+    BtnPaintPush,           // BS_AUTOCHECKBOX
+    BtnPaintPush,           // BS_RADIOBUTTON
+    BtnPaintPush,           // BS_AUTORADIOBUTTON
+    BtnPaintPush,           // BS_3STATE
+    BtnPaintPush,           // BS_AUTO3STATE
+    BtnPaintUser,           // BS_USERBUTTON
+    BtnPaintPush, BtnPaintPush, BtnPaintPush, BtnPaintPush,     // 8 to 15: no style
     BtnPaintPush, BtnPaintPush, BtnPaintPush, BtnPaintPush,
 };
 

@@ -13,8 +13,6 @@
 static const LONG FRM_DLG_BORDER = 3;       // pixels of the dialog border
 static const char FRM_MINMAX_CLASS[] = "PmMinMaxButton";
 
-MRESULT EXPENTRY PmMinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
 LONG PmDlgBorderWidth(void)
 {
     return FRM_DLG_BORDER;

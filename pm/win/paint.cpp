@@ -15,7 +15,6 @@ struct PNTPS                                // a presentation space handed out b
     HPS   hps;
     HWND  hwnd;                             // the window it draws in
     HWND  top;                              // its top-level window
-    bool  fromGetPS;                        // WinGetPS: presented when released
     RECTL bound;                            // what it may draw, top-level pixels
 };
 
@@ -388,7 +387,7 @@ static HPS PntCreatePS(HWND hwnd, bool paint, bool fromGetPS, PRECTL prclPaint)
             prclPaint->yTop = bound.yTop - oy;
         }
     }
-    PNTPS rec = {hps, hwnd, top ? top->self : NULLHANDLE, fromGetPS, bound};
+    PNTPS rec = {hps, hwnd, top ? top->self : NULLHANDLE, bound};
     s_ps.push_back(rec);
     return hps;
 }

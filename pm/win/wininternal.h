@@ -156,6 +156,8 @@ void  PmFrameMinimize(HWND frame, bool minimize);
 
 // ---- titlebar.cpp
 MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The minimise and maximise buttons beside the title bar.
+MRESULT EXPENTRY PmMinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void  PmTitleBarSetActive(HWND titlebar, bool active);
 // Starts a keyboard move of the title bar's frame (the system menu's Move): the title bar
 // takes the focus; arrows move the frame, Enter ends, Esc puts it back.
