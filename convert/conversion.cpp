@@ -200,9 +200,7 @@ void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targe
 
     CvWork w;
     w.unspecified = 0;
-    // strtod also reads "inf", "nan" and hexadecimal numbers; the first two are shown as
-    // Overflow and Undefined, like any other value without a finite result.
-    w.typed = strtod(sourceText, nullptr);
+    w.typed = ReadDecimalValue(sourceText);
     w.typedStatus = CvClassify(w.typed);
     w.sample = 1.0;
     w.sampleStatus = CONVERT_OK;

@@ -41,7 +41,13 @@ int FromBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit
 int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
                    int16_t exponent, int direction);
 
-// Converts sourceText (read as strtod reads it) with the current selections of cat and
+// The decimal number at the start of text as strtod reads it (white space skipped, the
+// longest leading decimal floating-point number, 0.0 when there is none), but without
+// strtod's hexadecimal numbers, infinities and NaNs: "0x1F" reads as 0 and "inf" as 0.
+// Values beyond the range of a double read as an infinity, as strtod gives them.
+double ReadDecimalValue(const char *text);
+
+// Converts sourceText (read by ReadDecimalValue) with the current selections of cat and
 // writes the target value text and the sample line, each into LABEL_SIZE bytes, cut at the
 // end when too long. Changes nothing in cat.
 void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targetText,

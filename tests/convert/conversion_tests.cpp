@@ -164,7 +164,7 @@ TEST_F(ConversionFixture, RootUnits)
     RunRows(this, rows, std::size(rows));
 }
 
-TEST_F(ConversionFixture, SourceTextIsReadAsStrtodReadsIt)
+TEST_F(ConversionFixture, SourceTextIsReadAsADecimalNumber)
 {
     const Row rows[] = {
         {"one tenth", LENGTH, -1, -1, U(M), U(M), "0.1", "0.1", "1. m = 1 m"},
@@ -180,13 +180,59 @@ TEST_F(ConversionFixture, SourceTextIsReadAsStrtodReadsIt)
         {"empty with an offset unit", TEMP, -1, -1, U(DEGC), U(K), "", "273.15", "1. " DEG "C = 274.15 K"},
         {"partly numeric with an offset", TEMP, -1, -1, U(DEGC), U(K), "12abc", "285.15",
          "1. " DEG "C = 274.15 K"},
-        {"hexadecimal", LENGTH, -1, -1, U(M), U(M), "0x1p3", "8", "1. m = 1 m"},
-        {"infinity", LENGTH, -1, -1, U(M), U(M), "inf", "Overflow", "1. m = 1 m"},
-        {"negative infinity", LENGTH, -1, -1, U(M), U(FT), "-Infinity", "Overflow", "1. m = 3.28084 ft"},
-        {"not a number", LENGTH, -1, -1, U(M), U(M), "nan", "Undefined", "1. m = 1 m"},
+        {"exponent", LENGTH, -1, -1, U(M), U(M), "1.5e3", "1500", "1. m = 1 m"},
+        {"capital exponent with sign", LENGTH, -1, -1, U(M), U(M), "25E-1", "2.5", "1. m = 1 m"},
+        {"blank and plus sign", LENGTH, -1, -1, U(M), U(M), " +2", "2", "1. m = 1 m"},
+        {"minus sign", LENGTH, -1, -1, U(M), U(M), "-3.5", "-3.5", "1. m = 1 m"},
+        {"trailing point", LENGTH, -1, -1, U(M), U(M), "1.", "1", "1. m = 1 m"},
+        {"leading point", LENGTH, -1, -1, U(M), U(M), ".5", "0.5", "1. m = 1 m"},
+        {"lone point", LENGTH, -1, -1, U(M), U(M), ".", "0", "1. m = 1 m"},
+        {"exponent without digits", LENGTH, -1, -1, U(M), U(M), "1e", "1", "1. m = 1 m"},
+        {"exponent sign without digits", LENGTH, -1, -1, U(M), U(M), "1e+x", "1", "1. m = 1 m"},
+        {"sign alone", LENGTH, -1, -1, U(M), U(M), "-", "0", "1. m = 1 m"},
+        // Only decimal numbers: strtod's hexadecimal numbers, infinities and NaNs read as 0.
+        {"hexadecimal", LENGTH, -1, -1, U(M), U(M), "0x1F", "0", "1. m = 1 m"},
+        {"hexadecimal with exponent", LENGTH, -1, -1, U(M), U(M), " 0x1p3", "0", "1. m = 1 m"},
+        {"hexadecimal with an offset", TEMP, -1, -1, U(DEGC), U(K), "0x1F", "273.15",
+         "1. " DEG "C = 274.15 K"},
+        {"infinity", LENGTH, -1, -1, U(M), U(M), "inf", "0", "1. m = 1 m"},
+        {"negative infinity", LENGTH, -1, -1, U(M), U(FT), "-Infinity", "0", "1. m = 3.28084 ft"},
+        {"not a number", LENGTH, -1, -1, U(M), U(M), "nan", "0", "1. m = 1 m"},
+        {"not a number with payload", LENGTH, -1, -1, U(M), U(M), "nan(123)", "0", "1. m = 1 m"},
         {"beyond the range", LENGTH, -1, -1, U(M), U(M), "1e400", "Overflow", "1. m = 1 m"},
     };
     RunRows(this, rows, std::size(rows));
+}
+
+// The typed value is the correctly rounded double of the leading decimal number, and what
+// follows it (a hexadecimal tail included) is not read.
+TEST(ReadDecimalValue, RoundsCorrectlyAndReadsNoHexadecimalTail)
+{
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        double value;       // compared bit for bit, the sign of a zero included
+    } rows[] = {
+        {"halfway rounds to even", "9007199254740993", 9007199254740992.0},
+        {"just above halfway rounds up", "9007199254740993.000000000000001", 9007199254740994.0},
+        {"many digits", "0.1000000000000000055511151231257827", 0.1},
+        {"smallest subnormal", "4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"largest double", "1.7976931348623157e308", 1.7976931348623157e308},
+        {"below the range", "1e-400", 0.0},
+        {"beyond the range", "-1e400", -HUGE_VAL},
+        {"zero before a hexadecimal tail", "0x1F", 0.0},
+        {"negative zero before a hexadecimal tail", "-0x1F", -0.0},
+        {"hexadecimal point number", "0x.8p1", 0.0},
+        {"decimal before letters", "2.5x", 2.5},
+        {"infinity", "-inf", 0.0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        double v = ReadDecimalValue(row.text);
+        EXPECT_EQ(memcmp(&v, &row.value, sizeof v), 0) << v << " for " << row.value;
+    }
 }
 
 TEST_F(ConversionFixture, Derivations)
