@@ -59,10 +59,35 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
 }
 
+PMWND *PmModalOver(PMWND *top)
+{
+    for (HWND t : PmDesktop()->children)
+    {
+        PMWND *w = PmWnd(t);
+        if (!w || w == top || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || !w->dlg)
+            continue;
+        for (PMWND *o = PmTopLevelOf(PmWnd(w->owner)); o; o = PmTopLevelOf(PmWnd(o->owner)))
+        {
+            if (o == top)
+                return w;
+            if (o->owner == 0)
+                break;
+        }
+    }
+    return nullptr;
+}
+
 void PmActivate(PMWND *top, bool raiseSurface)
 {
     if (!top || !PmIsTopLevel(top) || top->destroying)
         return;
+    // the keyboard of a disabled window would go nowhere: the dialog it waits for takes it
+    if (top->style & WS_DISABLED)
+    {
+        top = PmModalOver(top);
+        if (!top || top->destroying)
+            return;
+    }
     HWND hwnd = top->self;
     FocActivateOnly(top, raiseSurface);
     top = PmWnd(hwnd);
@@ -88,9 +113,17 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
     PMWND *top = PmTopLevelOf(w);
     if (!w || !top || w->destroying)
         return FALSE;
-    // a pull-down menu takes the keyboard while its frame stays the active window
+    // a pull-down menu takes the keyboard while its frame stays the active window; a
+    // disabled window takes no focus (the dialog it waits for is activated instead)
     if (s_active != top->self && !PmIsClass(top, WC_MENU))
+    {
+        if (top->style & WS_DISABLED)
+        {
+            PmActivate(top, true);
+            return FALSE;
+        }
         FocActivateOnly(top, true);
+    }
     if (!PmWnd(hwndNewFocus))
         return FALSE;
     top = PmTopLevelOf(PmWnd(hwndNewFocus));
@@ -140,9 +173,9 @@ void PmFocusWindowGone(PMWND *w)
     {
         s_active = NULLHANDLE;
         s_focus = NULLHANDLE;
+        // the owner takes over, or the modal dialog it waits for when it is disabled
         PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
-        if (ownerTop && !ownerTop->destroying && (ownerTop->style & WS_VISIBLE) &&
-            !(ownerTop->style & WS_DISABLED))
+        if (ownerTop && !ownerTop->destroying && (ownerTop->style & WS_VISIBLE))
             PmActivate(ownerTop, true);
     }
 }

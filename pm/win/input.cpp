@@ -49,25 +49,6 @@ static PMWND *InTopAt(LONG x, LONG y, PMSURFACE hint)
     return t == HWND_DESKTOP ? nullptr : PmWnd(t);
 }
 
-// The enabled top-level window (a modal dialog) that disabled top waits for, or null.
-static PMWND *InModalOver(PMWND *top)
-{
-    for (HWND t : PmDesktop()->children)
-    {
-        PMWND *w = PmWnd(t);
-        if (!w || w == top || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || !w->dlg)
-            continue;
-        for (PMWND *o = PmTopLevelOf(PmWnd(w->owner)); o; o = PmTopLevelOf(PmWnd(o->owner)))
-        {
-            if (o == top)
-                return w;
-            if (o->owner == 0)
-                break;
-        }
-    }
-    return nullptr;
-}
-
 static void InMouse(const PMEVENT *ev)
 {
     g_pmPointer.x = ev->x;
@@ -81,7 +62,7 @@ static void InMouse(const PMEVENT *ev)
         if ((top->style & WS_DISABLED) && ev->type == PMEV_BUTTONDOWN)
         {
             // the owner of a modal dialog: the click brings the dialog forward
-            PMWND *modal = InModalOver(top);
+            PMWND *modal = PmModalOver(top);
             if (modal)
                 PmActivate(modal, true);
             return;
@@ -189,7 +170,7 @@ static void InSurface(const PMEVENT *ev)
             break;
         if (top->style & WS_DISABLED)
         {
-            PMWND *modal = InModalOver(top);
+            PMWND *modal = PmModalOver(top);
             if (modal)
                 PmActivate(modal, true);
         }
@@ -200,7 +181,7 @@ static void InSurface(const PMEVENT *ev)
         // the owner of a running modal dialog does not close under it
         if (top->style & WS_DISABLED)
         {
-            PMWND *modal = InModalOver(top);
+            PMWND *modal = PmModalOver(top);
             if (modal)
                 PmActivate(modal, true);
         }

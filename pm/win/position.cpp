@@ -175,9 +175,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
     if (hide && PmWnd(hwnd) && top && PmActive() == hwnd)
     {
-        // a hidden window keeps nothing active: its owner takes over when it can
+        // a hidden window keeps nothing active: its owner takes over, or the modal dialog
+        // the owner waits for when it is disabled
         PMWND *ownerTop = PmTopLevelOf(PmWnd(PmWnd(hwnd)->owner));
-        if (ownerTop && (ownerTop->style & WS_VISIBLE) && !(ownerTop->style & WS_DISABLED))
+        if (ownerTop && (ownerTop->style & WS_VISIBLE))
             PmActivate(ownerTop, true);
     }
     if ((fl & SWP_ACTIVATE) && PmWnd(hwnd))

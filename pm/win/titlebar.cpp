@@ -96,6 +96,25 @@ static void TbEndKeyMove(HWND hwnd, bool restore)
         WinSetFocus(HWND_DESKTOP, TbInFrame(before, frame) ? before : frame);
 }
 
+// The focus taken elsewhere (a click, a menu, another window) ends the move where it is.
+// The title bar holds the focus only while it moves the frame: when the focus comes back to
+// it afterwards (a menu closing, the frame activated again), it passes the focus on to where
+// it was before the move, so that the keyboard goes on working.
+static void TbFocus(HWND hwnd, bool gained)
+{
+    if (!gained)
+    {
+        WinSetWindowULong(hwnd, TB_KEYMOVE, 0);
+        return;
+    }
+    if (WinQueryWindowULong(hwnd, TB_KEYMOVE))
+        return;
+    HWND frame = TbFrame(hwnd);
+    HWND before = (HWND)WinQueryWindowULong(hwnd, TB_FOCUSBEFORE);
+    WinSetWindowULong(hwnd, TB_FOCUSBEFORE, 0);
+    WinSetFocus(HWND_DESKTOP, before != hwnd && TbInFrame(before, frame) ? before : frame);
+}
+
 static MRESULT TbChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     if (!WinQueryWindowULong(hwnd, TB_KEYMOVE))
@@ -173,14 +192,7 @@ MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MOUSEMOVE:      return TbMouseMove(hwnd, mp1);
     case WM_BUTTON1UP:      return TbButtonUp(hwnd);
     case WM_CHAR:           return TbChar(hwnd, mp1, mp2);
-    case WM_SETFOCUS:
-        // the focus taken elsewhere (a click, another window) ends the move where it is
-        if (!SHORT1FROMMP(mp2) && WinQueryWindowULong(hwnd, TB_KEYMOVE))
-        {
-            WinSetWindowULong(hwnd, TB_KEYMOVE, 0);
-            WinSetWindowULong(hwnd, TB_FOCUSBEFORE, 0);
-        }
-        return (MRESULT)0;
+    case WM_SETFOCUS:       TbFocus(hwnd, SHORT1FROMMP(mp2) != 0); return (MRESULT)0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

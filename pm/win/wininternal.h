@@ -113,8 +113,12 @@ HWND  PmActive(void);
 void  PmFocusWindowGone(PMWND *w);               // w and its children are being destroyed
 void  PmFocusTerm(void);
 // Activates top (WM_ACTIVATE pair, backend raise and focus) and gives the focus to its saved
-// focus window, or to top itself.
+// focus window, or to top itself. A disabled top is never made active: the modal dialog it
+// waits for is activated in its place, and without one nothing changes.
 void  PmActivate(PMWND *top, bool raiseSurface);
+// The enabled, visible modal dialog that the disabled top-level window top waits for (the
+// one owned by top, directly or through other windows), or null.
+PMWND *PmModalOver(PMWND *top);
 
 // ---- paint.cpp
 // Adds r (top-level pixels) to top's areas to repaint.

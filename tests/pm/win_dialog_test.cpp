@@ -329,6 +329,54 @@ TEST_F(WinDialog, ProcessDlgReturnsWithoutDestroyingAndADisabledOwnerTakesNoInpu
     WinDestroyWindow(main);
 }
 
+// While a modal dialog runs, its disabled owner is never the active window: activating the
+// owner, giving the focus into it, or hiding another window the owner owns (a help window)
+// brings the dialog forward, so the keyboard keeps working.
+TEST_F(WinDialog, ADisabledOwnerIsNeverActiveWhileItsDialogRuns)
+{
+    HWND main = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, LogDlgProc, NULLHANDLE, 10, nullptr);
+    HWND box = WinLoadDlg(HWND_DESKTOP, main, LogDlgProc, NULLHANDLE, 15, nullptr);
+    ULONG fcf = FCF_TITLEBAR;
+    HWND aside = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Aside", WS_VISIBLE | FS_DLGBORDER, 300, 20, 100, 60,
+                                 main, HWND_TOP, 0, &fcf, nullptr);
+    ASSERT_NE(box, 0u);
+    ASSERT_NE(aside, 0u);
+    HWND field = WinWindowFromID(box, 201);
+    struct Row
+    {
+        const char *name;
+        void (*act)(HWND main, HWND aside);
+    } rows[] = {
+        {"the owner activated", [](HWND main, HWND) { WinSetActiveWindow(HWND_DESKTOP, main); }},
+        {"the focus given into the owner",
+         [](HWND main, HWND) { EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(main, 101))); }},
+        {"a window of the owner hidden", [](HWND, HWND aside) {
+             WinSetActiveWindow(HWND_DESKTOP, aside);
+             EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), aside);
+             WinShowWindow(aside, FALSE);
+         }},
+    };
+    std::vector<ScriptStep> steps;
+    for (const Row &row : rows)
+        steps.push_back([&row, main, aside, box, field] {
+            SCOPED_TRACE(row.name);
+            row.act(main, aside);
+            EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), box);
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+            PmDriveChar('7');
+        });
+    steps.push_back([box] { WinPostMsg(box, WM_CLOSE, MPVOID, MPVOID); });
+    RunScript(steps);
+    EXPECT_EQ(WinProcessDlg(box), (ULONG)DID_CANCEL);
+    char text[16] = "";
+    WinQueryWindowText(field, sizeof text, text);
+    EXPECT_STREQ(text, "7771.0") << "every key after each step reached the dialog";
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), main) << "the owner is active again after the dialog";
+    WinDestroyWindow(aside);
+    WinDestroyWindow(box);
+    WinDestroyWindow(main);
+}
+
 TEST_F(WinDialog, MissingTemplateIsAnError)
 {
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, LogDlgProc, NULLHANDLE, 999, nullptr), (ULONG)DID_ERROR);

@@ -126,6 +126,52 @@ TEST_F(WinFrame, MoveFromTheSystemMenuMovesTheFrameWithTheArrowKeys)
     }
 }
 
+// A keyboard move that another Alt+Space interrupts ends there, and the keyboard goes back
+// to where it was before the move once the menu closes, whichever way it closes.
+TEST_F(WinFrame, AKeyboardMoveInterruptedByAltSpaceLeavesTheKeyboardWorking)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND ef = WinCreateWindow(f, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 80, 20, f, HWND_TOP, 5, nullptr, nullptr);
+    ASSERT_NE(ef, 0u);
+    WinSetActiveWindow(HWND_DESKTOP, f);
+    WinSetFocus(HWND_DESKTOP, ef);
+    struct Row
+    {
+        const char *name;
+        USHORT closeKey;        // closes the menu: Esc, or Enter on the highlighted Move
+        LONG x;                 // where the frame is after the closing key and a Right
+        const char *text;       // the entry field's text after that and a typed character
+    } rows[] = {
+        {"menu closed with Esc", VK_ESC, 108, "a"},
+        {"Move chosen again", VK_NEWLINE, 124, "ab"},
+    };
+    char typed = 'a';
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+        PmDriveRunUntilIdle();
+        PmDriveKey(VK_RIGHT, 0);
+        PmDriveKey(VK_SPACE, KC_ALT);
+        PmDriveRunUntilIdle();
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(f, FID_TITLEBAR)) << "the menu has the keyboard";
+        PmDriveKey(row.closeKey, 0);
+        PmDriveKey(VK_RIGHT, 0);                    // moves a new move, or the entry field's cursor
+        if (row.closeKey == VK_NEWLINE)
+            PmDriveKey(VK_ENTER, 0);                // ends the new move
+        PmDriveRunUntilIdle();
+        SWP swp;
+        WinQueryWindowPos(f, &swp);
+        EXPECT_EQ(swp.x, row.x);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
+        PmDriveChar(typed++);
+        PmDriveRunUntilIdle();
+        char text[16] = "";
+        WinQueryWindowText(ef, sizeof text, text);
+        EXPECT_STREQ(text, row.text);
+    }
+}
+
 TEST_F(WinFrame, TitleGoesToTheTitleBarAndTheSurface)
 {
     HWND f = MakeFrame(FCF_TITLEBAR);

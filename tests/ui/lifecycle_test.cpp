@@ -206,6 +206,44 @@ TEST_F(LifecycleTest, ScriptsThatCannotRunAndFailedChecks)
     }
 }
 
+TEST_F(LifecycleTest, TheKeyboardGoesOnWorkingAfterAnInterruptedMoveAndAHiddenHelpWindow)
+{
+    Provide("Vexlor.Dta");
+    Provide("VEXLOR.HLP");
+    struct { const char *name; const char *script; } rows[] = {
+        {"the help window closes with Esc after a move that Alt+Space interrupted", R"vxs(key ENTER
+key F1
+expect-title "Tarnovelquimbrastone Help"
+key ALT+SPACE
+key ENTER                       # Move
+key LEFT
+key ALT+SPACE
+key ESC                         # the menu
+key ESC                         # the help window
+expect-title "Tarnovelquimbrastone"
+)vxs"},
+        // the main window lies at the lower left of the 1024 by 768 desktop, the help window
+        // beside it on the right
+        {"hiding the help window while a picker is open leaves the picker active", R"vxs(key ENTER
+key F1
+click-at 320 280                # the quantity type button of the main window
+click-at 800 250                # the help window, in front again
+expect-title "Tarnovelquimbrastone Help"
+key ESC
+click-row "Length, L"
+key ENTER
+expect 1024 "Length"
+)vxs"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DriveResult r = Drive(row.script);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 // ---- the main routine in this process, over resource tables made for the test
 
 // The window system's message box shows its text in this control.
