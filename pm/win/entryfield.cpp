@@ -312,7 +312,9 @@ static BOOL EfCut(EFSTATE *ef)
     return EfCopy(ef) && EfClear(ef);
 }
 
-// The clipboard's first line replaces the selection, cut at the limit.
+// The clipboard's first line replaces the selection: control characters are left out (a
+// tab or an escape would show as a picture symbol), and what does not fit in the limit is
+// cut off at its end with the error alarm, so that the user knows the paste is not whole.
 static BOOL EfPaste(EFSTATE *ef)
 {
     if (ef->readOnly)
@@ -320,9 +322,25 @@ static BOOL EfPaste(EFSTATE *ef)
     char *clip = PmClipboardGetText();
     if (!clip)
         return FALSE;
-    LONG n = (LONG)strcspn(clip, "\r\n");
-    EfReplaceSelection(ef, clip, n);
+    LONG room = ef->limit - EfLength(ef) + (EfSelLast(ef) - EfSelFirst(ef));
+    std::string line;
+    bool cut = false;
+    for (const char *p = clip; *p && *p != '\r' && *p != '\n'; p++)
+    {
+        unsigned char c = (unsigned char)*p;
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        if ((LONG)line.size() >= room)
+        {
+            cut = true;
+            break;
+        }
+        line += (char)c;
+    }
     free(clip);
+    if (cut)
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+    EfReplaceSelection(ef, line.data(), (LONG)line.size());
     return TRUE;
 }
 

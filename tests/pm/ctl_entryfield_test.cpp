@@ -131,6 +131,45 @@ TEST_F(EntryFieldTest, PastedTextIsCodePage437AndStopsAtTheFirstLineBreak)
     EXPECT_EQ(Changes(), 1u);
 }
 
+// A paste keeps what fits: the first characters of the clipboard's first line, without
+// control characters, and the alarm sounds when the line had to be cut at the limit.
+TEST_F(EntryFieldTest, PasteKeepsWhatFitsAndSoundsTheAlarmWhenItCuts)
+{
+    const std::string digits36 = "-" + std::string(35, '7');
+    const std::string megabyte = "1." + std::string(1 << 20, '5');
+    const std::string fits = std::string(32, '3');
+    struct Row
+    {
+        const char *name;
+        const char *before;     // the field's text; the selection covers characters 1 to 3
+        std::string clipboard;
+        std::string after;
+        uint32_t alarms;
+    } rows[] = {
+        {"a 36-digit number", "", digits36, digits36.substr(0, 32), 1},
+        {"a megabyte", "", megabyte, megabyte.substr(0, 32), 1},
+        {"exactly the limit", "", fits, fits, 0},
+        {"into a selection, as much as its room", "1234", std::string(40, '9'),
+         "1" + std::string(30, '9') + "4", 1},
+        {"a long second line is not pasted", "", "12\n" + megabyte, "12", 0},
+        {"a line ending in carriage return", "", "5\r\n6", "5", 0},
+        {"tab, escape and delete are left out", "", "1\t2\x1b" "3\x7f", "123", 0},
+        {"control characters take no room", "", std::string(8, '\t') + fits, fits, 0},
+        {"only control characters empty the selection", "1234", "\t\x1b", "14", 0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        WinSetWindowText(ef, row.before);
+        WinSendMsg(ef, EM_SETSEL, MPFROM2SHORT(1, 3), 0);
+        HeadlessSetClipboard(row.clipboard.c_str());
+        uint32_t alarms = HeadlessAlarmCount();
+        EXPECT_TRUE(WinSendMsg(ef, EM_PASTE, 0, 0));
+        EXPECT_EQ(Text(), row.after);
+        EXPECT_EQ(HeadlessAlarmCount() - alarms, row.alarms);
+    }
+}
+
 TEST_F(EntryFieldTest, PasteReplacesTheSelection)
 {
     WinSetWindowText(ef, "1234");

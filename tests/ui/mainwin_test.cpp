@@ -127,16 +127,25 @@ TEST_F(ProgramTest, PasteReplacesTheSourceWithTheClipboard)
 {
     WriteCatalogue(T_LENGTH, -1, -1);
     OpenMainWindow();
-    struct { const char *clipboard; const char *source; } rows[] = {{"", ""}, {"2.5", "2.5"}};
+    // A paste longer than the field keeps its first 32 characters, with the alarm.
+    const std::string megabyte = "2." + std::string(1 << 20, '5');
+    struct { const char *name; std::string clipboard, source, target; uint32_t alarms; } rows[] = {
+        {"empty", "", "", "0", 0},
+        {"a number", "2.5", "2.5", "2.5", 0},
+        {"a megabyte", megabyte, megabyte.substr(0, 32), "2.555555555555555", 1},
+        {"a tab inside", "1\t5", "15", "15", 0},
+    };
     for (const auto &row : rows)
     {
-        SCOPED_TRACE(row.clipboard);
+        SCOPED_TRACE(row.name);
         WinSetDlgItemText(MainWindowHandle, ID_SOURCE_VALUE, "7");
-        HeadlessSetClipboard(row.clipboard);
+        HeadlessSetClipboard(row.clipboard.c_str());
+        uint32_t alarms = HeadlessAlarmCount();
         Command(ID_PASTE);
         EXPECT_EQ(Text(ID_SOURCE_VALUE), row.source);
+        EXPECT_EQ(Text(ID_TARGET_VALUE), row.target) << "the paste's change converts";
+        EXPECT_EQ(HeadlessAlarmCount() - alarms, row.alarms);
     }
-    EXPECT_EQ(Text(ID_TARGET_VALUE), "2.5") << "the paste's change converts";
 }
 
 TEST_F(ProgramTest, CopyPutsTheWholeTargetOnTheClipboardAndSelectsNothing)
