@@ -244,6 +244,31 @@ expect 1024 "Length"
     }
 }
 
+// Whatever a script leaves open above the main window is closed at its end, and the
+// program ends as after a whole session.
+TEST_F(LifecycleTest, WhatAScriptLeavesOpenIsClosedAtItsEnd)
+{
+    Provide("Vexlor.Dta");
+    Provide("VEXLOR.HLP");
+    struct { const char *name; const char *script; } rows[] = {
+        {"the splash box", ""},
+        {"the system menu", "key ENTER\nkey ALT+SPACE\n"},
+        {"a keyboard move", "key ENTER\nkey ALT+SPACE\nkey ENTER\nkey LEFT\n"},
+        {"a picker", "key ENTER\nclick 1024\n"},
+        {"the About box", "key ENTER\nkey ALT+SPACE\nkey END\nkey ENTER\nexpect 1 \"OK\"\n"},
+        {"the help window", "key ENTER\nkey F1\n"},
+        {"the help window's system menu", "key ENTER\nkey F1\nkey ALT+SPACE\n"},
+        {"the help window behind a picker", "key ENTER\nkey F1\nclick-at 320 280\n"},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DriveResult r = Drive(row.script);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 // ---- the main routine in this process, over resource tables made for the test
 
 // The window system's message box shows its text in this control.

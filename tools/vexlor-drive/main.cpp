@@ -3,9 +3,10 @@
 //
 //   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] SCRIPT
 //
-// At the end of the script the main window is closed and the program's result code is
-// returned. A failed check ends with 1, a bad script with 2. Message boxes are echoed on
-// stderr as "Caption: text".
+// At the end of the script whatever is open above the main window (menus, dialogs, the help
+// window) is closed, then the main window, and the program's result code is returned. A
+// failed check ends with 1, a bad script with 2. Message boxes are echoed on stderr as
+// "Caption: text".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,8 @@ struct DRIVESTATE
     int    closing;             // the script has ended; the program is being closed
     int    closeIdles;          // idle calls since closing began
     int    closePosted;         // WM_CLOSE was posted to the main window
+    HWND   closingWindow;       // the window above the main window being closed, or 0
+    int    closeTries;          // attempts at closing it so far
     HWND   lastEchoed;          // the message box last written to stderr
 };
 
@@ -212,8 +215,35 @@ static void DrvEchoMessageBox(DRIVESTATE *st)
             DrvToUtf8(DrvWindowText(text).c_str()).c_str());
 }
 
-// After the script: Esc while another window than the main window is active, then close
-// the main window.
+// Whether hwnd is a pull-down menu (a top-level menu window).
+static bool DrvIsPullDown(HWND hwnd)
+{
+    char cls[32];
+    return hwnd && WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP && WinQueryClassName(hwnd, sizeof cls, cls)
+           && strcmp(cls, "#4") == 0;
+}
+
+// The window to close before the main window: a shown pull-down menu first, then the
+// active window, then any other visible top-level window; 0 when only the main window is
+// left.
+static HWND DrvWindowAbove(void)
+{
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (DrvIsPullDown(focus))
+        return focus;
+    HWND active = DrvActive();
+    if (active && active != MainWindowHandle && WinIsWindowVisible(active))
+        return active;
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+        if (h != MainWindowHandle && WinIsWindowVisible(h))
+            return h;
+    return NULLHANDLE;
+}
+
+// After the script: whatever is open above the main window is closed, one window at a
+// time, and then the main window. A menu ends its menu mode; another window is asked to
+// close as the system menu's Close asks it, and when it stays, Esc and then Enter are
+// pressed (a box whose buttons Close does not choose).
 static int DrvClose(DRIVESTATE *st)
 {
     if (++st->closeIdles > DRV_CLOSE_LIMIT)
@@ -222,9 +252,22 @@ static int DrvClose(DRIVESTATE *st)
         fflush(stdout);
         _exit(3);
     }
-    HWND active = DrvActive();
-    if (active && active != MainWindowHandle)
-        PmDriveKey(VK_ESC, 0);
+    HWND above = DrvWindowAbove();
+    if (above)
+    {
+        if (above != st->closingWindow)
+        {
+            st->closingWindow = above;
+            st->closeTries = 0;
+        }
+        if (DrvIsPullDown(above))
+            WinSendMsg(above, MM_ENDMENUMODE, MPVOID, MPVOID);
+        else if (st->closeTries % 3 == 0 || above != DrvActive())
+            WinPostMsg(above, WM_CLOSE, MPVOID, MPVOID);
+        else
+            PmDriveKey(st->closeTries % 3 == 1 ? VK_ESC : VK_NEWLINE, 0);
+        st->closeTries++;
+    }
     else if (MainWindowHandle && !st->closePosted)
     {
         WinPostMsg(MainWindowHandle, WM_CLOSE, MPVOID, MPVOID);
