@@ -26,7 +26,7 @@ using ShippedFactors = ShippedCatalogueTest;
 
 // Type and unit symbols are code page 437 text: \xE9 Theta (temperature), \xE0 alpha (angle),
 // \xEA Omega (solid angle), \xE8 Phi (magnetic flux), \xE6 mu (viscosity), \xE7 tau (torque);
-// \xF8 degree, \xFD superscript two, \xFA middle dot, \x8F A-ring, \x82 e-acute.
+// \xF8 degree, \xFD superscript two, \xF9 multiplication dot, \x8F A-ring, \x82 e-acute.
 TEST_F(ShippedFactors, EveryKeyUnitIsItsExactDefinitionRoundedOnce)
 {
     struct Row { const char *type, *symbol; double a, b; } rows[] = {
@@ -64,7 +64,7 @@ TEST_F(ShippedFactors, EveryKeyUnitIsItsExactDefinitionRoundedOnce)
         {"M", "oz t", 0.0311034768, 0},
         {"M", "ct", 0.0002, 0},
         {"M", "slug", 14.5939029372063648293963254593, 0},
-        {"M", "Da", 0.0000000000000000000000000016605390666, 0},
+        {"M", "Da", 0.00000000000000000000000000166053906892, 0},
         {"T", "min", 60, 0},
         {"T", "d", 86400, 0},
         {"T", "wk", 604800, 0},
@@ -99,8 +99,8 @@ TEST_F(ShippedFactors, EveryKeyUnitIsItsExactDefinitionRoundedOnce)
         {"V", "gal(UK)", 0.00454609, 0},
         {"V", "pt(UK)", 0.00056826125, 0},
         {"V", "fl oz(UK)", 0.0000284130625, 0},
-        {"V", "ft3", 0.028316846592, 0},
-        {"V", "in3", 0.000016387064, 0},
+        {"V", "cu ft", 0.028316846592, 0},
+        {"V", "cu in", 0.000016387064, 0},
         {"V", "bbl", 0.158987294928, 0},
         {"V", "bu", 0.03523907016688, 0},
         {"v", "km/h", 0.277777777777777777777777777778, 0},
@@ -126,19 +126,22 @@ TEST_F(ShippedFactors, EveryKeyUnitIsItsExactDefinitionRoundedOnce)
         {"E", "erg", 0.0000001, 0},
         {"E", "cal_th", 4.184, 0},
         {"E", "cal_IT", 4.1868, 0},
-        {"E", "cal_15", 4.1855, 0},
+        {"E", "cal_15\xF8" "C", 4.1858, 0},
         {"E", "Cal", 4184, 0},
         {"E", "Btu_IT", 1055.05585262, 0},
         {"E", "Btu_th", 1054.35026448888888888888888889, 0},
-        {"E", "ft\xFAlbf", 1.3558179483314004, 0},
+        {"E", "ft\xF9lbf", 1.3558179483314004, 0},
         {"E", "thm(EC)", 105506000, 0},
         {"E", "thm(US)", 105480400, 0},
         {"E", "thm(UK)", 105505585.262, 0},
+        {"E", "Btu(ISO)", 1055.06, 0},
+        {"E", "th", 4185800, 0},
         {"E", "tTNT", 4184000000, 0},
-        {"E", "L\xFA" "atm", 101.325, 0},
+        {"E", "L\xF9" "atm", 101.325, 0},
         {"P", "hp", 745.69987158227022, 0},
         {"P", "PS", 735.49875, 0},
         {"P", "hp(E)", 746, 0},
+        {"P", "hp(S)", 9809.5, 0},
         {"P", "Btu/h", 0.293071070172222222222222222222, 0},
         {"P", "TR", 3516.85284206666666666666666667, 0},
         {"f", "rpm", 0.0166666666666666666666666666667, 0},
@@ -160,18 +163,18 @@ TEST_F(ShippedFactors, EveryKeyUnitIsItsExactDefinitionRoundedOnce)
         {"Info", "B", 8, 0},
         {"Info", "KiB", 8192, 0},
         {"Info", "YiB", 9671406556917033397649408.0, 0},
-        {"Dm", "lb/ft3", 16.0184633739601395796550706546, 0},
+        {"Dm", "lb/cu ft", 16.0184633739601395796550706546, 0},
         {"Dm", "lb/gal", 119.826427316896628543913255806, 0},
         {"\xE6", "P", 0.1, 0},
-        {"\xE6", "lbf\xFAs/ft\xFD", 47.8802589803358426161296767038, 0},
-        {"\xE6", "lb/(ft\xFAs)", 1.48816394356955380577427821522, 0},
+        {"\xE6", "lbf\xF9s/ft\xFD", 47.8802589803358426161296767038, 0},
+        {"\xE6", "lb/(ft\xF9s)", 1.48816394356955380577427821522, 0},
         {"Kv", "St", 0.0001, 0},
-        {"\xE7", "lbf\xFA" "ft", 1.3558179483314004, 0},
-        {"\xE7", "lbf\xFAin", 0.1129848290276167, 0},
+        {"\xE7", "lbf\xF9" "ft", 1.3558179483314004, 0},
+        {"\xE7", "lbf\xF9in", 0.1129848290276167, 0},
         {"Fc", "L/100km", 0.00000001, 0},
         {"Fe", "mpg", 425143.707430272003401149659442, 0},
         {"Fe", "mpg(UK)", 354006.189934647136330341018326, 0},
-        {"cp", "Btu/(lb\xFA\xF8" "F)", 4186.8, 0},
+        {"cp", "Btu/(lb\xF9\xF8" "F)", 4186.8, 0},
         {"e", "Btu/lb", 2326, 0},
     };
     for (const Row &row : rows)
@@ -192,14 +195,14 @@ TEST_F(ShippedFactors, PrefixesOnlyWhereSIPracticeAllowsThem)
         {"\xE9", "K", true},       {"n", "mol", true},         {"Iv", "cd", true},
         {"\xE0", "rad", true},     {"V", "L", true},           {"E", "J", true},
         {"E", "eV", true},         {"E", "Wh", true},          {"E", "cal_th", true},
-        {"E", "cal_IT", true},     {"E", "cal_15", true},      {"p", "Pa", true},
+        {"E", "cal_IT", true},     {"E", "cal_15\xF8" "C", true},      {"p", "Pa", true},
         {"p", "bar", true},        {"p", "Torr", true},        {"Ac", "Ci", true},
         {"Hd", "rem", true},       {"\xE6", "P", true},        {"Kv", "St", true},
         {"a", "Gal", true},        {"P", "W", true},           {"Info", "B", true},
         {"M", "kg", false},        {"M", "t", false},          {"T", "min", false},
         {"T", "h", false},         {"T", "d", false},          {"\xE0", "\xF8", false},
         {"\xE9", "\xF8" "C", false}, {"\xE9", "\xF8" "F", false}, {"A", "m\xFD", false},
-        {"V", "m3", false},        {"L", "ft", false},         {"L", "in", false},
+        {"V", "cu m", false},        {"L", "ft", false},         {"L", "in", false},
         {"L", "mi", false},        {"L", "NM", false},         {"M", "lb", false},
         {"M", "oz", false},        {"V", "gal", false},        {"V", "gal(UK)", false},
         {"V", "pt", false},        {"E", "Btu_IT", false},     {"E", "Cal", false},
@@ -212,6 +215,25 @@ TEST_F(ShippedFactors, PrefixesOnlyWhereSIPracticeAllowsThem)
         const Unit *u = UnitOf(row.type, row.symbol);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->noPrefix == 0, row.prefixes);
+    }
+}
+
+// Labels join factors with the multiplication dot 0xF9, so a symbol written with the middle
+// dot 0xFA would show a second kind of dot on one line; and a symbol that ends in a digit
+// runs into the exponent digits after it (a year of 365 days squared would read y3652).
+TEST_F(ShippedFactors, SymbolsUseTheLabelDotAndEndInNoDigit)
+{
+    for (int16_t t = 0; t < cat.typeCount; t++)
+    {
+        const QuantityType &q = cat.types[t];
+        SCOPED_TRACE(q.symbol);
+        for (int16_t i = 0; i < q.unitCount; i++)
+        {
+            std::string symbol = q.units[i].symbol;
+            EXPECT_EQ(symbol.find('\xFA'), std::string::npos) << symbol;
+            ASSERT_FALSE(symbol.empty());
+            EXPECT_FALSE(symbol.back() >= '0' && symbol.back() <= '9') << symbol;
+        }
     }
 }
 
