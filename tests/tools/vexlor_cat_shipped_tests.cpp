@@ -21,11 +21,11 @@ int ExitCode(const std::string &command)
 
 TEST_F(ShippedCatalogue, ChecksCleanAndIsLargeEnough)
 {
-    EXPECT_GE(cat.typeCount, 50);
+    EXPECT_GE(cat.typeCount, 90);
     long units = 0;
     for (int16_t t = 0; t < cat.typeCount; t++)
         units += cat.types[t].unitCount;
-    EXPECT_GE(units, 600);
+    EXPECT_GE(units, 900);
     ASSERT_EQ(cat.prefixCount, 24);
     EXPECT_STREQ(cat.prefixes[0].symbol, "Q");
     EXPECT_EQ(cat.prefixes[0].factor, 1e30);
@@ -75,6 +75,8 @@ TEST_F(ShippedCatalogue, KeyUnitsCarryTheirDefinitions)
         {"V", "gal", 0.003785411784, 0, 1},
         {"V", "L", 1e-3, 0, 0},
         {"E", "Btu_IT", 1055.05585262, 0, 1},
+        {"Info", "B", 8, 0, 1},
+        {"Info", "bit", 1, 0, 1},
         {"p", "psi", 6894.757293168361336722673445, 0, 1},
     };
     for (const Row &row : rows)
