@@ -33,8 +33,7 @@ trap cleanup EXIT
 seed() {
   case $1 in
     fuzz_load_catalogue) find "$here/corpus" -maxdepth 1 -type f ;;
-    fuzz_bmp) find "$here/corpus/bmp" "$root/resources/bitmaps" -maxdepth 1 -type f -name '*.bmp'
-              echo "$root/resources/pointers/1.bmp" ;;
+    fuzz_bmp) find "$here/corpus/bmp" "$root/resources/bitmaps" -maxdepth 1 -type f -name '*.bmp' ;;
     fuzz_help) find "$here/corpus/help" -maxdepth 1 -type f
                echo "$root/resources/help/VEXLOR.HLP" ;;
   esac

@@ -8,7 +8,8 @@
 
 struct GPIBITMAP
 {
-    GPIBMPIMAGE image;
+    GPIBMPIMAGE              image;   // the picture drawn and measured
+    std::vector<GPIBMPIMAGE> sizes;   // an icon's pictures, image among them; else empty
 };
 
 // Never destroyed: objects still held at exit (a picture kept for the life of the
@@ -37,6 +38,45 @@ HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size)
         return NULLHANDLE;
     }
     return BmAdopt(bm);
+}
+
+HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size)
+{
+    GPIBITMAP *bm = new GPIBITMAP();
+    if (GpiDecodeIcon(data, size, &bm->sizes) != 0)
+    {
+        delete bm;
+        return NULLHANDLE;
+    }
+    const GPIBMPIMAGE *largest = &bm->sizes[0];
+    for (const GPIBMPIMAGE &img : bm->sizes)
+        if ((int64_t)img.width * img.height > (int64_t)largest->width * largest->height)
+            largest = &img;
+    bm->image = *largest;
+    return BmAdopt(bm);
+}
+
+LONG GpiBitmapImageCount(HBITMAP hbm)
+{
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    return !bm ? 0 : bm->sizes.empty() ? 1 : (LONG)bm->sizes.size();
+}
+
+const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, LONG *width, LONG *height)
+{
+    GPIBITMAP *bm = BmFromHandle(hbm);
+    const GPIBMPIMAGE *img = nullptr;
+    if (bm && bm->sizes.empty() && index == 0)
+        img = &bm->image;
+    else if (bm && index >= 0 && (size_t)index < bm->sizes.size())
+        img = &bm->sizes[(size_t)index];
+    if (alpha)
+        *alpha = img && !img->alpha.empty() ? img->alpha.data() : nullptr;
+    if (width)
+        *width = img ? img->width : 0;
+    if (height)
+        *height = img ? img->height : 0;
+    return img ? img->pixels.data() : nullptr;
 }
 
 const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height)

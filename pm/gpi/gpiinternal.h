@@ -40,6 +40,14 @@ BOOL GpiIsValidPS(HPS hps);
 HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size);
 // The decoded pixels (0x00RRGGBB, top row first, width*height) of a bitmap; null when invalid.
 const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height);
+// Decodes an icon file into one bitmap: its largest size is the bitmap's picture, and every
+// size stays with it for GpiBitmapImage; 0 when malformed.
+HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size);
+// The pictures a bitmap holds: an icon's sizes in its file's order, else its one picture.
+LONG GpiBitmapImageCount(HBITMAP hbm);
+// Picture index of them (0 .. count - 1): pixels as GpiBitmapPixels gives them, *alpha the
+// per-pixel alpha or null for an opaque picture; null when hbm or index is invalid.
+const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, LONG *width, LONG *height);
 
 // ---- palette
 uint32_t GpiColorToRGB(LONG clr);           // CLR_ index to 0x00RRGGBB; unknown indices give black
@@ -138,6 +146,13 @@ struct GPIBMPIMAGE              // a decoded BMP picture
     USHORT                bitCount;   // bits per pixel as stored in the file
     std::vector<uint32_t> pixels;     // 0x00RRGGBB, width * height, rows top first
     std::vector<uint8_t>  bits;       // 1-bit pictures: each pixel's bit (0 or 1); else empty
+    std::vector<uint8_t>  alpha;      // 0 (clear) .. 255 (opaque) per pixel, rows top first;
+                                      //   empty for a picture without transparency
 };
 // Decodes the bytes of a BMP file; 0 on success. Never reads outside data[0..size).
 int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out);
+
+// ---- icodecode.cpp
+// Decodes the bytes of an icon file (one design at several sizes) into its pictures, in the
+// file's order, each with its alpha; 0 on success. Never reads outside data[0..size).
+int GpiDecodeIcon(const unsigned char *data, size_t size, std::vector<GPIBMPIMAGE> *out);

@@ -50,6 +50,13 @@ enum PMSURFACEKIND
     PMSK_POPUP  = 1,            // menus, list pickers, splash: no task-bar entry, stays on top
 };
 
+struct PMICONIMAGE              // one size of a window's icon
+{
+    const uint32_t *argb;       // 0xAARRGGBB, straight alpha (0 clear), rows top first
+    int32_t         width;
+    int32_t         height;
+};
+
 struct PMBACKEND
 {
     const char *name;                                           // "headless", "sdl"
@@ -74,7 +81,8 @@ struct PMBACKEND
     void (*present)(PMSURFACE s, const uint32_t *pixels, int32_t stride,
                     int32_t x, int32_t y, int32_t width, int32_t height);
     void (*setTitle)(PMSURFACE s, const char *utf8);
-    void (*setIcon)(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height);  // rows top first
+    // The window's icon: one design at count sizes, for the desktop to choose from.
+    void (*setIcon)(PMSURFACE s, const PMICONIMAGE *images, int32_t count);
 
     // Waits at most timeoutMs (-1: without limit, 0: do not wait) for one event.
     // Returns 1 and fills ev, or 0 when the time ran out.

@@ -26,6 +26,10 @@ uint32_t    HeadlessAlarmCount(void);                // alarms sounded since sta
 const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *height);
 int  HeadlessSurfaceVisible(PMSURFACE s);
 const char *HeadlessSurfaceTitle(PMSURFACE s);
+// The surface's icon as last set: its number of sizes, and one of them (ARGB, rows top first;
+// null when the index is out of range).
+int32_t         HeadlessSurfaceIconCount(PMSURFACE s);
+const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, int32_t *height);
 // PNG snapshots: one surface, or the whole desktop with the visible surfaces in z-order.
 // 0 on success.
 int  HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath);

@@ -32,7 +32,8 @@ typedef struct _RESTEXT         // one string or message table entry
     PCSZ  text;                 // code page 437
 } RESTEXT;
 
-typedef struct _RESBINARY       // a bitmap or pointer: the bytes of a BMP file
+typedef struct _RESBINARY       // a bitmap: the bytes of a BMP file; a pointer: of an icon
+                                // file (several sizes with transparency) or a BMP file
 {
     ULONG                id;
     const unsigned char *data;
@@ -58,7 +59,7 @@ typedef struct _PMRESOURCES
     const RESTEXT      *messages;    LONG cMessages;
     const RESDIALOG    *dialogs;     LONG cDialogs;
     const RESBINARY    *bitmaps;     LONG cBitmaps;
-    const RESBINARY    *pointers;    LONG cPointers;   // 32 by 32 icons
+    const RESBINARY    *pointers;    LONG cPointers;   // icons
     const RESHELPTABLE *helpTables;  LONG cHelpTables;
 } PMRESOURCES;
 

@@ -249,14 +249,29 @@ static void FrmSetIcon(HWND hwnd, HPOINTER icon)
         return;
     f->icon = icon;
     const PMBACKEND *be = PmBackend();
-    LONG w = 0, h = 0;
-    const uint32_t *px = icon ? GpiBitmapPixels((HBITMAP)icon, &w, &h) : nullptr;
-    if (!be || !f->surface || !be->setIcon || !px || w <= 0 || h <= 0)
+    if (!be || !f->surface || !be->setIcon || !icon)
         return;
-    std::vector<uint32_t> argb((size_t)w * (size_t)h);
-    for (size_t i = 0; i < argb.size(); ++i)
-        argb[i] = 0xFF000000u | (px[i] & 0x00FFFFFFu);
-    be->setIcon(f->surface, argb.data(), w, h);
+    // Every size the pointer holds goes to the desktop, each with its transparency; a
+    // picture without it is opaque.
+    LONG count = GpiBitmapImageCount((HBITMAP)icon);
+    std::vector<std::vector<uint32_t>> argb;
+    std::vector<PMICONIMAGE> images;
+    for (LONG i = 0; i < count; i++)
+    {
+        const uint8_t *alpha = nullptr;
+        LONG w = 0, h = 0;
+        const uint32_t *px = GpiBitmapImage((HBITMAP)icon, i, &alpha, &w, &h);
+        if (!px || w <= 0 || h <= 0)
+            continue;
+        std::vector<uint32_t> &out = argb.emplace_back((size_t)w * (size_t)h);
+        for (size_t p = 0; p < out.size(); ++p)
+            out[p] = ((uint32_t)(alpha ? alpha[p] : 0xFF) << 24) | (px[p] & 0x00FFFFFFu);
+        images.push_back({nullptr, w, h});
+    }
+    for (size_t i = 0; i < images.size(); ++i)
+        images[i].argb = argb[i].data();
+    if (!images.empty())
+        be->setIcon(f->surface, images.data(), (int32_t)images.size());
 }
 
 static MRESULT FrmSysCommand(HWND hwnd, USHORT cmd)

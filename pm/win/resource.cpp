@@ -89,7 +89,8 @@ LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
                  : ResLoadText(nullptr, 0, hmod, id, cchMax, pchBuffer);
 }
 
-// A pointer is a bitmap of the graphics layer; its handle serves as the HPOINTER.
+// A pointer is a bitmap of the graphics layer; its handle serves as the HPOINTER. The
+// resource is an icon file (the design at several sizes, with transparency) or a BMP file.
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres)
 {
     if (!PmIsInitialized() || hmod != NULLHANDLE)
@@ -97,7 +98,9 @@ HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres)
     const RESBINARY *r = PmFindPointer(idres);
     if (!r || !r->data)
         return NULLHANDLE;
-    return (HPOINTER)GpiCreateBitmapFromBmp(r->data, r->size);
+    if (r->size >= 2 && r->data[0] == 'B' && r->data[1] == 'M')
+        return (HPOINTER)GpiCreateBitmapFromBmp(r->data, r->size);
+    return (HPOINTER)GpiCreateBitmapFromIcon(r->data, r->size);
 }
 
 BOOL WinDestroyPointer(HPOINTER hptr)

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+struct HLICON                   // one size of a surface's icon
+{
+    std::vector<uint32_t> argb;       // rows top first, width apart
+    int32_t               width;
+    int32_t               height;
+};
+
 struct HLSURFACE
 {
     PMSURFACE             id;         // never reused within a process
@@ -25,6 +32,7 @@ struct HLSURFACE
     PMSURFACE             owner;      // kept below this surface; 0 none
     std::string           title;      // UTF-8
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
+    std::vector<HLICON>   icons;      // the icon's sizes as last set; empty for none
 };
 
 static const uint32_t HL_DESKTOP_COLOR = 0x3A6E8C;
@@ -139,6 +147,24 @@ const char *HeadlessSurfaceTitle(PMSURFACE s)
 {
     HLSURFACE *p = HlFind(s);
     return p ? p->title.c_str() : nullptr;
+}
+
+int32_t HeadlessSurfaceIconCount(PMSURFACE s)
+{
+    HLSURFACE *p = HlFind(s);
+    return p ? (int32_t)p->icons.size() : 0;
+}
+
+const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, int32_t *height)
+{
+    HLSURFACE *p = HlFind(s);
+    bool ok = p && index >= 0 && (size_t)index < p->icons.size();
+    const HLICON *icon = ok ? &p->icons[(size_t)index] : nullptr;
+    if (width)
+        *width = icon ? icon->width : 0;
+    if (height)
+        *height = icon ? icon->height : 0;
+    return icon ? icon->argb.data() : nullptr;
 }
 
 int HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath)
@@ -344,8 +370,20 @@ static void HlSetTitle(PMSURFACE s, const char *utf8)
         p->title = utf8 ? utf8 : "";
 }
 
-static void HlSetIcon(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height)
+static void HlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
 {
+    HLSURFACE *p = HlFind(s);
+    if (!p || !images || count < 0)
+        return;
+    p->icons.clear();
+    for (int32_t i = 0; i < count; i++)
+    {
+        const PMICONIMAGE &im = images[i];
+        if (!im.argb || im.width <= 0 || im.height <= 0)
+            continue;
+        p->icons.push_back({std::vector<uint32_t>(im.argb, im.argb + (size_t)im.width * (size_t)im.height),
+                            im.width, im.height});
+    }
 }
 
 // The topmost visible surface at a desktop point, 0 none.

@@ -211,9 +211,14 @@ static void SdlDesktopSize(int32_t *width, int32_t *height)
 
 static void SdlApplyIcon(SDLSURFACE *p)
 {
-    if (!p->window || p->icon.empty())
+    if (!p->window || p->icons.empty() || SdlSetX11Icon(p->window, p->icons))
         return;
-    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(p->icon.data(), p->iconW, p->iconH, 32, p->iconW * 4,
+    // SDL takes one picture: the largest, for the desktop to reduce as it needs
+    SDLICON *best = &p->icons[0];
+    for (SDLICON &i : p->icons)
+        if (i.width * i.height > best->width * best->height)
+            best = &i;
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(best->argb.data(), best->width, best->height, 32, best->width * 4,
                                                  0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
     if (!icon)
         return;
@@ -443,14 +448,17 @@ static void SdlSetTitle(PMSURFACE s, const char *utf8)
         SDL_SetWindowTitle(p->window, p->title.c_str());
 }
 
-static void SdlSetIcon(PMSURFACE s, const uint32_t *argb, int32_t width, int32_t height)
+static void SdlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (!p || !argb || width <= 0 || height <= 0)
+    if (!p || !images)
         return;
-    p->icon.assign(argb, argb + (size_t)width * (size_t)height);
-    p->iconW = width;
-    p->iconH = height;
+    p->icons.clear();
+    for (int32_t i = 0; i < count; i++)
+        if (images[i].argb && images[i].width > 0 && images[i].height > 0)
+            p->icons.push_back({std::vector<uint32_t>(images[i].argb, images[i].argb + (size_t)images[i].width *
+                                                                                      (size_t)images[i].height),
+                                images[i].width, images[i].height});
     SdlApplyIcon(p);
 }
 

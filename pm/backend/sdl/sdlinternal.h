@@ -10,14 +10,20 @@
 
 #include "pmbackend.h"
 
+struct SDLICON                  // one size of a window's icon
+{
+    std::vector<uint32_t> argb;       // 0xAARRGGBB, rows top first, width apart
+    int32_t               width;
+    int32_t               height;
+};
+
 struct SDLSURFACE
 {
     PMSURFACE             id;         // never reused within a process
     SDL_Window           *window;     // made when first shown (pop-ups may never be); null before
     Uint32                windowId;   // SDL's id of window; 0 before it exists
     std::string           title;      // UTF-8, kept for the window yet to be made
-    std::vector<uint32_t> icon;       // ARGB rows top first, iconW by iconH; empty for none
-    int32_t               iconW, iconH;
+    std::vector<SDLICON>  icons;      // the icon at each size it comes in; empty for none
     PMSURFACE             owner;      // kept below this surface; 0 none
     int32_t               sdlX, sdlY; // top left corner on the screen, as last placed or reported
     int32_t               streamX;    // top left corner as the event stream last announced it:
@@ -59,6 +65,10 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 // window destroyed while a message to it was on its way) from ending the process. Called
 // once, before SDL starts.
 void SdlGuardDisplayErrors(void);
+
+// On X11, gives the window every size of its icon (_NET_WM_ICON, with their alpha), which
+// SDL cannot: it hands the desktop one picture. False elsewhere, or when that failed.
+bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 
 // ---- sdlinput.cpp
 void SdlInputReset(void);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #endif
 
@@ -91,5 +92,55 @@ void SdlGuardDisplayErrors(void)
     if (set)
         SdlPreviousXErrorHandler = set(SdlXError);
     // the library stays loaded: the handler must stay callable for the life of the process
+#endif
+}
+
+// The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
+// its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
+// and draw it with its transparency. Xlib is reached as SDL reaches it, through the library
+// SDL's X11 video has loaded.
+bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || icons.empty() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return false;
+    typedef Atom (*InternAtomFn)(Display *, const char *, Bool);
+    typedef int (*ChangePropertyFn)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
+    typedef int (*FlushFn)(Display *);
+    InternAtomFn internAtom = (InternAtomFn)dlsym(xlib, "XInternAtom");
+    ChangePropertyFn changeProperty = (ChangePropertyFn)dlsym(xlib, "XChangeProperty");
+    FlushFn flush = (FlushFn)dlsym(xlib, "XFlush");
+    bool done = false;
+    if (internAtom && changeProperty && flush)
+    {
+        // Format 32 properties travel as longs in the client, whatever their size.
+        std::vector<long> data;
+        for (const SDLICON &i : icons)
+        {
+            data.push_back(i.width);
+            data.push_back(i.height);
+            for (uint32_t px : i.argb)
+                data.push_back((long)px);
+        }
+        Display *display = info.info.x11.display;
+        Atom netWmIcon = internAtom(display, "_NET_WM_ICON", False);
+        if (netWmIcon != None)
+        {
+            changeProperty(display, info.info.x11.window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                           (const unsigned char *)data.data(), (int)(data.size()));
+            flush(display);
+            done = true;
+        }
+    }
+    dlclose(xlib);
+    return done;
+#else
+    (void)window; (void)icons;
+    return false;
 #endif
 }
