@@ -2,8 +2,11 @@
 // and the picture kept for the process.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
+#include "gpiinternal.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "splash.h"
@@ -90,6 +93,44 @@ TEST_F(SplashTest, PictureIsScaledByAPowerOfTwoAndCentred)
         EXPECT_EQ(SplashPictureHeader.cx, 420);
         EXPECT_EQ(SplashPictureHeader.cy, 390);
     }
+}
+
+// The picture as stored: 420 by 390, 8 bits a pixel run-length encoded, 16 palette entries
+// of which four are used, and those four (black, grey, blue, white) are what it shows: the
+// black ground, the blue emblem, the white lettering and its grey shadow.
+TEST_F(SplashTest, ThePictureIsRle8InFourColoursOfSixteen)
+{
+    const RESBINARY *res = nullptr;
+    for (LONG i = 0; i < VexlorResources.cBitmaps; i++)
+        if (VexlorResources.bitmaps[i].id == BMP_SPLASH)
+            res = &VexlorResources.bitmaps[i];
+    ASSERT_NE(res, nullptr);
+    ASSERT_GE(res->size, 54u + 64u);
+    auto u16 = [&](size_t at) { return (uint32_t)res->data[at] | ((uint32_t)res->data[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    EXPECT_EQ(u32(18), 420u);
+    EXPECT_EQ(u32(22), 390u);
+    EXPECT_EQ(u16(28), 8u) << "bits per pixel";
+    EXPECT_EQ(u32(30), 1u) << "RLE8";
+    EXPECT_EQ(u32(46), 16u) << "palette entries";
+    EXPECT_EQ(u32(50), 4u) << "entries used";
+
+    SplashDesktop desktop(640, 480);
+    HBITMAP bm = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, BMP_SPLASH, 0, 0);
+    ASSERT_NE(bm, NULLHANDLE);
+    LONG w = 0, h = 0;
+    const uint32_t *px = GpiBitmapPixels(bm, &w, &h);
+    ASSERT_NE(px, nullptr);
+    std::map<uint32_t, size_t> count;
+    for (size_t i = 0; i < (size_t)w * (size_t)h; i++)
+        count[px[i]]++;
+    const uint32_t black = 0x000000, grey = 0x808080, blue = 0x2060D0, white = 0xFFFFFF;
+    EXPECT_EQ(count.size(), 4u);
+    for (uint32_t c : {black, grey, blue, white})
+        EXPECT_GT(count[c], 0u) << std::hex << c;
+    EXPECT_GT(count[black], count[blue]) << "on black";
+    EXPECT_EQ(px[0], black);
+    GpiDeleteBitmap(bm);
 }
 
 TEST_F(SplashTest, TheBoxClosesOnItsTimerClickEnterAndEsc)
