@@ -6,7 +6,8 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
             libpng-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_pkgs=(clang xvfb xauth x11-utils x11-apps xdotool xclip imagemagick units)
+test_pkgs=(clang xvfb xauth x11-utils x11-apps xdotool xclip imagemagick units
+           desktop-file-utils appstream lintian man-db dpkg-dev file)
 bench_pkgs=(units hyperfine valgrind)
 
 want=()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# An installed tree moved to another prefix still runs: the converter started from an
+# empty folder reads the catalogue from its own data directory; with no catalogue in either
+# place it stops with a message that names both.
+# Usage: install_relocated_test.sh BUILD_DIR
+set -euo pipefail
+BUILD=$1
+source "$(dirname "$0")/installlib.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+install_into "$BUILD" "$work/first"
+mv "$work/first" "$work/moved"
+p=$work/moved
+mkdir "$work/empty"
+cd "$work/empty"
+
+got=$(drive_start_pair "$p/bin/vexlor-drive" -) ||
+  { cat "$work/drive.err" >&2; fail "started from an empty folder, the moved program did not run"; }
+[[ $got == 0.27777777777777* ]] || fail "the start selection converts to '$got', expected 0.2777..."
+[[ -z $(ls -A .) ]] || fail "the program wrote into the current folder: $(ls -A .)"
+
+rm "$p/$DATA_SUBDIR/Vexlor.Dta"
+set +e
+drive_start_pair "$p/bin/vexlor-drive" - >/dev/null
+set -e
+msg=$(cat "$work/drive.err")
+[[ $msg == *"$work/empty"* ]] || fail "the message does not name the current folder: $msg"
+[[ $msg == *"$p/$DATA_SUBDIR"* || $msg == *"$p/bin/../$DATA_SUBDIR"* ]] ||
+  fail "the message does not name the data directory: $msg"
+echo "moved installed tree: passed"
