@@ -1,5 +1,3 @@
 # The conversion update, run on every keystroke in the source field.
-if(TARGET convert)
-  vexlor_bench(update_conversion SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/update_conversion.cpp
-               LIBS convert catalogue)
-endif()
+vexlor_bench(update_conversion SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/update_conversion.cpp
+             LIBS convert catalogue)

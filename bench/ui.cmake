@@ -1,5 +1,3 @@
 # The user interface: opening the list picker on large requests, headless.
-if(TARGET vexlor_ui AND TARGET vexlor_resources AND TARGET pm_headless)
-  vexlor_bench(open_picker SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/open_picker.cpp
-               LIBS vexlor_ui vexlor_resources convert catalogue pm_core pm_headless)
-endif()
+vexlor_bench(open_picker SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/open_picker.cpp
+             LIBS vexlor_ui vexlor_resources convert catalogue pm_core pm_headless)
