@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of the window system on a real X server.
-# Usage: bench/startup_sdl.sh [BUILD_DIR] [RUNS]     (default build/release, 20 runs)
+# Usage: bench/startup_sdl.sh [BUILD_DIR] [RUNS]     (default build/bench, 20 runs)
 # Times process start to first frame presented for `pmdemo --exit-after-first-frame` and for
 # bench_bare_sdl (one SDL window of the same size, one frame), alternating the two in one
 # Xvfb session; prints both medians and their ratio; then leaves pmdemo idle for 5 s and reads
 # the processor time it used from /proc.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build/release}
+build=${1:-$here/../build/bench}
 runs=${2:-20}
 
 if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
@@ -17,7 +17,7 @@ fi
 pmdemo=$build/tools/pmdemo
 bare=$build/bench/bench_bare_sdl
 for p in "$pmdemo" "$bare"; do
-  [[ -x $p ]] || { echo "startup_sdl.sh: $p is not built (cmake --build --preset release)" >&2; exit 1; }
+  [[ -x $p ]] || { echo "startup_sdl.sh: $p is not built (cmake --preset bench && cmake --build --preset bench)" >&2; exit 1; }
 done
 
 # one run: milliseconds from start to exit, to 0.01 ms

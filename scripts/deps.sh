@@ -4,11 +4,13 @@
 # A second run finds everything installed and installs nothing.
 set -euo pipefail
 
+# build: what the program and its tools need (the release preset); test: the test
+# libraries and the tools the tests run; bench: the benchmark library and comparisons.
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
-            libpng-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_pkgs=(clang xvfb xauth x11-utils x11-apps xdotool xclip imagemagick units
-           desktop-file-utils appstream lintian man-db dpkg-dev file)
-bench_pkgs=(units hyperfine valgrind)
+            libpng-dev fonts-dejavu-core)
+test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
+           imagemagick units desktop-file-utils appstream lintian man-db dpkg-dev file)
+bench_pkgs=(libbenchmark-dev units hyperfine valgrind)
 
 want=()
 for group in "$@"; do
