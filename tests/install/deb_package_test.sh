@@ -55,4 +55,9 @@ dpkg-deb -x "$deb" "$work/x"
 got=$(drive_start_pair "$work/x/usr/bin/vexlor-drive" "$work/x/usr/$DATA_SUBDIR") ||
   { cat "$work/drive.err" >&2; fail "vexlor-drive of the package did not run on its data directory"; }
 [[ $got == 0.27777777777777* ]] || fail "the start selection converts to '$got', expected 0.2777..."
+# vexlor-convert from a folder without a catalogue reads the package's data directory
+mkdir "$work/empty"
+got=$(cd "$work/empty" && "$work/x/usr/bin/vexlor-convert" 1 km/h m/s 2>&1) ||
+  fail "vexlor-convert of the package from an empty folder: $got"
+[[ $got == 0.2777777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
 echo "Debian package $(basename "$deb"): passed"

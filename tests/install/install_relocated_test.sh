@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# An installed tree moved to another prefix still runs: the converter started from an
-# empty folder reads the catalogue from its own data directory; with no catalogue in either
-# place it stops with a message that names both.
+# An installed tree moved to another prefix still runs: vexlor-convert and the converter
+# started from an empty folder read the catalogue from their own data directory; with no
+# catalogue in either place the converter stops with a message that names both.
 # Usage: install_relocated_test.sh BUILD_DIR
 set -euo pipefail
 BUILD=$1
@@ -14,6 +14,8 @@ p=$work/moved
 mkdir "$work/empty"
 cd "$work/empty"
 
+got=$("$p/bin/vexlor-convert" 1 km/h m/s 2>&1) || fail "vexlor-convert from an empty folder: $got"
+[[ $got == 0.2777777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
 got=$(drive_start_pair "$p/bin/vexlor-drive" -) ||
   { cat "$work/drive.err" >&2; fail "started from an empty folder, the moved program did not run"; }
 [[ $got == 0.27777777777777* ]] || fail "the start selection converts to '$got', expected 0.2777..."
