@@ -101,6 +101,15 @@ bool  PmQuitPending(void);                       // a WM_QUIT waits in the queue
 // input) rather than from WinSendMsg.
 bool  PmCurrentMessagePosted(HWND hwnd, ULONG msg);
 
+// ---- position.cpp
+// Moves a frame of cx by cy at (*x, *y) the least distance that puts it wholly on a desktop
+// of desktopCx by desktopCy; a frame larger than the desktop gets its top left corner (the
+// title bar's system-menu end) on it. A frame that fits where it is stays there.
+void  PmPlaceOnDesktop(LONG desktopCx, LONG desktopCy, LONG cx, LONG cy, LONG *x, LONG *y);
+// Applies PmPlaceOnDesktop to a top-level frame's position (the record only; the caller
+// moves the surface). Other windows are left alone.
+void  PmKeepOnDesktop(PMWND *w);
+
 // ---- input.cpp
 // Turns one backend event into messages (queued) and state changes (activation, pointer).
 void  PmTranslateEvent(const PMEVENT *ev);

@@ -332,3 +332,53 @@ TEST_F(WinFrame, SystemMenuOffersRestoreOrMinimizeToSuitTheState)
         EXPECT_FALSE(disabled(SC_CLOSE));
     }
 }
+
+// A frame shown partly off the 640 by 480 desktop is moved on to it; one larger than the
+// desktop keeps its title bar (the top left corner) on it; one that fits keeps its place.
+// The same holds for a frame created hidden and shown later and for one created visible.
+TEST_F(WinFrame, AFrameIsShownOnTheDesktop)
+{
+    struct Row { const char *name; LONG x, y, cx, cy; LONG wantX, wantY; } rows[] = {
+        {"fits: stays", 64, 64, 200, 150, 64, 64},
+        {"touches every edge: stays", 0, 0, 640, 480, 0, 0},
+        {"off the top", 64, 400, 200, 150, 64, 330},
+        {"off the right", 500, 64, 200, 150, 440, 64},
+        {"off the left and bottom", -30, -20, 200, 150, 0, 0},
+        {"taller than the desktop: the top edge on it", 64, 64, 200, 600, 64, -120},
+        {"wider than the desktop: the left edge on it", 64, 64, 700, 150, 0, 64},
+    };
+    for (const Row &r : rows)
+    {
+        for (bool createdVisible : {false, true})
+        {
+            SCOPED_TRACE(std::string(r.name) + (createdVisible ? ", created visible" : ", shown later"));
+            ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+            HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Title", (createdVisible ? WS_VISIBLE : 0) | FS_DLGBORDER,
+                                     r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1, &fcf, nullptr);
+            ASSERT_NE(f, 0u);
+            SWP swp;
+            if (!createdVisible)
+            {
+                WinQueryWindowPos(f, &swp);
+                EXPECT_EQ(swp.x, r.x) << "a hidden frame is not moved";
+                WinShowWindow(f, TRUE);
+            }
+            PmDriveRunUntilIdle();
+            WinQueryWindowPos(f, &swp);
+            EXPECT_EQ(swp.x, r.wantX);
+            EXPECT_EQ(swp.y, r.wantY);
+            WinDestroyWindow(f);
+        }
+    }
+}
+
+// A frame the user drags partly off the desktop stays where it was dragged.
+TEST_F(WinFrame, AShownFrameMovedOffTheDesktopStaysThere)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR, 100, 100, 200, 150);
+    WinSetWindowPos(f, NULLHANDLE, 560, -50, 0, 0, SWP_MOVE);
+    SWP swp;
+    WinQueryWindowPos(f, &swp);
+    EXPECT_EQ(swp.x, 560);
+    EXPECT_EQ(swp.y, -50);
+}
