@@ -17,6 +17,7 @@ static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pi
 static SDL_threadID        SdlMainThread;  // the thread that runs the window system
 static bool                SdlRepresentDue;    // some surface waits to be shown again
 static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
+static int                 SdlDisplayEvent;    // SDLDE_ kind of the display event SDL handles now
 
 struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
 {
@@ -32,6 +33,7 @@ void SdlInputReset(void)
     SdlPending.clear();
     SdlRepresentDue = false;
     SdlRefocusDue = false;
+    SdlDisplayEvent = SDLDE_UNKNOWN;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
@@ -289,6 +291,11 @@ static void SdlTranslateKey(const SDL_KeyboardEvent *k)
     ev.ch = SdlShortcutChar(&k->keysym);
     ev.mods = SdlMods(k->keysym.mod);
     ev.repeat = k->repeat ? 1 : 0;
+    // A press SDL makes up when a window gains the focus (the display's event behind it is
+    // the focus change, not a key) is a key the user holds since before: reported as held,
+    // so that the Alt of Alt+Space reaching the menu it opened does not close it again.
+    if (k->type == SDL_KEYDOWN && SdlDisplayEvent == SDLDE_OTHER)
+        ev.repeat = 1;
     // plain character keys arrive as text
     if (ev.vk || ev.ch)
         SdlPush(ev);
@@ -381,6 +388,7 @@ static void SdlTranslate(const SDL_Event *e)
         break;
     case SDL_SYSWMEVENT:
     {
+        SdlDisplayEvent = SdlDisplayEventKind(e);
         SdlNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;

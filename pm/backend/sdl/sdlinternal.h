@@ -61,6 +61,13 @@ void SdlWatchDisplayEvents(void);
 // will drop; gives the window, the position in it and SDL's button number.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button);
 
+// What the display's own event behind a window-system message is: a key press or release,
+// another event, or unknown (no X11 message). SDL reports a key press of its own making,
+// with no key event of the display behind it, for a modifier held down while another
+// window of ours had the focus, when a window gains the focus.
+enum { SDLDE_UNKNOWN, SDLDE_KEY, SDLDE_OTHER };
+int  SdlDisplayEventKind(const SDL_Event *e);
+
 // Keeps display errors about windows that have gone (a clipboard requester that gave up, a
 // window destroyed while a message to it was on its way) from ending the process. Called
 // once, before SDL starts.

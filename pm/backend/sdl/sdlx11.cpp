@@ -56,6 +56,19 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 #endif
 }
 
+int SdlDisplayEventKind(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return SDLDE_UNKNOWN;
+    int type = e->syswm.msg->msg.x11.event.type;
+    return (type == KeyPress || type == KeyRelease) ? SDLDE_KEY : SDLDE_OTHER;
+#else
+    (void)e;
+    return SDLDE_UNKNOWN;
+#endif
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 typedef int (*SdlXErrorHandler)(Display *, XErrorEvent *);
 typedef SdlXErrorHandler (*SdlXSetErrorHandler)(SdlXErrorHandler);
