@@ -7,8 +7,8 @@
 #   altf4      Alt+F4 closes the main window and the program ends with 0
 #   minimise   the system menu's Minimize hides the window and shows its icon; a double
 #              click on the icon brings the window back
-#   scale      with GDK_SCALE=2 the window is twice its size and a click lands on the
-#              control under the pointer
+#   scale      with GDK_SCALE=2, and with the desktop's Xft.dpi at 192, the window is twice
+#              its size and clicks land on the controls under the pointer
 # Usage (under run-xvfb.sh): vexlor_desktop_test.sh CASE VEXLOR RUN_DIR
 set -euo pipefail
 CASE=$1
@@ -125,6 +125,37 @@ altf4)
   start
   xdotool key alt+F4
   finish "Alt+F4"
+  ;;
+scale)
+  # the size at scale 1 first, then at 2 from GDK_SCALE and from the desktop's Xft.dpi
+  start
+  W1=$GW H1=$GH
+  close_by_menu
+  for how in GDK_SCALE=2 Xft.dpi:192; do
+    if [[ $how == GDK_SCALE=* ]]; then
+      start "$how"
+    else
+      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+      start
+    fi
+    (( GW == 2 * W1 && GH == 2 * H1 )) || fail "$how: the window is ${GW}x${GH}, expected twice ${W1}x${H1}"
+    # the source value field, (8,78) size 120x8 in dialog units, and the Copy button,
+    # (110,24) size 20x14: a dialog unit is 2 desktop pixels high, the border 3 pixels
+    du_x() { echo $((GX + 2 * 3 + $1 * (GW - 2 * 6) / 256)); }
+    du_y() { echo $((GY + GH - 2 * 3 - $1 * 2 * 2)); }
+    xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
+    xdotool key --delay 20 ctrl+a
+    xdotool type --delay 20 '2'
+    xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
+    got=
+    for _ in $(seq 1 50); do
+      got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+      [[ "$got" == 0.555555555555555* ]] && break
+      sleep 0.1
+    done
+    [[ "$got" == 0.555555555555555* ]] || fail "$how: Copy after typing 2 gave '$got'"
+    close_by_menu
+  done
   ;;
 *)
   fail "unknown case '$CASE'"

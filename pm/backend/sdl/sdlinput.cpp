@@ -47,8 +47,8 @@ void SdlPointerPos(int32_t *x, int32_t *y)
     {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        px = gx;
-        py = SdlDesktopHeight() - 1 - gy;
+        px = SdlScreenToDesktop(gx);
+        py = SdlDesktopHeight() - 1 - SdlScreenToDesktop(gy);
     }
     if (x)
         *x = px;
@@ -151,31 +151,31 @@ static PMSURFACE SdlSurfaceId(Uint32 windowID)
     return p ? p->id : 0;
 }
 
-// Window coordinates of a mouse event to desktop pixels: the screen position the display
-// gave with it where there is one, else against the window's place as the event stream last
-// announced it.
+// Window coordinates of a mouse event (screen pixels) to desktop pixels: the screen position
+// the display gave with it where there is one, else against the window's place as the event
+// stream last announced it.
 static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
 {
     SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
     int32_t sx, sy;
     if (p && SdlDisplayPointer.valid && SdlDisplayPointer.windowId == windowID)
     {
-        sx = SdlDisplayPointer.rootX;
-        sy = SdlDisplayPointer.rootY;
+        sx = SdlScreenToDesktop(SdlDisplayPointer.rootX);
+        sy = SdlScreenToDesktop(SdlDisplayPointer.rootY);
         ev->surface = p->id;
     }
     else if (p)
     {
-        sx = p->streamX + wx;
-        sy = p->streamY + wy;
+        sx = p->streamX + SdlScreenToDesktop(wx);
+        sy = p->streamY + SdlScreenToDesktop(wy);
         ev->surface = p->id;
     }
     else
     {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        sx = gx;
-        sy = gy;
+        sx = SdlScreenToDesktop(gx);
+        sy = SdlScreenToDesktop(gy);
     }
     ev->x = sx;
     ev->y = SdlDesktopHeight() - 1 - sy;
@@ -319,16 +319,19 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         SdlRepresentDue = true;
         return;
     case SDL_WINDOWEVENT_MOVED:
-        p->streamX = w->data1;
-        p->streamY = w->data2;
-        if (SdlIsOwnMove(p, w->data1, w->data2))
+    {
+        int32_t x = SdlScreenToDesktop(w->data1), y = SdlScreenToDesktop(w->data2);
+        p->streamX = x;
+        p->streamY = y;
+        if (SdlIsOwnMove(p, x, y))
             return;
-        p->sdlX = w->data1;
-        p->sdlY = w->data2;
+        p->sdlX = x;
+        p->sdlY = y;
         ev.type = PMEV_SURFACEMOVED;
         ev.x = p->sdlX;
         ev.y = SdlDesktopHeight() - (p->sdlY + p->height);
         break;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
         ev.type = PMEV_SURFACEFOCUS;

@@ -10,6 +10,7 @@
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -66,6 +67,65 @@ int SdlDisplayEventKind(const SDL_Event *e)
 #else
     (void)e;
     return SDLDE_UNKNOWN;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The value of Xft.dpi in a resource database text ("Xft.dpi:\t192\n"), 0 when absent.
+static int SdlDpiFromResources(const char *db)
+{
+    static const char key[] = "Xft.dpi:";
+    for (const char *line = db; line && *line; line = strchr(line, '\n'), line = line ? line + 1 : nullptr)
+        if (strncmp(line, key, sizeof key - 1) == 0)
+        {
+            double dpi = strtod(line + sizeof key - 1, nullptr);
+            return dpi > 0 && dpi < 10000 ? (int)dpi : 0;
+        }
+    return 0;
+}
+#endif
+
+// Read from the root window's RESOURCE_MANAGER property over a connection of its own: the
+// scale must be known before SDL makes the first window.
+int SdlDesktopDpi(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!xlib)
+        return 0;
+    typedef Display *(*OpenFn)(const char *);
+    typedef int (*CloseFn)(Display *);
+    typedef Atom (*InternFn)(Display *, const char *, Bool);
+    typedef int (*GetPropFn)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *,
+                             unsigned long *, unsigned long *, unsigned char **);
+    typedef int (*FreeFn)(void *);
+    OpenFn open = (OpenFn)dlsym(xlib, "XOpenDisplay");
+    CloseFn close = (CloseFn)dlsym(xlib, "XCloseDisplay");
+    InternFn intern = (InternFn)dlsym(xlib, "XInternAtom");
+    GetPropFn getProp = (GetPropFn)dlsym(xlib, "XGetWindowProperty");
+    FreeFn xfree = (FreeFn)dlsym(xlib, "XFree");
+    int dpi = 0;
+    Display *d = (open && close && intern && getProp && xfree) ? open(nullptr) : nullptr;
+    if (d)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        // the database is text; 64 K of it is far more than a desktop sets
+        if (getProp(d, DefaultRootWindow(d), intern(d, "RESOURCE_MANAGER", False), 0, 16384, False,
+                    AnyPropertyType, &type, &format, &count, &after, &data) == Success && data)
+        {
+            if (format == 8)
+                dpi = SdlDpiFromResources(std::string((const char *)data, count).c_str());
+            xfree(data);
+        }
+        close(d);
+    }
+    dlclose(xlib);
+    return dpi;
+#else
+    return 0;
 #endif
 }
 
