@@ -55,6 +55,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     ULONG       fcf;            // FCF_ flags it was created with
     HPOINTER    icon;           // WM_SETICON, 0 when none
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
+    HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
 };
 
 // Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
@@ -166,6 +167,16 @@ void  PmCreateFrameControls(HWND frame, ULONG fcf);
 void  PmLayoutFrameControls(HWND frame);
 MRESULT EXPENTRY PmFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void  PmFrameMinimize(HWND frame, bool minimize);
+
+// ---- minicon.cpp
+void  PmRegisterMinimisedIconClass(HAB hab);
+// True when the desktop shows minimised windows (a window manager runs); otherwise the
+// window system hides a minimised frame and shows its icon itself.
+bool  PmDesktopShowsMinimised(void);
+// Hides the frame's surface and shows its icon window, which takes the keyboard.
+void  PmShowMinimisedIcon(PMWND *frame);
+// Removes the icon window and shows and activates the frame again.
+void  PmHideMinimisedIcon(PMWND *frame);
 
 // ---- titlebar.cpp
 MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -126,6 +126,44 @@ altf4)
   xdotool key alt+F4
   finish "Alt+F4"
   ;;
+minimise)
+  start
+  # FIXME: the press that closes the splash leaves SDL's click count behind, so the first
+  # double click after it arrives as two single clicks; a click first sets it right
+  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+  xdotool key alt+space
+  wait_shown 2 "the system menu for Minimize"
+  xdotool key n
+  # the main window goes and its icon shows at the screen's lower left
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 &&
+    fail "the main window is still shown after Minimize"
+  wait_shown 1 "the icon of the minimised window"
+  icon=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
+  geometry "$icon"
+  (( GX == 0 && GY + GH == 768 && GW < 100 )) || fail "the icon is ${GW}x${GH} at ($GX, $GY)"
+  wait_pixel $((GX + 2)) $((GY + 2)) '#CCCCCC' "the icon painted"
+  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click --repeat 2 --delay 80 1
+  timeout 10 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
+    fail "a double click on the icon did not restore the window"
+  wait_shown 1 "the restored window alone, the icon gone"
+  # again, restored with Enter this time
+  xdotool key alt+space
+  wait_shown 2 "the system menu for the second Minimize"
+  xdotool key n
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  xdotool key Return
+  timeout 10 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
+    fail "Enter on the icon did not restore the window"
+  wait_shown 1 "the window restored with Enter"
+  close_by_menu
+  ;;
 scale)
   # the size at scale 1 first, then at 2 from GDK_SCALE and from the desktop's Xft.dpi
   start

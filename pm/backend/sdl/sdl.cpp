@@ -418,6 +418,11 @@ static void SdlMinimiseSurface(PMSURFACE s, int minimise)
         SDL_RestoreWindow(p->window);
 }
 
+static int SdlWindowManaged(void)
+{
+    return SdlWindowManagerRuns() ? 1 : 0;
+}
+
 static void SdlRaiseSurface(PMSURFACE s)
 {
     SDLSURFACE *p = SdlFind(s);
@@ -578,6 +583,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.sizeSurface = SdlSizeSurface;
         be.showSurface = SdlShowSurface;
         be.minimiseSurface = SdlMinimiseSurface;
+        be.windowManaged = SdlWindowManaged;
         be.raiseSurface = SdlRaiseSurface;
         be.focusSurface = SdlFocusSurface;
         be.setOwner = SdlSetOwner;

@@ -76,6 +76,10 @@ int  SdlDisplayEventKind(const SDL_Event *e);
 // gives none.
 int  SdlDesktopDpi(void);
 
+// True when a window manager runs on the X display (the root window names a window that
+// names itself in _NET_SUPPORTING_WM_CHECK). Elsewhere (Wayland) there always is one.
+bool SdlWindowManagerRuns(void);
+
 // Keeps display errors about windows that have gone (a clipboard requester that gave up, a
 // window destroyed while a message to it was on its way) from ending the process. Called
 // once, before SDL starts.
