@@ -26,8 +26,9 @@ static void MicPaint(HWND hwnd)
     LONG w = 0, h = 0;
     if (icon && GpiBitmapPixels(icon, &w, &h) && w > 0 && h > 0)
     {
-        POINTL at = {(MIC_SIZE - w) / 2, (MIC_SIZE - h) / 2};
-        WinDrawBitmap(hps, icon, nullptr, &at, CLR_NEUTRAL, CLR_BACKGROUND, DBM_NORMAL);
+        // the icon's main picture is its largest size: drawn at 32 by 32
+        RECTL at = {(MIC_SIZE - 32) / 2, (MIC_SIZE - 32) / 2, (MIC_SIZE + 32) / 2, (MIC_SIZE + 32) / 2};
+        WinDrawBitmap(hps, icon, nullptr, (const POINTL *)&at, CLR_NEUTRAL, CLR_BACKGROUND, DBM_STRETCH);
     }
     WinEndPaint(hps);
 }
