@@ -73,6 +73,9 @@ struct PMBACKEND
     void (*sizeSurface)(PMSURFACE s, int32_t width, int32_t height);
     void (*showSurface)(PMSURFACE s, int show);
     void (*minimiseSurface)(PMSURFACE s, int minimise);         // 0 restores
+    // 1 when a window manager runs that shows minimised windows; 0 when none does and the
+    // window system shows them itself. Null counts as 1.
+    int  (*windowManaged)(void);
     void (*raiseSurface)(PMSURFACE s);                          // top of the z-order
     void (*focusSurface)(PMSURFACE s);                          // give it the keyboard focus
     void (*setOwner)(PMSURFACE s, PMSURFACE owner);             // keep s above its owner; 0: none

@@ -45,6 +45,7 @@ void PmRegisterFrameClasses(HAB hab)
     WinRegisterClass(hab, WC_FRAME, PmFrameWndProc, 0, 16);
     WinRegisterClass(hab, WC_TITLEBAR, PmTitleBarWndProc, 0, 32);
     WinRegisterClass(hab, FRM_MINMAX_CLASS, PmMinMaxWndProc, 0, 16);
+    PmRegisterMinimisedIconClass(hab);
 }
 
 // ---- frame controls
@@ -177,7 +178,16 @@ void PmFrameMinimize(HWND frame, bool minimize)
         f->style &= ~WS_MINIMIZED;
     PmFrameUpdateSysMenu(frame, minimize);
     const PMBACKEND *be = PmBackend();
-    if (be && f->surface && be->minimiseSurface)
+    if (minimize ? !PmDesktopShowsMinimised() : f->minimisedIcon != NULLHANDLE)
+    {
+        if (minimize)
+            PmShowMinimisedIcon(f);
+        else
+            PmHideMinimisedIcon(f);
+        if (!(f = PmWnd(frame)))
+            return;
+    }
+    else if (be && f->surface && be->minimiseSurface)
         be->minimiseSurface(f->surface, minimize ? 1 : 0);
     if (!minimize)
         WinInvalidateRect(frame, nullptr, TRUE);

@@ -107,6 +107,21 @@ static HWND InKeyTarget(void)
     return f;
 }
 
+// The system command a key stands for in every frame, or 0. Alt+Space opens the system
+// menu, and so does Shift+Esc: most desktops keep Alt+Space for their own window menu, while
+// none takes Shift+Esc (Shift+F10 is the context-menu key in most of them), and nothing in
+// the program gives Esc with Shift a meaning of its own. Alt+F4 closes, as the menu's Close.
+static USHORT InSystemKey(USHORT vk, USHORT mods)
+{
+    if (vk == VK_SPACE && mods == KC_ALT)
+        return SC_SYSMENU;
+    if (vk == VK_ESC && mods == KC_SHIFT)
+        return SC_SYSMENU;
+    if (vk == VK_F4 && mods == KC_ALT)
+        return SC_CLOSE;
+    return 0;
+}
+
 static void InKey(const PMEVENT *ev)
 {
     HWND hwnd = InKeyTarget();
@@ -120,7 +135,7 @@ static void InKey(const PMEVENT *ev)
         return;
     }
     bool down = ev->type == PMEV_KEYDOWN;
-    // F1 and Alt+Space are taken whole, release included: they are commands, not keys
+    // F1 and the system keys are taken whole, release included: they are commands, not keys
     if (ev->vk == VK_F1)
     {
         if (down)
@@ -128,11 +143,12 @@ static void InKey(const PMEVENT *ev)
                     MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return;
     }
-    if (ev->vk == VK_SPACE && (mods & KC_ALT))
+    USHORT sysCommand = InSystemKey(ev->vk, mods);
+    if (sysCommand)
     {
         PMWND *top = PmWnd(PmActive());
         if (down && top && PmIsClass(top, WC_FRAME))
-            InQueue(top->self, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+            InQueue(top->self, WM_SYSCOMMAND, MPFROMSHORT(sysCommand), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return;
     }
     if (!ev->vk && !ev->ch)

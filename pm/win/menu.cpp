@@ -469,8 +469,13 @@ static MRESULT MnPopupChar(MNSTATE *mn, MPARAM mp1, MPARAM mp2)
         case VK_NEWLINE:
         case VK_ENTER:   MnPopupChoose(mn, mn->hilite); return (MRESULT)TRUE;
         case VK_ESC:
-        case VK_F10:
-        case VK_ALT:     MnPopupClose(mn); return (MRESULT)TRUE;
+        case VK_F10:     MnPopupClose(mn); return (MRESULT)TRUE;
+        case VK_ALT:
+            // a fresh press closes; an Alt held since before (the Alt of Alt+Space, reported
+            // again when the pull-down takes the keyboard) or repeating does not
+            if (!(flags & KC_PREVDOWN))
+                MnPopupClose(mn);
+            return (MRESULT)TRUE;
         }
     }
     if ((flags & KC_CHAR) && ch)

@@ -29,6 +29,32 @@ static bool PosShowing(PMWND *w)
     return w != nullptr;
 }
 
+void PmPlaceOnDesktop(LONG desktopCx, LONG desktopCy, LONG cx, LONG cy, LONG *x, LONG *y)
+{
+    if (desktopCx <= 0 || desktopCy <= 0)
+        return;                         // no desktop to keep it on
+    // right and bottom edges first, so that when the frame is wider or taller than the
+    // desktop its left and top edges win: the system menu and the title bar stay reachable
+    if (*x + cx > desktopCx)
+        *x = desktopCx - cx;
+    if (*x < 0)
+        *x = 0;
+    if (*y < 0)
+        *y = 0;
+    if (*y + cy > desktopCy)
+        *y = desktopCy - cy;
+}
+
+void PmKeepOnDesktop(PMWND *w)
+{
+    const PMBACKEND *be = PmBackend();
+    if (!be || !w || !PmIsTopLevel(w) || !PmIsClass(w, WC_FRAME))
+        return;                         // menus and other pop-ups place themselves
+    int32_t dw = 0, dh = 0;
+    be->desktopSize(&dw, &dh);
+    PmPlaceOnDesktop(dw, dh, w->cx, w->cy, &w->x, &w->y);
+}
+
 BOOL WinShowWindow(HWND hwnd, BOOL fShow)
 {
     return WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
@@ -143,6 +169,14 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if (zorder)
         PmLinkBehind(w, hwndInsertBehind);
+    if (show && top)
+    {
+        // a frame that would appear partly off the desktop is moved on to it
+        LONG placedX = w->x, placedY = w->y;
+        PmKeepOnDesktop(w);
+        if (w->x != placedX || w->y != placedY)
+            moved = true;
+    }
     if (show)
         w->style |= WS_VISIBLE;
     if (hide)

@@ -249,8 +249,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     {
         const PMBACKEND *be = PmBackend();
         int kind = (PmIsClass(w, WC_FRAME) && (w->fcf & FCF_TITLEBAR)) ? PMSK_NORMAL : PMSK_POPUP;
+        if (w->style & WS_VISIBLE)
+            PmKeepOnDesktop(w);     // shown at once: placed on the desktop now
         PmResizeFramebuffer(w);
-        w->surface = be->createSurface(x, y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1), kind);
+        w->surface = be->createSurface(w->x, w->y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1), kind);
         PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
         if (w->surface && ownerTop && ownerTop->surface && be->setOwner)
             be->setOwner(w->surface, ownerTop->surface);

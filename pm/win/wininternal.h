@@ -55,6 +55,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     ULONG       fcf;            // FCF_ flags it was created with
     HPOINTER    icon;           // WM_SETICON, 0 when none
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
+    HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
 };
 
 // Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
@@ -100,6 +101,15 @@ bool  PmQuitPending(void);                       // a WM_QUIT waits in the queue
 // Inside a window procedure: whether the message it handles came from the queue (posted or
 // input) rather than from WinSendMsg.
 bool  PmCurrentMessagePosted(HWND hwnd, ULONG msg);
+
+// ---- position.cpp
+// Moves a frame of cx by cy at (*x, *y) the least distance that puts it wholly on a desktop
+// of desktopCx by desktopCy; a frame larger than the desktop gets its top left corner (the
+// title bar's system-menu end) on it. A frame that fits where it is stays there.
+void  PmPlaceOnDesktop(LONG desktopCx, LONG desktopCy, LONG cx, LONG cy, LONG *x, LONG *y);
+// Applies PmPlaceOnDesktop to a top-level frame's position (the record only; the caller
+// moves the surface). Other windows are left alone.
+void  PmKeepOnDesktop(PMWND *w);
 
 // ---- input.cpp
 // Turns one backend event into messages (queued) and state changes (activation, pointer).
@@ -157,6 +167,16 @@ void  PmCreateFrameControls(HWND frame, ULONG fcf);
 void  PmLayoutFrameControls(HWND frame);
 MRESULT EXPENTRY PmFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void  PmFrameMinimize(HWND frame, bool minimize);
+
+// ---- minicon.cpp
+void  PmRegisterMinimisedIconClass(HAB hab);
+// True when the desktop shows minimised windows (a window manager runs); otherwise the
+// window system hides a minimised frame and shows its icon itself.
+bool  PmDesktopShowsMinimised(void);
+// Hides the frame's surface and shows its icon window, which takes the keyboard.
+void  PmShowMinimisedIcon(PMWND *frame);
+// Removes the icon window and shows and activates the frame again.
+void  PmHideMinimisedIcon(PMWND *frame);
 
 // ---- titlebar.cpp
 MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

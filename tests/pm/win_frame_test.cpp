@@ -216,6 +216,10 @@ TEST_F(WinFrame, SystemCommandsAndTheDesktopsCloseRequest)
              ev.surface = PmDriveSurfaceOf(f);
              HeadlessPostEvent(&ev);
          }, WM_CLOSE},
+        {"Alt+F4", [f] {
+             WinSetActiveWindow(HWND_DESKTOP, f);
+             PmDriveKey(VK_F4, KC_ALT);
+         }, WM_CLOSE},
     };
     for (const Row &r : rows)
     {
@@ -275,19 +279,62 @@ TEST_F(WinFrame, ClickingAFrameActivatesIt)
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
 }
 
-TEST_F(WinFrame, AltSpaceOpensTheSystemMenuOfTheActiveFrame)
+// The keys that open the system menu of the active frame, and what a following Alt does:
+// the Alt of Alt+Space, reported again as held when the pull-down takes the keyboard (as the
+// desktop does when a window gains the focus), leaves it open; a fresh Alt press closes it.
+TEST_F(WinFrame, SystemMenuKeysOpenTheMenuOfTheActiveFrame)
 {
     HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
-    WinSetActiveWindow(HWND_DESKTOP, f);
     HWND sys = WinWindowFromID(f, FID_SYSMENU);
     MENUITEM mi;
     memset(&mi, 0, sizeof mi);
     ASSERT_TRUE(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&mi)));
-    EXPECT_FALSE(WinIsWindowVisible(mi.hwndSubMenu));
-    PmDriveKey(VK_SPACE, KC_ALT);
-    PmDriveRunUntilIdle();
-    EXPECT_TRUE(WinIsWindowVisible(mi.hwndSubMenu));
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f) << "the frame stays active while its menu is open";
+    auto key = [](PMEVENTTYPE type, USHORT vk, USHORT mods, bool held) {
+        PMEVENT ev = {};
+        ev.type = type;
+        ev.vk = vk;
+        ev.mods = mods;
+        ev.repeat = held ? 1 : 0;
+        HeadlessPostEvent(&ev);
+    };
+    struct Row
+    {
+        const char *name;
+        USHORT vk, mods;        // the key that opens it, pressed and released
+        int after;              // then Alt: 0 nothing, 1 reported again as held, 2 pressed afresh
+        bool open;
+    } rows[] = {
+        {"Alt+Space", VK_SPACE, KC_ALT, 0, true},
+        {"Alt+Space, its Alt reported again as held", VK_SPACE, KC_ALT, 1, true},
+        {"Alt+Space, then a fresh Alt press", VK_SPACE, KC_ALT, 2, false},
+        {"Shift+Esc", VK_ESC, KC_SHIFT, 0, true},
+        {"Shift+Esc, then a fresh Alt press", VK_ESC, KC_SHIFT, 2, false},
+        {"Space alone", VK_SPACE, 0, 0, false},
+        {"Esc alone", VK_ESC, 0, 0, false},
+        {"Ctrl+Alt+Space", VK_SPACE, KC_CTRL | KC_ALT, 0, false},
+    };
+    for (const Row &r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        WinSetActiveWindow(HWND_DESKTOP, f);
+        PmDriveRunUntilIdle();
+        ASSERT_FALSE(WinIsWindowVisible(mi.hwndSubMenu));
+        if (r.mods & KC_ALT)
+            key(PMEV_KEYDOWN, VK_ALT, KC_ALT, false);
+        PmDriveKey(r.vk, r.mods);
+        PmDriveRunUntilIdle();
+        if (r.after)
+        {
+            key(PMEV_KEYDOWN, VK_ALT, KC_ALT, r.after == 1);
+            key(PMEV_KEYUP, VK_ALT, 0, false);
+            PmDriveRunUntilIdle();
+        }
+        EXPECT_EQ(WinIsWindowVisible(mi.hwndSubMenu) != FALSE, r.open);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f) << "the frame stays active while its menu is open";
+        if (WinIsWindowVisible(mi.hwndSubMenu))
+            PmDriveKey(VK_ESC, 0);
+        PmDriveRunUntilIdle();
+    }
 }
 
 // The system menu offers Restore only while the frame is minimised and Minimize only while it
@@ -331,4 +378,54 @@ TEST_F(WinFrame, SystemMenuOffersRestoreOrMinimizeToSuitTheState)
         EXPECT_EQ(disabled(SC_MINIMIZE), row.minimizeOff);
         EXPECT_FALSE(disabled(SC_CLOSE));
     }
+}
+
+// A frame shown partly off the 640 by 480 desktop is moved on to it; one larger than the
+// desktop keeps its title bar (the top left corner) on it; one that fits keeps its place.
+// The same holds for a frame created hidden and shown later and for one created visible.
+TEST_F(WinFrame, AFrameIsShownOnTheDesktop)
+{
+    struct Row { const char *name; LONG x, y, cx, cy; LONG wantX, wantY; } rows[] = {
+        {"fits: stays", 64, 64, 200, 150, 64, 64},
+        {"touches every edge: stays", 0, 0, 640, 480, 0, 0},
+        {"off the top", 64, 400, 200, 150, 64, 330},
+        {"off the right", 500, 64, 200, 150, 440, 64},
+        {"off the left and bottom", -30, -20, 200, 150, 0, 0},
+        {"taller than the desktop: the top edge on it", 64, 64, 200, 600, 64, -120},
+        {"wider than the desktop: the left edge on it", 64, 64, 700, 150, 0, 64},
+    };
+    for (const Row &r : rows)
+    {
+        for (bool createdVisible : {false, true})
+        {
+            SCOPED_TRACE(std::string(r.name) + (createdVisible ? ", created visible" : ", shown later"));
+            ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+            HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Title", (createdVisible ? WS_VISIBLE : 0) | FS_DLGBORDER,
+                                     r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1, &fcf, nullptr);
+            ASSERT_NE(f, 0u);
+            SWP swp;
+            if (!createdVisible)
+            {
+                WinQueryWindowPos(f, &swp);
+                EXPECT_EQ(swp.x, r.x) << "a hidden frame is not moved";
+                WinShowWindow(f, TRUE);
+            }
+            PmDriveRunUntilIdle();
+            WinQueryWindowPos(f, &swp);
+            EXPECT_EQ(swp.x, r.wantX);
+            EXPECT_EQ(swp.y, r.wantY);
+            WinDestroyWindow(f);
+        }
+    }
+}
+
+// A frame the user drags partly off the desktop stays where it was dragged.
+TEST_F(WinFrame, AShownFrameMovedOffTheDesktopStaysThere)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR, 100, 100, 200, 150);
+    WinSetWindowPos(f, NULLHANDLE, 560, -50, 0, 0, SWP_MOVE);
+    SWP swp;
+    WinQueryWindowPos(f, &swp);
+    EXPECT_EQ(swp.x, 560);
+    EXPECT_EQ(swp.y, -50);
 }

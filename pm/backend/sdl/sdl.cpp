@@ -1,5 +1,6 @@
 // The real desktop through SDL2: every top-level surface is one borderless SDL window of
-// exactly its size at its place; frames are drawn by the window system, so the desktop's
+// exactly its size at its place, both times the desktop's scale (on a screen of high
+// resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
 // window manager (if any) adds nothing. The window surface is the drawing path (no GL), a
 // copy of each framebuffer is kept so that an exposed or resized window is shown again at
 // once, and the clipboard and the alarm go through SDL too.
@@ -17,7 +18,8 @@
 #include <memory>
 
 static std::vector<std::unique_ptr<SDLSURFACE>> SdlSurfaces;
-static int32_t           SdlDeskW = 1024, SdlDeskH = 768;
+static int32_t           SdlDeskW = 1024, SdlDeskH = 768;   // desktop pixels
+static int32_t           SdlScaleFactor = 1;                 // screen pixels per desktop pixel
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
@@ -68,6 +70,17 @@ int32_t SdlDesktopHeight(void)
     return SdlDeskH;
 }
 
+int32_t SdlScale(void)
+{
+    return SdlScaleFactor;
+}
+
+int32_t SdlScreenToDesktop(int32_t v)
+{
+    int32_t s = SdlScaleFactor;
+    return v >= 0 ? v / s : -((-v + s - 1) / s);
+}
+
 bool SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY)
 {
     for (int i = 0; i < p->recentCount; i++)
@@ -85,24 +98,17 @@ static void SdlRememberMove(SDLSURFACE *p)
         p->recentCount++;
 }
 
-// Copies the rectangle (top-left origin, already clipped to both sizes) of a framebuffer
-// with the given stride into the window surface and shows it.
-static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
-                    int32_t x, int32_t y, int32_t w, int32_t h)
+// Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
+// screen point (x, y), cut at the surface's edge, and shows them.
+static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
+                          int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    // fetched each time: a resize makes the previous one invalid
-    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
-    if (!ws)
-        return;
-    x = std::max(x, 0);
-    y = std::max(y, 0);
-    w = std::min({w, p->width - x, ws->w - x});
-    h = std::min({h, p->height - y, ws->h - y});
+    w = std::min(w, ws->w - x);
+    h = std::min(h, ws->h - y);
     if (w <= 0 || h <= 0)
         return;
     if (SDL_MUSTLOCK(ws))
         SDL_LockSurface(ws);
-    const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
     uint8_t *dst = (uint8_t *)ws->pixels + (size_t)y * (size_t)ws->pitch + (size_t)x * ws->format->BytesPerPixel;
     if (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888)
     {
@@ -122,6 +128,34 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
         SDL_UnlockSurface(ws);
     SDL_Rect rc = {x, y, w, h};
     SDL_UpdateWindowSurfaceRects(p->window, &rc, 1);
+}
+
+// Shows the rectangle (desktop pixels, top-left origin) of a framebuffer with the given
+// stride, cut to the surface; at a scale above 1 each pixel becomes a block of screen pixels.
+static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
+                    int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    // fetched each time: a resize makes the previous one invalid
+    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
+    if (!ws)
+        return;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = std::min(w, p->width - x);
+    h = std::min(h, p->height - y);
+    if (w <= 0 || h <= 0)
+        return;
+    const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
+    int32_t s = SdlScaleFactor;
+    if (s == 1)
+    {
+        SdlBlitScreen(p, ws, src, stride, x, y, w, h);
+        return;
+    }
+    static std::vector<uint32_t> scaled;      // kept: a window is presented many times a second
+    scaled.resize((size_t)w * (size_t)h * (size_t)(s * s));
+    BkScaleUp(src, stride, 0, 0, w, h, s, (uint8_t *)scaled.data(), w * s * 4);
+    SdlBlitScreen(p, ws, scaled.data(), w * s, x * s, y * s, w * s, h * s);
 }
 
 void SdlRepresent(SDLSURFACE *p)
@@ -177,8 +211,10 @@ static int SdlInit(void)
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
     {
-        SdlDeskW = bounds.w;
-        SdlDeskH = bounds.h;
+        // the desktop's own scale setting: GDK_SCALE where it is set, else its font resolution
+        SdlScaleFactor = BkChooseScale(getenv("GDK_SCALE"), SdlDesktopDpi(), bounds.w, bounds.h);
+        SdlDeskW = bounds.w / SdlScaleFactor;
+        SdlDeskH = bounds.h / SdlScaleFactor;
     }
     SdlInputStart();
     SDL_StartTextInput();
@@ -244,7 +280,8 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (p->kind == PMSK_POPUP)
         // override-redirect on X11: no window manager stacks it under the window clicked
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    p->window = SDL_CreateWindow(p->title.c_str(), p->sdlX, p->sdlY, p->width, p->height, flags);
+    int32_t s = SdlScaleFactor;
+    p->window = SDL_CreateWindow(p->title.c_str(), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
     if (!p->window)
         return false;
     p->windowId = SDL_GetWindowID(p->window);
@@ -264,7 +301,7 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
 // and everything after against the new one, which holds while the machine keeps up.
 static void SdlPlaceWindow(SDLSURFACE *p)
 {
-    SDL_SetWindowPosition(p->window, p->sdlX, p->sdlY);
+    SDL_SetWindowPosition(p->window, p->sdlX * SdlScaleFactor, p->sdlY * SdlScaleFactor);
     if (p->visible)
         SDL_PumpEvents();
     p->streamX = p->sdlX;
@@ -341,7 +378,7 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     p->sdlY = bottom - height;
     if (!p->window)
         return;
-    SDL_SetWindowSize(p->window, width, height);
+    SDL_SetWindowSize(p->window, width * SdlScaleFactor, height * SdlScaleFactor);
     if (p->sdlY != oldY)
     {
         SdlRememberMove(p);
@@ -379,6 +416,11 @@ static void SdlMinimiseSurface(PMSURFACE s, int minimise)
         SDL_MinimizeWindow(p->window);
     else
         SDL_RestoreWindow(p->window);
+}
+
+static int SdlWindowManaged(void)
+{
+    return SdlWindowManagerRuns() ? 1 : 0;
 }
 
 static void SdlRaiseSurface(PMSURFACE s)
@@ -541,6 +583,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.sizeSurface = SdlSizeSurface;
         be.showSurface = SdlShowSurface;
         be.minimiseSurface = SdlMinimiseSurface;
+        be.windowManaged = SdlWindowManaged;
         be.raiseSurface = SdlRaiseSurface;
         be.focusSurface = SdlFocusSurface;
         be.setOwner = SdlSetOwner;

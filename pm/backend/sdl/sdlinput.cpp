@@ -17,6 +17,7 @@ static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pi
 static SDL_threadID        SdlMainThread;  // the thread that runs the window system
 static bool                SdlRepresentDue;    // some surface waits to be shown again
 static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
+static int                 SdlDisplayEvent;    // SDLDE_ kind of the display event SDL handles now
 
 struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
 {
@@ -32,6 +33,7 @@ void SdlInputReset(void)
     SdlPending.clear();
     SdlRepresentDue = false;
     SdlRefocusDue = false;
+    SdlDisplayEvent = SDLDE_UNKNOWN;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
@@ -45,8 +47,8 @@ void SdlPointerPos(int32_t *x, int32_t *y)
     {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        px = gx;
-        py = SdlDesktopHeight() - 1 - gy;
+        px = SdlScreenToDesktop(gx);
+        py = SdlDesktopHeight() - 1 - SdlScreenToDesktop(gy);
     }
     if (x)
         *x = px;
@@ -149,31 +151,31 @@ static PMSURFACE SdlSurfaceId(Uint32 windowID)
     return p ? p->id : 0;
 }
 
-// Window coordinates of a mouse event to desktop pixels: the screen position the display
-// gave with it where there is one, else against the window's place as the event stream last
-// announced it.
+// Window coordinates of a mouse event (screen pixels) to desktop pixels: the screen position
+// the display gave with it where there is one, else against the window's place as the event
+// stream last announced it.
 static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
 {
     SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
     int32_t sx, sy;
     if (p && SdlDisplayPointer.valid && SdlDisplayPointer.windowId == windowID)
     {
-        sx = SdlDisplayPointer.rootX;
-        sy = SdlDisplayPointer.rootY;
+        sx = SdlScreenToDesktop(SdlDisplayPointer.rootX);
+        sy = SdlScreenToDesktop(SdlDisplayPointer.rootY);
         ev->surface = p->id;
     }
     else if (p)
     {
-        sx = p->streamX + wx;
-        sy = p->streamY + wy;
+        sx = p->streamX + SdlScreenToDesktop(wx);
+        sy = p->streamY + SdlScreenToDesktop(wy);
         ev->surface = p->id;
     }
     else
     {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
-        sx = gx;
-        sy = gy;
+        sx = SdlScreenToDesktop(gx);
+        sy = SdlScreenToDesktop(gy);
     }
     ev->x = sx;
     ev->y = SdlDesktopHeight() - 1 - sy;
@@ -289,6 +291,11 @@ static void SdlTranslateKey(const SDL_KeyboardEvent *k)
     ev.ch = SdlShortcutChar(&k->keysym);
     ev.mods = SdlMods(k->keysym.mod);
     ev.repeat = k->repeat ? 1 : 0;
+    // A press SDL makes up when a window gains the focus (the display's event behind it is
+    // the focus change, not a key) is a key the user holds since before: reported as held,
+    // so that the Alt of Alt+Space reaching the menu it opened does not close it again.
+    if (k->type == SDL_KEYDOWN && SdlDisplayEvent == SDLDE_OTHER)
+        ev.repeat = 1;
     // plain character keys arrive as text
     if (ev.vk || ev.ch)
         SdlPush(ev);
@@ -312,16 +319,19 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         SdlRepresentDue = true;
         return;
     case SDL_WINDOWEVENT_MOVED:
-        p->streamX = w->data1;
-        p->streamY = w->data2;
-        if (SdlIsOwnMove(p, w->data1, w->data2))
+    {
+        int32_t x = SdlScreenToDesktop(w->data1), y = SdlScreenToDesktop(w->data2);
+        p->streamX = x;
+        p->streamY = y;
+        if (SdlIsOwnMove(p, x, y))
             return;
-        p->sdlX = w->data1;
-        p->sdlY = w->data2;
+        p->sdlX = x;
+        p->sdlY = y;
         ev.type = PMEV_SURFACEMOVED;
         ev.x = p->sdlX;
         ev.y = SdlDesktopHeight() - (p->sdlY + p->height);
         break;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
         ev.type = PMEV_SURFACEFOCUS;
@@ -381,6 +391,7 @@ static void SdlTranslate(const SDL_Event *e)
         break;
     case SDL_SYSWMEVENT:
     {
+        SdlDisplayEvent = SdlDisplayEventKind(e);
         SdlNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;

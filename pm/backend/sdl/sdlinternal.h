@@ -25,6 +25,8 @@ struct SDLSURFACE
     std::string           title;      // UTF-8, kept for the window yet to be made
     std::vector<SDLICON>  icons;      // the icon at each size it comes in; empty for none
     PMSURFACE             owner;      // kept below this surface; 0 none
+    // Places and sizes are desktop pixels (the window system's); the screen shows each
+    // desktop pixel as SdlScale() by SdlScale() screen pixels.
     int32_t               sdlX, sdlY; // top left corner on the screen, as last placed or reported
     int32_t               streamX;    // top left corner as the event stream last announced it:
     int32_t               streamY;    //   the place mouse events in the stream are measured from
@@ -43,6 +45,8 @@ struct SDLSURFACE
 SDLSURFACE *SdlFind(PMSURFACE s);
 SDLSURFACE *SdlFindWindow(Uint32 windowId);   // by SDL's window id; null if not ours
 int32_t     SdlDesktopHeight(void);
+int32_t     SdlScale(void);               // screen pixels per desktop pixel, 1 to 3
+int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in desktop pixels (floor)
 // Copies the kept framebuffer into the window again (after an expose or a size change).
 void        SdlRepresent(SDLSURFACE *p);
 void        SdlRepresentExposed(void);    // every surface with needsRepresent
@@ -60,6 +64,21 @@ void SdlWatchDisplayEvents(void);
 // True when e is the display's press of a button that SDL believes still held, a press SDL
 // will drop; gives the window, the position in it and SDL's button number.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button);
+
+// What the display's own event behind a window-system message is: a key press or release,
+// another event, or unknown (no X11 message). SDL reports a key press of its own making,
+// with no key event of the display behind it, for a modifier held down while another
+// window of ours had the focus, when a window gains the focus.
+enum { SDLDE_UNKNOWN, SDLDE_KEY, SDLDE_OTHER };
+int  SdlDisplayEventKind(const SDL_Event *e);
+
+// The desktop's own font resolution (the Xft.dpi resource of the X display), 0 when it
+// gives none.
+int  SdlDesktopDpi(void);
+
+// True when a window manager runs on the X display (the root window names a window that
+// names itself in _NET_SUPPORTING_WM_CHECK). Elsewhere (Wayland) there always is one.
+bool SdlWindowManagerRuns(void);
 
 // Keeps display errors about windows that have gone (a clipboard requester that gave up, a
 // window destroyed while a message to it was on its way) from ending the process. Called

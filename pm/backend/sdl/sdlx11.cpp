@@ -10,7 +10,9 @@
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <dlfcn.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -56,6 +58,147 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 #endif
 }
 
+int SdlDisplayEventKind(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return SDLDE_UNKNOWN;
+    int type = e->syswm.msg->msg.x11.event.type;
+    return (type == KeyPress || type == KeyRelease) ? SDLDE_KEY : SDLDE_OTHER;
+#else
+    (void)e;
+    return SDLDE_UNKNOWN;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The value of Xft.dpi in a resource database text ("Xft.dpi:\t192\n"), 0 when absent.
+static int SdlDpiFromResources(const char *db)
+{
+    static const char key[] = "Xft.dpi:";
+    for (const char *line = db; line && *line; line = strchr(line, '\n'), line = line ? line + 1 : nullptr)
+        if (strncmp(line, key, sizeof key - 1) == 0)
+        {
+            double dpi = strtod(line + sizeof key - 1, nullptr);
+            return dpi > 0 && dpi < 10000 ? (int)dpi : 0;
+        }
+    return 0;
+}
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A connection of our own to the X display, for questions asked before SDL makes a window
+// or outside SDL's: Xlib is the one SDL's X11 video loads.
+static Display *SdlQueryDisplay;    // our own connection while a question runs; null between
+
+struct SDLXQUERY
+{
+    void    *xlib;
+    Display *display;
+    int    (*close)(Display *);
+    Atom   (*intern)(Display *, const char *, Bool);
+    int    (*getProp)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                      unsigned long *, unsigned char **);
+    int    (*xfree)(void *);
+};
+
+static bool SdlXOpen(SDLXQUERY *q)
+{
+    *q = SDLXQUERY{};
+    q->xlib = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!q->xlib)
+        return false;
+    typedef Display *(*OpenFn)(const char *);
+    OpenFn open = (OpenFn)dlsym(q->xlib, "XOpenDisplay");
+    q->close = (int (*)(Display *))dlsym(q->xlib, "XCloseDisplay");
+    q->intern = (Atom (*)(Display *, const char *, Bool))dlsym(q->xlib, "XInternAtom");
+    q->getProp = (decltype(q->getProp))dlsym(q->xlib, "XGetWindowProperty");
+    q->xfree = (int (*)(void *))dlsym(q->xlib, "XFree");
+    if (open && q->close && q->intern && q->getProp && q->xfree)
+        q->display = open(nullptr);
+    SdlQueryDisplay = q->display;
+    if (!q->display)
+    {
+        dlclose(q->xlib);
+        q->xlib = nullptr;
+        return false;
+    }
+    return true;
+}
+
+static void SdlXClose(SDLXQUERY *q)
+{
+    if (q->display)
+        q->close(q->display);
+    SdlQueryDisplay = nullptr;
+    if (q->xlib)
+        dlclose(q->xlib);
+    *q = SDLXQUERY{};
+}
+
+// The property of a window as bytes; empty when it has none of that format.
+static std::string SdlXProperty(SDLXQUERY *q, Window w, const char *name, int wantFormat)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string out;
+    // 64 K is far more than the properties asked for hold
+    if (q->getProp(q->display, w, q->intern(q->display, name, False), 0, 16384, False, AnyPropertyType,
+                   &type, &format, &count, &after, &data) == Success && data)
+    {
+        if (format == wantFormat)
+            out.assign((const char *)data, format == 8 ? count : count * sizeof(long));
+        q->xfree(data);
+    }
+    return out;
+}
+
+// The window a _NET_SUPPORTING_WM_CHECK property names, or 0.
+static Window SdlXCheckWindow(SDLXQUERY *q, Window w)
+{
+    std::string v = SdlXProperty(q, w, "_NET_SUPPORTING_WM_CHECK", 32);
+    if (v.size() < sizeof(long))
+        return 0;
+    long id;
+    memcpy(&id, v.data(), sizeof id);
+    return (Window)id;
+}
+#endif
+
+// Read from the root window's RESOURCE_MANAGER property: the scale must be known before SDL
+// makes the first window.
+int SdlDesktopDpi(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDLXQUERY q;
+    if (!SdlXOpen(&q))
+        return 0;
+    int dpi = SdlDpiFromResources(SdlXProperty(&q, DefaultRootWindow(q.display), "RESOURCE_MANAGER", 8).c_str());
+    SdlXClose(&q);
+    return dpi;
+#else
+    return 0;
+#endif
+}
+
+bool SdlWindowManagerRuns(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDLXQUERY q;
+    if (!SdlXOpen(&q))
+        return true;        // no X display: the desktop is another kind, with its own
+    Window check = SdlXCheckWindow(&q, DefaultRootWindow(q.display));
+    // a window manager that has gone leaves a stale name behind: the window must name itself
+    bool runs = check != 0 && SdlXCheckWindow(&q, check) == check;
+    SdlXClose(&q);
+    return runs;
+#else
+    return true;
+#endif
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 typedef int (*SdlXErrorHandler)(Display *, XErrorEvent *);
 typedef SdlXErrorHandler (*SdlXSetErrorHandler)(SdlXErrorHandler);
@@ -67,6 +210,9 @@ static SdlXErrorHandler SdlPreviousXErrorHandler;     // the handler ours stands
 // harmless here; every other error goes to the handler that was there before.
 static int SdlXError(Display *display, XErrorEvent *error)
 {
+    // a question on our own connection about a window that has gone simply has no answer
+    if (display == SdlQueryDisplay)
+        return 0;
     if (error->error_code == BadWindow &&
         (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty))
         return 0;
