@@ -63,7 +63,7 @@ static void BM_Repaint(benchmark::State &state)
 {
     GpiInitFonts();
     std::vector<uint32_t> pixels((size_t)WIDTH * HEIGHT);
-    PMFRAMEBUFFER fb = {pixels.data(), WIDTH, HEIGHT, WIDTH};
+    PMFRAMEBUFFER fb = {pixels.data(), WIDTH, HEIGHT, WIDTH, nullptr, nullptr};
     HPS ps = GpiCreateInternalPS(&fb, 0, 0);
     const RECTL clip[] = {{0, 0, WIDTH, HEIGHT}};
     GpiSetInternalClip(ps, clip, 1);

@@ -276,7 +276,7 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
     if ((int64_t)dev.xRight - dev.xLeft <= 0 || (int64_t)dev.yTop - dev.yBottom <= 0)
         return TRUE;
     RECTL pieces[GPI_MAX_CLIP];
-    int n = GpiEffectiveClip(ps, &dev, pieces, GPI_MAX_CLIP);
+    int n = GpiEffectiveClip(ps, &dev, pieces, GPI_MAX_CLIP, true);
     for (int i = 0; i < n; i++)
         BmDrawPiece(ps, img, src, dev, pieces[i], colours);
     return TRUE;

@@ -8,10 +8,14 @@
 
 struct PMFRAMEBUFFER            // one top-level window's pixels
 {
-    uint32_t *pixels;           // 0x00RRGGBB, top row first
+    uint32_t *pixels;           // 0x00RRGGBB, top row first; null until realize gives them
     LONG      width;            // pixels
     LONG      height;
     LONG      stride;           // pixels between rows
+    // Gives a framebuffer without pixels its pixels when a drawing first needs them; covered:
+    // the drawing paints every pixel, so they need not be filled first. Null: never needed.
+    void    (*realize)(PMFRAMEBUFFER *fb, bool covered) = nullptr;
+    void     *owner = nullptr;  // the realizer's own record
 };
 
 // ---- system font (one face, character height 16 pixels)
@@ -96,8 +100,10 @@ GPIPS *GpiPSFromHandle(HPS hps);                // null when invalid
 // The system font: an em of 16 pixels, the character height dialog units are based on.
 #define GPI_DEFAULT_CHARBOX (16 << 16)
 // The clip rectangles in force (clip intersected with the framebuffer), at most max; returns
-// the count. bound, when not null, is intersected too (device coordinates).
-int   GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max);
+// the count. bound, when not null, is intersected too (device coordinates). A drawing calls
+// it before it touches pixels, so that a framebuffer without pixels gets them; opaque: the
+// drawing paints every pixel of the rectangles.
+int   GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max, bool opaque = false);
 #define GPI_MAX_CLIP 64
 // Fills a device rectangle, clipped.
 void  GpiFillDevice(const GPIPS *ps, const RECTL *r, uint32_t rgb);

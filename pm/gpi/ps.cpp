@@ -193,27 +193,37 @@ void GpiSetInternalClip(HPS hps, const RECTL *rects, LONG count)
     }
 }
 
-int GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max)
+int GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max, bool opaque)
 {
-    if (!ps->fb || !ps->fb->pixels || ps->fb->width <= 0 || ps->fb->height <= 0)
+    PMFRAMEBUFFER *fb = ps->fb;
+    if (!fb || fb->width <= 0 || fb->height <= 0 || (!fb->pixels && !fb->realize))
         return 0;
-    RECTL fbRect = {0, 0, ps->fb->width, ps->fb->height};
+    RECTL fbRect = {0, 0, fb->width, fb->height};
     if (bound && !PsIntersect(fbRect, *bound, &fbRect))
         return 0;
+    int n = 0;
     if (!ps->clipSet)
     {
         if (max < 1)
             return 0;
-        out[0] = fbRect;
-        return 1;
+        out[n++] = fbRect;
     }
-    int n = 0;
-    for (const RECTL &c : ps->clip)
+    else
+        for (const RECTL &c : ps->clip)
+        {
+            if (n >= max)
+                break;
+            if (PsIntersect(c, fbRect, &out[n]))
+                n++;
+        }
+    if (n > 0 && !fb->pixels)
     {
-        if (n >= max)
-            break;
-        if (PsIntersect(c, fbRect, &out[n]))
-            n++;
+        // An opaque drawing over the whole framebuffer in one piece leaves nothing to fill.
+        bool covered = opaque && n == 1 && out[0].xLeft == 0 && out[0].yBottom == 0 &&
+                       out[0].xRight == fb->width && out[0].yTop == fb->height;
+        fb->realize(fb, covered);
+        if (!fb->pixels)
+            return 0;
     }
     return n;
 }
@@ -221,7 +231,7 @@ int GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max)
 void GpiFillDevice(const GPIPS *ps, const RECTL *r, uint32_t rgb)
 {
     RECTL pieces[GPI_MAX_CLIP];
-    int n = GpiEffectiveClip(ps, r, pieces, GPI_MAX_CLIP);
+    int n = GpiEffectiveClip(ps, r, pieces, GPI_MAX_CLIP, true);
     for (int i = 0; i < n; i++)
     {
         const RECTL &p = pieces[i];

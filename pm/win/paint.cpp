@@ -139,15 +139,37 @@ void PmVisibleRects(PMWND *w, std::vector<RECTL> *out)
 
 // ---- framebuffers and dirty areas
 
+// A framebuffer gets its pixels when something is first drawn into it, at the size its
+// window has then: a window that is sized again before it paints (the splash box sizes
+// itself in its first WM_PAINT), or that is never shown (most menus), costs no memory, and
+// a first drawing that covers it all (a dialog's background) finds it unfilled.
+static void PntRealize(PMFRAMEBUFFER *fb, bool covered)
+{
+    PMWND *top = (PMWND *)fb->owner;
+    size_t count = (size_t)fb->width * (size_t)fb->height;
+    top->pixels.reset(new uint32_t[count]);
+    if (!covered)
+        std::fill_n(top->pixels.get(), count, GpiColorToRGB(CLR_PALEGRAY));
+    fb->pixels = top->pixels.get();
+}
+
+void PmRealizeFramebuffer(PMWND *top)
+{
+    if (!top->fb.pixels)
+        PntRealize(&top->fb, false);
+}
+
 void PmResizeFramebuffer(PMWND *top)
 {
     LONG width = std::max<LONG>(top->cx, 1);
     LONG height = std::max<LONG>(top->cy, 1);
-    top->pixels.assign((size_t)width * (size_t)height, GpiColorToRGB(CLR_PALEGRAY));
-    top->fb.pixels = top->pixels.data();
+    top->pixels.reset();
+    top->fb.pixels = nullptr;
     top->fb.width = width;
     top->fb.height = height;
     top->fb.stride = width;
+    top->fb.realize = PntRealize;
+    top->fb.owner = top;
     top->dirty.clear();
     top->unpresented.clear();
     RECTL all = {0, 0, width, height};
@@ -293,6 +315,8 @@ static void PntPresent(PMWND *top)
     const PMBACKEND *be = PmBackend();
     if (!be || !top->surface || top->unpresented.empty())
         return;
+    // A window that drew nothing shows its pale grey.
+    PmRealizeFramebuffer(top);
     RECTL whole = {0, 0, top->fb.width, top->fb.height};
     for (const RECTL &u : top->unpresented)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "pm.h"
@@ -46,8 +47,8 @@ struct PMWND                    // one window; owned by the handle table in wind
     bool        destroying;     // WM_DESTROY has been sent; no new children
     // top-level windows (parent HWND_DESKTOP) only
     PMSURFACE   surface;        // 0 when none
-    PMFRAMEBUFFER fb;           // pixels points into pixels below
-    std::vector<uint32_t> pixels;
+    PMFRAMEBUFFER fb;           // pixels points into pixels below once something was drawn
+    std::unique_ptr<uint32_t[]> pixels;
     std::vector<RECTL> dirty;   // areas to repaint, top-level pixels
     std::vector<RECTL> unpresented;  // drawn but not yet shown, top-level pixels
     HWND        focusSave;      // the focus inside this window when it was last active
@@ -72,6 +73,8 @@ void   PmOriginOnDesktop(PMWND *w, LONG *x, LONG *y);
 bool   PmIsClass(const PMWND *w, PCSZ cls);     // w is of the atom or named class cls
 void   PmRegisterFrameClasses(HAB hab);         // frame.cpp, titlebar.cpp
 void   PmResizeFramebuffer(PMWND *top);          // paint.cpp: after the top-level's size changed
+// paint.cpp: gives a framebuffer its pixels now (the window's pale grey where nothing drew).
+void   PmRealizeFramebuffer(PMWND *top);
 void   PmWindowsInit(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-level window, or 0
 void   PmWindowsTerm(void);                      // destroys every window and class

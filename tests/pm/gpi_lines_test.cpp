@@ -124,7 +124,7 @@ TEST(GpiColor, SetQueryAndDefaults)
 TEST(GpiPS, ADestroyedHandleIsRejectedAndNotReusedAtOnce)
 {
     uint32_t px[4] = {0, 0, 0, 0};
-    PMFRAMEBUFFER fb = {px, 2, 2, 2};
+    PMFRAMEBUFFER fb = {px, 2, 2, 2, nullptr, nullptr};
     HPS a = GpiCreateInternalPS(&fb, 0, 0);
     ASSERT_NE(a, NULLHANDLE);
     EXPECT_TRUE(GpiIsValidPS(a));

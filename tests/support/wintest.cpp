@@ -210,6 +210,8 @@ void ExpectMessages(HWND hwnd, const std::vector<MsgExpect> &expected, const cha
 uint32_t FramePixel(HWND top, LONG x, LONG y)
 {
     PMWND *w = PmWnd(top);
+    if (w && w->surface)
+        PmRealizeFramebuffer(w);    // a window that drew nothing yet shows its pale grey
     if (!w || !w->fb.pixels || x < 0 || y < 0 || x >= w->fb.width || y >= w->fb.height)
         return 0xDEADBEEF;
     return w->fb.pixels[(size_t)(w->fb.height - 1 - y) * (size_t)w->fb.stride + (size_t)x];
