@@ -31,7 +31,8 @@ struct HLSURFACE
     bool                  minimised;
     PMSURFACE             owner;      // kept below this surface; 0 none
     std::string           title;      // UTF-8
-    std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
+    std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart;
+                                      // empty (all white) until the first present
     std::vector<HLICON>   icons;      // the icon's sizes as last set; empty for none
 };
 
@@ -127,9 +128,18 @@ uint32_t HeadlessAlarmCount(void)
     return HlAlarms;
 }
 
+// The white a surface shows before anything was presented on it.
+static void HlEnsurePixels(HLSURFACE *p)
+{
+    if (p->pixels.empty())
+        p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
+}
+
 const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *height)
 {
     HLSURFACE *p = HlFind(s);
+    if (p)
+        HlEnsurePixels(p);
     if (width)
         *width = p ? p->width : 0;
     if (height)
@@ -170,7 +180,10 @@ const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, 
 int HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath)
 {
     HLSURFACE *p = HlFind(s);
-    if (!p || p->pixels.empty())
+    if (!p)
+        return 1;
+    HlEnsurePixels(p);
+    if (p->pixels.empty())
         return 1;
     return HeadlessWritePng(pngPath, p->pixels.data(), p->width, p->width, p->height);
 }
@@ -192,7 +205,10 @@ int HeadlessSnapshotDesktop(const char *pngPath)
     HlCompositionOrder(order);
     for (const HLSURFACE *p : order)
     {
-        if (!p->visible || p->minimised || p->pixels.empty())
+        if (!p->visible || p->minimised)
+            continue;
+        HlEnsurePixels(const_cast<HLSURFACE *>(p));
+        if (p->pixels.empty())
             continue;
         int32_t top = HlDesktopH - (p->y + p->height);   // desktop row of the surface's row 0
         for (int32_t r = 0; r < p->height; r++)
@@ -245,7 +261,10 @@ static void HlResize(HLSURFACE *p, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    BkResizePixels(&p->pixels, p->width, p->height, width, height);
+    // A surface keeps no pixels until something is presented: most are sized again, or
+    // never shown, before that.
+    if (!p->pixels.empty())
+        BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
     p->height = height;
 }
@@ -355,6 +374,7 @@ static void HlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32
     HLSURFACE *p = HlFind(s);
     if (!p || !pixels)
         return;
+    HlEnsurePixels(p);
     int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
     int32_t x1 = std::min(x + width, p->width), y1 = std::min(y + height, p->height);
     if (x0 >= x1 || y0 >= y1)
