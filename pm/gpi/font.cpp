@@ -120,6 +120,11 @@ static int FntOpenPreferredCheaply(const char *family)
     return rc;
 }
 
+// Where Debian's fonts-dejavu-core puts the preferred face: opened straight away, it spares
+// the start-up fontconfig's reading of every font directory and cache. Anywhere else the
+// face is found through fontconfig as below.
+static const char FNT_PREFERRED_FILE[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 int GpiInitFonts(void)
 {
     if (FntTried)
@@ -134,6 +139,8 @@ int GpiInitFonts(void)
     static const char *const families[] = {"DejaVu Sans", "sans-serif"};
     // fontconfig's configuration parser loses a few bytes of each configuration it loads;
     // they are not ours to free, so the leak checker is told to ignore them.
+    if (FntOpenFace(FNT_PREFERRED_FILE, 0) == 0)
+        return 0;
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
