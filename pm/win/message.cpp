@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <deque>
 
+#include <malloc.h>
+
 #include "wininternal.h"
 
 static const HAB PM_HAB = 0x0001000Au;      // the one anchor block
@@ -39,10 +41,21 @@ uint64_t PmClock(void)
 
 // ---- anchor block and queue
 
+// Framebuffers and decoded pictures are large blocks that come and go as windows open and
+// close (the splash box's go just before the main window's come). Kept in the heap once
+// freed, rather than handed back to the system, a new window reuses pages that are already
+// mapped instead of faulting in fresh zeroed ones, which is most of the cost of opening it.
+static void PmKeepFreedMemory(void)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 HAB WinInitialize(ULONG flOptions)
 {
     if (s_initialized)
         return PM_HAB;
+    PmKeepFreedMemory();
     const PMBACKEND *be = PmDefaultBackend();
     if (!be || !be->init || be->init() != 0)
         return NULLHANDLE;
