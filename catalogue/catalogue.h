@@ -85,6 +85,14 @@ struct Catalogue
 #define CATALOGUE_FILE_NAME "Vexlor.Dta"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
+// The most terms one derivation may have. The main window numbers the term buttons of the
+// source and then the target row from 1038 up, and both rows may show the longest
+// derivation: 1038 + 2 * 15865 - 1 = 32767 keeps every id below 0x8000, where the window
+// system's frame control ids begin and where a command id would read as negative.
+#define CATALOGUE_MAX_TERMS 15865
+// The largest data file that is read (64 MiB): far above any real catalogue, and a bound on
+// what a wrong file can make the program hold in memory.
+#define CATALOGUE_MAX_FILE_SIZE (64u * 1024u * 1024u)
 
 // Lookups by text; whole texts compared byte for byte, case-sensitively; first match wins.
 int16_t FindQuantityType(const Catalogue *cat, const char *symbol);      // -1 when not found

@@ -259,7 +259,8 @@ static int CatCheck(const Catalogue *cat, bool checkTexts)
         for (int16_t d = 0; d < type->derivationCount; d++)
         {
             const Derivation *der = &type->derivations[d];
-            if (der->termCount < 0 || (der->termCount > 0 && !der->terms))
+            if (der->termCount < 0 || der->termCount > CATALOGUE_MAX_TERMS ||
+                (der->termCount > 0 && !der->terms))
                 return 1;
             for (int16_t i = 0; i < der->termCount; i++)
             {

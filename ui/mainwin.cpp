@@ -2,6 +2,7 @@
 // and rows of term buttons, refreshes after every choice and converts while the user types.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "conversion.h"
 #include "labels.h"
@@ -12,6 +13,12 @@
 static HAB        CvAnchorBlock = NULLHANDLE;  // the window's anchor block, for WinIsWindow
 static Catalogue *CvCatalogue = nullptr;       // owned from WM_INITDLG to WM_CLOSE; null outside
 static BOOL       CvStartFailed = FALSE;       // the last initialisation found no catalogue
+
+// Both rows of term buttons, each as long as a catalogue allows, keep their ids below the
+// window system's frame control ids and below the ids a command reads as negative.
+static_assert(ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 < FID_SYSMENU &&
+                  ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 <= 0x7FFF,
+              "term button ids must stay below the reserved ids");
 
 static const char ROOT_UNIT_CAPTION[] = "Root Unit";
 static const char ROOT_CAPTION[] = "Root";
@@ -93,15 +100,29 @@ static MRESULT CvInit(HWND window)
     return 0;
 }
 
-// Destroys the term buttons from 1038 upwards, as far as they run without a gap.
+// Destroys the term buttons from 1038 upwards, as far as they run without a gap. The
+// children are looked through once, each id keeping the first window that has it (the one
+// WinWindowFromID would give), so that a refresh of a long row stays linear in its length.
 static void CvDestroyTermButtons(HWND window)
 {
-    for (ULONG id = ID_FIRST_TERM; id <= 0xFFFF; id++)
+    std::vector<HWND> byId;
+    for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
+         child = WinQueryWindow(child, QW_NEXT))
     {
-        HWND button = WinWindowFromID(window, id);
-        if (WinIsWindow(CvAnchorBlock, button) != 1)
+        USHORT id = WinQueryWindowUShort(child, QWS_ID);
+        if (id < ID_FIRST_TERM)
+            continue;
+        size_t at = (size_t)(id - ID_FIRST_TERM);
+        if (at >= byId.size())
+            byId.resize(at + 1, NULLHANDLE);
+        if (byId[at] == NULLHANDLE)
+            byId[at] = child;
+    }
+    for (size_t at = 0; at < byId.size(); at++)
+    {
+        if (WinIsWindow(CvAnchorBlock, byId[at]) != 1)
             break;
-        WinDestroyWindow(button);
+        WinDestroyWindow(byId[at]);
     }
 }
 

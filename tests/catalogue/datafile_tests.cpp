@@ -183,6 +183,11 @@ TEST_F(LoadTest, BrokenCountsTextsAndIndicesAreRefused)
         {"negative derivationCount", [](TCatalogue &c) { c.types[2].derivationCount = -1; }, nullptr},
         {"negative termCount", [](TCatalogue &c) { c.types[2].derivations[1].termCount = -3; }, nullptr},
         {"termCount beyond the file", [](TCatalogue &c) { c.types[2].derivations[0].termCount = 32767; }, nullptr},
+        {"more terms than a derivation may have",
+         [](TCatalogue &c) {
+             auto &terms = c.types[2].derivations[0].terms;
+             terms.resize(CATALOGUE_MAX_TERMS + 1, terms[0]);
+         }, nullptr},
         {"negative unitCount", [](TCatalogue &c) { c.types[1].unitCount = -1; }, nullptr},
         {"negative auxCount", [](TCatalogue &c) { c.types[0].units[1].auxCount = -1; }, nullptr},
         {"currentType at typeCount", [](TCatalogue &c) { c.currentType = 4; }, nullptr},
@@ -245,6 +250,11 @@ TEST_F(LoadTest, ValuesWithoutAnArrayToIndexAreAccepted)
              c.types[2].sourceDerivation = -9;
          }},
         {"derivation without terms", [](TCatalogue &c) { c.types[2].derivations[0].terms.clear(); }},
+        {"derivation of the most terms allowed",
+         [](TCatalogue &c) {
+             auto &terms = c.types[2].derivations[0].terms;
+             terms.resize(CATALOGUE_MAX_TERMS, terms[0]);
+         }},
     };
     for (const Row &row : rows)
     {
