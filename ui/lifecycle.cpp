@@ -138,5 +138,8 @@ int VexlorMain(void)
 
     WinProcessDlg(MainWindowHandle);
     LcShutdown();
-    return 0;
+    // Ended by SIGTERM, SIGINT or SIGHUP: taken down as a close would, with the shell's code
+    // for that signal, so that whoever sent it can tell.
+    int sig = PmQuitSignal();
+    return sig ? 128 + sig : 0;
 }

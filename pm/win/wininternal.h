@@ -18,6 +18,11 @@ BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded a
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
 
+// ---- signal.cpp
+void  PmSignalsStart(void (*wake)(void));       // wake: the backend's, or null
+void  PmSignalsStop(void);
+bool  PmSignalsTakeQuit(void);                  // true once after an ending signal came
+
 // ---- window.cpp
 struct PMDLG;
 
