@@ -225,7 +225,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (!parent || !cls || parent->destroying)
         return NULLHANDLE;
     USHORT childId = (USHORT)id;       // ids are 16-bit; higher bits are dropped
-    if (childId >= PM_RESERVED_ID_FIRST && childId <= PM_RESERVED_ID_LAST &&
+    // Top-level windows share ids freely (every frame's system pull-down has SC_SYSMENU);
+    // the reserved ids are a window's own frame controls.
+    bool topLevel = parent->self == HWND_DESKTOP || parent->self == HWND_OBJECT;
+    if (!topLevel && childId >= PM_RESERVED_ID_FIRST && childId <= PM_RESERVED_ID_LAST &&
         WinWindowFromID(hwndParent, childId))
         return NULLHANDLE;
     PMWND *w = WndAllocate();

@@ -36,7 +36,8 @@ struct PMCLASS                  // a registered window class
 };
 
 // Child ids from FID_SYSMENU up are the frame controls' (0xFFFF, the dialog templates' "no
-// id", excepted): a child of a window gets such an id only while no sibling holds it, so that
+// id", excepted): a child of a window (not a top-level window) gets such an id only while no
+// sibling holds it, so that
 // WinWindowFromID(frame, FID_TITLEBAR) can never give another window.
 #define PM_RESERVED_ID_FIRST FID_SYSMENU
 #define PM_RESERVED_ID_LAST  0xFFFE

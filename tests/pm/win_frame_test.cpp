@@ -356,6 +356,13 @@ TEST_F(WinFrame, ReservedChildIdsAreNeverHandedOutTwice)
         EXPECT_EQ(b != NULLHANDLE, row.created);
         EXPECT_EQ(WinWindowFromID(f, FID_TITLEBAR), tb);
     }
+    // Top-level windows share ids freely: a second frame has its own system pull-down.
+    HWND g = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    MENUITEM pull = {};
+    HWND sys = WinWindowFromID(g, FID_SYSMENU);
+    USHORT pullId = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPVOID, MPVOID));
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(pullId, FALSE), MPFROMP(&pull));
+    EXPECT_NE(pull.hwndSubMenu, 0u);
 }
 
 TEST_F(WinFrame, SiblingOrderFollowsCreationDestructionAndZOrderMoves)
