@@ -85,6 +85,26 @@ struct Catalogue
 #define CATALOGUE_FILE_NAME "Vexlor.Dta"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
+// The most terms one derivation may have. The main window numbers the term buttons of the
+// source and then the target row from 1038 up, and both rows may show the longest
+// derivation: 1038 + 2 * 15865 - 1 = 32767 keeps every id below 0x8000, where the window
+// system's frame control ids begin and where a command id would read as negative.
+#define CATALOGUE_MAX_TERMS 15865
+// The largest data file that is read (64 MiB): far above any real catalogue, and a bound on
+// what a wrong file can make the program hold in memory.
+#define CATALOGUE_MAX_FILE_SIZE (64u * 1024u * 1024u)
+
+// Why a data file could not be loaded.
+enum CatalogueFault
+{
+    CATALOGUE_LOADED = 0,           // no fault: the whole catalogue was read
+    CATALOGUE_NOT_FOUND,            // no file of that name
+    CATALOGUE_NOT_REGULAR,          // a folder, a pipe, a device or the like
+    CATALOGUE_UNREADABLE,           // it exists but cannot be opened or read
+    CATALOGUE_TOO_LARGE,            // more than CATALOGUE_MAX_FILE_SIZE bytes
+    CATALOGUE_NOT_CATALOGUE,        // it does not begin with the header text
+    CATALOGUE_DAMAGED,              // it ends early or holds values outside their arrays
+};
 
 // Lookups by text; whole texts compared byte for byte, case-sensitively; first match wins.
 int16_t FindQuantityType(const Catalogue *cat, const char *symbol);      // -1 when not found
@@ -111,5 +131,10 @@ int StoreCatalogue(Catalogue *cat, uint8_t keep);
 
 // The same reader and writer on an explicit path, for the catalogue tool and the tests.
 // LoadCatalogue and StoreCatalogue are these with the data file of the current directory.
-int LoadCatalogueFile(Catalogue *cat, const char *path);
+// A file is opened without waiting (a pipe or device named like it is refused, never read)
+// and must be a regular file of at most CATALOGUE_MAX_FILE_SIZE bytes; fault, when given,
+// receives why a load failed.
+int LoadCatalogueFile(Catalogue *cat, const char *path, CatalogueFault *fault = nullptr);
+// LoadCatalogue on the data file of the folder dir (the same name lookup).
+int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault = nullptr);
 int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path);

@@ -2,6 +2,7 @@
 // back, each text as an s16 length (counting its NUL) followed by its bytes.
 #include "catalogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -259,7 +260,8 @@ static int CatCheck(const Catalogue *cat, bool checkTexts)
         for (int16_t d = 0; d < type->derivationCount; d++)
         {
             const Derivation *der = &type->derivations[d];
-            if (der->termCount < 0 || (der->termCount > 0 && !der->terms))
+            if (der->termCount < 0 || der->termCount > CATALOGUE_MAX_TERMS ||
+                (der->termCount > 0 && !der->terms))
                 return 1;
             for (int16_t i = 0; i < der->termCount; i++)
             {
@@ -296,58 +298,77 @@ static void CatSetEmpty(Catalogue *cat)
     cat->currentType = -1;
 }
 
-// Reads the whole file into one allocation; *size receives its length.
-static int CatReadFile(const char *path, uint8_t **data, size_t *size)
+// Reads the whole file into one allocation; *size receives its length. The file is opened
+// without blocking, so that a pipe named like the data file cannot hold the program, and
+// only a regular file within the size limit is read.
+static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size)
 {
     *data = nullptr;
     *size = 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return 1;
+        return errno == ENOENT || errno == ENOTDIR ? CATALOGUE_NOT_FOUND : CATALOGUE_UNREADABLE;
     struct stat st;
-    size_t capacity = 4096;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        capacity = (size_t)st.st_size + 1;   // one byte more, so that EOF is seen in one read
-    uint8_t *buf = (uint8_t *)malloc(capacity);
+    CatalogueFault fault = CATALOGUE_LOADED;
+    if (fstat(fd, &st) != 0)
+        fault = CATALOGUE_UNREADABLE;
+    else if (!S_ISREG(st.st_mode))
+        fault = CATALOGUE_NOT_REGULAR;
+    else if ((uintmax_t)st.st_size > CATALOGUE_MAX_FILE_SIZE)
+        fault = CATALOGUE_TOO_LARGE;
+    // One byte more than the file holds, so that its end is seen in one read; a file that
+    // grew meanwhile is still read no further than one byte past the limit.
+    size_t capacity = fault ? 0 : (size_t)st.st_size + 1;
+    uint8_t *buf = fault ? nullptr : (uint8_t *)malloc(capacity);
+    if (!fault && !buf)
+        fault = CATALOGUE_UNREADABLE;
     size_t used = 0;
-    int rc = buf ? 0 : 1;
-    while (rc == 0)
+    while (!fault)
     {
         if (used == capacity)
         {
-            uint8_t *grown = (uint8_t *)realloc(buf, capacity * 2);
-            if (!grown)
+            if (capacity > CATALOGUE_MAX_FILE_SIZE)
             {
-                rc = 1;
+                fault = CATALOGUE_TOO_LARGE;
                 break;
             }
-            buf = grown;
-            capacity *= 2;
+            size_t grown = std::min<size_t>(capacity * 2, (size_t)CATALOGUE_MAX_FILE_SIZE + 1);
+            uint8_t *more = (uint8_t *)realloc(buf, grown);
+            if (!more)
+            {
+                fault = CATALOGUE_UNREADABLE;
+                break;
+            }
+            buf = more;
+            capacity = grown;
         }
         ssize_t got = read(fd, buf + used, capacity - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            rc = 1;
+            fault = CATALOGUE_UNREADABLE;
         else if (got == 0)
             break;
         else
             used += (size_t)got;
     }
+    if (!fault && used > CATALOGUE_MAX_FILE_SIZE)
+        fault = CATALOGUE_TOO_LARGE;
     close(fd);
-    if (rc)
+    if (fault)
     {
         free(buf);
-        return 1;
+        return fault;
     }
     *data = buf;
     *size = used;
-    return 0;
+    return CATALOGUE_LOADED;
 }
 
-static int CatParse(CatReader *r, Catalogue *cat)
+// Everything after the header.
+static int CatParseBody(CatReader *r, Catalogue *cat)
 {
-    if (CrHeader(r) || !CrHas(r, CAT_CATALOGUE_SIZE))
+    if (!CrHas(r, CAT_CATALOGUE_SIZE))
         return 1;
     const uint8_t *p = r->data + r->pos;
     cat->typeCount = CrS16At(p);
@@ -374,27 +395,43 @@ static int CatParse(CatReader *r, Catalogue *cat)
     return CatCheck(cat, false);
 }
 
-int LoadCatalogueFile(Catalogue *cat, const char *path)
+static CatalogueFault CatParse(CatReader *r, Catalogue *cat)
+{
+    if (CrHeader(r))
+        return CATALOGUE_NOT_CATALOGUE;
+    return CatParseBody(r, cat) ? CATALOGUE_DAMAGED : CATALOGUE_LOADED;
+}
+
+static int CatReport(CatalogueFault *out, CatalogueFault fault)
+{
+    if (out)
+        *out = fault;
+    return fault == CATALOGUE_LOADED ? 0 : 1;
+}
+
+int LoadCatalogueFile(Catalogue *cat, const char *path, CatalogueFault *fault)
 {
     if (!cat)
-        return 1;
+        return CatReport(fault, CATALOGUE_UNREADABLE);
     CatSetEmpty(cat);
+    if (!path)
+        return CatReport(fault, CATALOGUE_NOT_FOUND);
     uint8_t *data = nullptr;
     size_t size = 0;
-    if (!path || CatReadFile(path, &data, &size))
-        return 1;
+    CatalogueFault f = CatReadFile(path, &data, &size);
+    if (f)
+        return CatReport(fault, f);
 
     // The catalogue owns the file's bytes from here on: its texts point into them.
     cat->storage = data;
     CatReader reader = {data, size, 0};
-    int rc = CatParse(&reader, cat);
-    if (rc)
+    f = CatParse(&reader, cat);
+    if (f)
     {
         ReleaseCatalogue(cat);
         CatSetEmpty(cat);
-        return 1;
     }
-    return 0;
+    return CatReport(fault, f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -612,44 +649,52 @@ int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path)
 // ---------------------------------------------------------------------------------------
 // The data file of the current directory
 
-// Finds the data file: the exact name when such a file exists, else the one file whose name
-// equals it ignoring case (a catalogue copied from a case-blind medium as VEXLOR.DTA).
-// Several case variants without the exact name are ambiguous: 1.
-static int CatFindFile(char *name, size_t size)
+// Finds the data file in dir: the exact name when something of that name exists, else the
+// one regular file whose name equals it ignoring case (a catalogue copied from a case-blind
+// medium as VEXLOR.DTA). Several case variants without the exact name are ambiguous: 1.
+// path receives dir/name (the exact name when nothing was found).
+static int CatFindFile(const char *dir, char *path, size_t size)
 {
     struct stat st;
-    if (stat(CATALOGUE_FILE_NAME, &st) == 0)
-    {
-        snprintf(name, size, "%s", CATALOGUE_FILE_NAME);
+    snprintf(path, size, "%s/%s", dir, CATALOGUE_FILE_NAME);
+    if (lstat(path, &st) == 0)
         return 0;
-    }
-    DIR *dir = opendir(".");
-    if (!dir)
+    DIR *d = opendir(dir);
+    if (!d)
         return 1;
     int found = 0;
-    while (struct dirent *entry = readdir(dir))
+    char candidate[PATH_MAX];
+    while (struct dirent *entry = readdir(d))
     {
         if (strcasecmp(entry->d_name, CATALOGUE_FILE_NAME) != 0)
             continue;
-        if (stat(entry->d_name, &st) != 0 || !S_ISREG(st.st_mode))
+        snprintf(candidate, sizeof candidate, "%s/%s", dir, entry->d_name);
+        if (stat(candidate, &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (++found == 1)
-            snprintf(name, size, "%s", entry->d_name);
+            snprintf(path, size, "%s", candidate);
     }
-    closedir(dir);
+    closedir(d);
+    if (found != 1)
+        snprintf(path, size, "%s/%s", dir, CATALOGUE_FILE_NAME);
     return found == 1 ? 0 : 1;
+}
+
+int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault)
+{
+    char path[PATH_MAX];
+    if (!dir || CatFindFile(dir, path, sizeof path))
+    {
+        if (cat)
+            CatSetEmpty(cat);
+        return CatReport(fault, CATALOGUE_NOT_FOUND);
+    }
+    return LoadCatalogueFile(cat, path, fault);
 }
 
 int LoadCatalogue(Catalogue *cat)
 {
-    char name[256];
-    if (CatFindFile(name, sizeof name))
-    {
-        if (cat)
-            CatSetEmpty(cat);
-        return 1;
-    }
-    return LoadCatalogueFile(cat, name);
+    return LoadCatalogueFrom(cat, ".", nullptr);
 }
 
 // Stores over the file LoadCatalogue would read, so that a catalogue found as VEXLOR.DTA is
@@ -657,8 +702,7 @@ int LoadCatalogue(Catalogue *cat)
 // variants, the exact name is written (it is then the one a later load takes).
 int StoreCatalogue(Catalogue *cat, uint8_t keep)
 {
-    char name[256];
-    if (CatFindFile(name, sizeof name))
-        snprintf(name, sizeof name, "%s", CATALOGUE_FILE_NAME);
-    return StoreCatalogueFile(cat, keep, name);
+    char path[PATH_MAX];
+    CatFindFile(".", path, sizeof path);
+    return StoreCatalogueFile(cat, keep, path);
 }

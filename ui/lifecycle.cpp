@@ -1,8 +1,10 @@
 // The main routine: opens the window system, shows the splash box, loads and runs the main
 // window with its title, switch-list entry, icon and help, and takes everything down.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "datadir.h"
 #include "mainwin.h"
 #include "ui.h"
 
@@ -24,6 +26,23 @@ BOOL ShowStringMessage(USHORT id)
     ULONG answer = WinMessageBox(HWND_DESKTOP, owner, loaded ? text : STARTUP_NO_TEXT,
                                  STARTUP_CAPTION, 0, STARTUP_STYLE);
     return answer == MBID_OK;
+}
+
+// The start-up message for a catalogue that could not be read: string 1541, then one line
+// per place the main window looked in, with why it failed there.
+static void LcShowCatalogueFailure(void)
+{
+    char first[256];
+    if (WinLoadString(AppAnchorBlock, NULLHANDLE, STR_NO_CATALOGUE, sizeof first, first) == 0)
+    {
+        ShowStringMessage(STR_NO_CATALOGUE);
+        return;
+    }
+    char text[1024];
+    const char *report = ConverterStartReport();
+    snprintf(text, sizeof text, "%s%s%s", first, report[0] ? "\n" : "", report);
+    WinMessageBox(HWND_DESKTOP, WinQueryActiveWindow(HWND_DESKTOP), text, STARTUP_CAPTION, 0,
+                  STARTUP_STYLE);
 }
 
 // Shows why the start failed, destroys what exists and ends the process. The result code
@@ -79,6 +98,14 @@ static void LcShutdown(void)
     AppAnchorBlock = NULLHANDLE;
 }
 
+// The help library is looked for in the current folder first, then in the program's data
+// folder, as the catalogue is.
+static void LcSetHelpPath(void)
+{
+    char dataDir[PATH_MAX];
+    PmSetHelpPath(QueryInstalledDataDir(dataDir, sizeof dataDir) ? nullptr : dataDir);
+}
+
 int VexlorMain(void)
 {
     AppAnchorBlock = WinInitialize(0);
@@ -95,15 +122,24 @@ int VexlorMain(void)
 
     MainWindowHandle = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ConverterDlgProc, NULLHANDLE,
                                   DLG_MAIN, NULL);
+    if (MainWindowHandle == NULLHANDLE && ConverterStartFailed())
+    {
+        LcShowCatalogueFailure();
+        AbortStartup(0);
+    }
     if (MainWindowHandle == NULLHANDLE)
-        AbortStartup(ConverterStartFailed() ? STR_NO_CATALOGUE : STR_NO_FRAME);
+        AbortStartup(STR_NO_FRAME);
 
     PublishWindowTitle();
     HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_ICON);
     WinSendMsg(MainWindowHandle, WM_SETICON, MPFROMLONG(icon), MPVOID);
+    LcSetHelpPath();
     StartHelpSupport();
 
     WinProcessDlg(MainWindowHandle);
     LcShutdown();
-    return 0;
+    // Ended by SIGTERM, SIGINT or SIGHUP: taken down as a close would, with the shell's code
+    // for that signal, so that whoever sent it can tell.
+    int sig = PmQuitSignal();
+    return sig ? 128 + sig : 0;
 }

@@ -1,17 +1,29 @@
 // The main conversion window: owns the catalogue, shows the current selections as captions
 // and rows of term buttons, refreshes after every choice and converts while the user types.
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "conversion.h"
+#include "datadir.h"
 #include "labels.h"
 #include "mainwin.h"
+#include "pmcp437.h"
 #include "ui.h"
 
 // One main window exists; its state lives here from WM_INITDLG to WM_CLOSE.
 static HAB        CvAnchorBlock = NULLHANDLE;  // the window's anchor block, for WinIsWindow
 static Catalogue *CvCatalogue = nullptr;       // owned from WM_INITDLG to WM_CLOSE; null outside
 static BOOL       CvStartFailed = FALSE;       // the last initialisation found no catalogue
+static char       CvStartReport[768];          // the places looked in and their faults; "" when none
+
+// Both rows of term buttons, each as long as a catalogue allows, keep their ids below the
+// window system's frame control ids and below the ids a command reads as negative.
+static_assert(ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 < FID_SYSMENU &&
+                  ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 <= 0x7FFF,
+              "term button ids must stay below the reserved ids");
 
 static const char ROOT_UNIT_CAPTION[] = "Root Unit";
 static const char ROOT_CAPTION[] = "Root";
@@ -19,6 +31,11 @@ static const char ROOT_CAPTION[] = "Root";
 BOOL ConverterStartFailed(void)
 {
     return CvStartFailed;
+}
+
+const char *ConverterStartReport(void)
+{
+    return CvStartReport;
 }
 
 static QuantityType *CvCurrentType(Catalogue *cat)
@@ -47,22 +64,70 @@ static void CvExtendSystemMenu(HWND window)
     }
 }
 
-// Reads the data file. A catalogue that could not be read, or that holds no quantity type,
-// leaves nothing: the window cannot show anything without one.
-static Catalogue *CvLoadCatalogue(void)
+static const char *CvFaultText(CatalogueFault fault)
+{
+    switch (fault)
+    {
+    case CATALOGUE_LOADED:        return "holds no quantity type";
+    case CATALOGUE_NOT_FOUND:     return "not found";
+    case CATALOGUE_NOT_REGULAR:   return "not a regular file";
+    case CATALOGUE_UNREADABLE:    return "cannot be read";
+    case CATALOGUE_TOO_LARGE:     return "too large (over 64 MiB)";
+    case CATALOGUE_NOT_CATALOGUE: return "not a catalogue file";
+    case CATALOGUE_DAMAGED:       return "damaged";
+    }
+    return "cannot be read";
+}
+
+// Adds "place: why." as a line of the start report, the place shown in code page 437.
+static void CvReportPlace(const char *placeUtf8, const char *why)
+{
+    char place[256];
+    PmUtf8ToCp437(placeUtf8, place, sizeof place);
+    size_t used = strlen(CvStartReport);
+    snprintf(CvStartReport + used, sizeof CvStartReport - used, "%s%s: %s.", used ? "\n" : "",
+             place, why);
+}
+
+// Reads the data file of dir. A catalogue that could not be read, or that holds no quantity
+// type, leaves nothing (the window cannot show anything without one) and is reported.
+static Catalogue *CvLoadFrom(const char *dir, const char *place, CatalogueFault *fault)
 {
     Catalogue *cat = (Catalogue *)calloc(1, sizeof(Catalogue));
     if (!cat)
+    {
+        *fault = CATALOGUE_UNREADABLE;
+        CvReportPlace(place, "no memory");
         return nullptr;
-    int failed = LoadCatalogue(cat);
+    }
+    int failed = LoadCatalogueFrom(cat, dir, fault);
     if (failed || cat->typeCount <= 0 || cat->currentType < 0 || cat->currentType >= cat->typeCount
         || cat->types[cat->currentType].nameCount <= 0)
     {
+        CvReportPlace(place, CvFaultText(*fault));
         ReleaseCatalogue(cat);
         free(cat);
         return nullptr;
     }
     return cat;
+}
+
+// The data file of the current folder, as always; only when the current folder has none,
+// the one installed in the program's data folder.
+static Catalogue *CvLoadCatalogue(void)
+{
+    CvStartReport[0] = '\0';
+    CatalogueFault fault = CATALOGUE_LOADED;
+    Catalogue *cat = CvLoadFrom(".", "The current folder", &fault);
+    if (cat || fault != CATALOGUE_NOT_FOUND)
+        return cat;
+    char dataDir[PATH_MAX];
+    if (QueryInstalledDataDir(dataDir, sizeof dataDir))
+    {
+        CvReportPlace("The program's data folder", "not known");
+        return nullptr;
+    }
+    return CvLoadFrom(dataDir, dataDir, &fault);
 }
 
 static void CvShowTypeName(HWND window, Catalogue *cat)
@@ -93,15 +158,29 @@ static MRESULT CvInit(HWND window)
     return 0;
 }
 
-// Destroys the term buttons from 1038 upwards, as far as they run without a gap.
+// Destroys the term buttons from 1038 upwards, as far as they run without a gap. The
+// children are looked through once, each id keeping the first window that has it (the one
+// WinWindowFromID would give), so that a refresh of a long row stays linear in its length.
 static void CvDestroyTermButtons(HWND window)
 {
-    for (ULONG id = ID_FIRST_TERM; id <= 0xFFFF; id++)
+    std::vector<HWND> byId;
+    for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
+         child = WinQueryWindow(child, QW_NEXT))
     {
-        HWND button = WinWindowFromID(window, id);
-        if (WinIsWindow(CvAnchorBlock, button) != 1)
+        USHORT id = WinQueryWindowUShort(child, QWS_ID);
+        if (id < ID_FIRST_TERM)
+            continue;
+        size_t at = (size_t)(id - ID_FIRST_TERM);
+        if (at >= byId.size())
+            byId.resize(at + 1, NULLHANDLE);
+        if (byId[at] == NULLHANDLE)
+            byId[at] = child;
+    }
+    for (size_t at = 0; at < byId.size(); at++)
+    {
+        if (WinIsWindow(CvAnchorBlock, byId[at]) != 1)
             break;
-        WinDestroyWindow(button);
+        WinDestroyWindow(byId[at]);
     }
 }
 

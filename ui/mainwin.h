@@ -7,3 +7,7 @@
 // file missing or not a catalogue, or no memory for the record). The window has then
 // destroyed itself, so that WinLoadDlg gives no window.
 BOOL ConverterStartFailed(void);
+
+// Where the last initialisation looked for the data file and why each place failed, one
+// line per place ("the current folder: not found."), code page 437; "" after a good start.
+const char *ConverterStartReport(void);

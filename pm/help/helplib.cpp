@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pmcp437.h"
 
@@ -419,19 +422,46 @@ int HelpParseLibrary(const char *text, size_t len, HELPLIBRARY *lib, char *err, 
 ULONG HelpLoadLibraryFile(const char *path, HELPLIBRARY *lib, char *err, size_t errSize)
 {
     HlClear(lib);
-    FILE *f = fopen(path, "rb");
-    if (!f)
+    // Opened without waiting, so that a pipe named like the library cannot hold the
+    // program; only a regular file is read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
     {
         snprintf(err, errSize, "%s: %s", path, strerror(errno));
         return HMERR_OPEN_LIB_FILE;
     }
-    // Room for one byte more than a library may have, so that a larger file is seen; left
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        snprintf(err, errSize, "%s: not a regular file", path);
+        return HMERR_OPEN_LIB_FILE;
+    }
+    if ((uintmax_t)st.st_size > HELP_LIB_MAX_FILE)
+    {
+        close(fd);
+        snprintf(err, errSize, "%s: larger than %d bytes", path, HELP_LIB_MAX_FILE);
+        return HMERR_READ_LIB_FILE;
+    }
+    // Room for one byte more than a library may have, so that a file that grew is seen; left
     // uninitialised, since zeroing a megabyte for a file of a few kilobytes costs more than
     // reading and parsing it.
     std::unique_ptr<char[]> buf(new char[HELP_LIB_MAX_FILE + 1]);
-    size_t n = fread(buf.get(), 1, HELP_LIB_MAX_FILE + 1, f);
-    bool bad = ferror(f) != 0;
-    fclose(f);
+    size_t n = 0;
+    bool bad = false;
+    while (n < HELP_LIB_MAX_FILE + 1)
+    {
+        ssize_t got = read(fd, buf.get() + n, HELP_LIB_MAX_FILE + 1 - n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            bad = got < 0;
+            break;
+        }
+        n += (size_t)got;
+    }
+    close(fd);
     if (bad)
     {
         snprintf(err, errSize, "%s: cannot be read", path);

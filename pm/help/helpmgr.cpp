@@ -58,30 +58,54 @@ static bool HmSameNameFolded(const char *a, const char *b)
     return *a == *b;
 }
 
-static bool HmIsRegularFile(const char *name)
+static bool HmIsRegularFile(const std::string &path)
 {
     struct stat st;
-    return stat(name, &st) == 0 && S_ISREG(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The name under which the library exists in the current directory: the name itself, or the
-// first entry (in byte order) that matches it without regard to ASCII case. Empty when none.
-static std::string HmLocateLibrary(const char *name)
+static std::string HmHelpPath;          // folders searched after the current one, ':' between
+
+void PmSetHelpPath(const char *folders)
 {
-    if (HmIsRegularFile(name))
-        return name;
+    HmHelpPath = folders ? folders : "";
+}
+
+// The path under which the library exists in folder dir: the name itself, or the first
+// entry (in byte order) that matches it without regard to ASCII case. Empty when none.
+static std::string HmLocateIn(const std::string &dir, const char *name)
+{
+    std::string prefix = dir == "." ? std::string() : dir + "/";
+    if (HmIsRegularFile(prefix + name))
+        return prefix + name;
     std::vector<std::string> found;
-    DIR *d = opendir(".");
+    DIR *d = opendir(dir.c_str());
     if (!d)
         return std::string();
     while (struct dirent *e = readdir(d))
-        if (HmSameNameFolded(e->d_name, name) && HmIsRegularFile(e->d_name))
-            found.push_back(e->d_name);
+        if (HmSameNameFolded(e->d_name, name) && HmIsRegularFile(prefix + e->d_name))
+            found.push_back(prefix + e->d_name);
     closedir(d);
     if (found.empty())
         return std::string();
     std::sort(found.begin(), found.end());
     return found[0];
+}
+
+// The library in the current directory, else in the first folder of the help path that
+// holds it. Empty when none does.
+static std::string HmLocateLibrary(const char *name)
+{
+    std::string path = HmLocateIn(".", name);
+    for (size_t from = 0; path.empty() && from < HmHelpPath.size();)
+    {
+        size_t colon = HmHelpPath.find(':', from);
+        size_t end = colon == std::string::npos ? HmHelpPath.size() : colon;
+        if (end > from)
+            path = HmLocateIn(HmHelpPath.substr(from, end - from), name);
+        from = end + 1;
+    }
+    return path;
 }
 
 static ULONG HmLoadLibrary(HELPINSTANCE *inst, PCSZ nameCp437)

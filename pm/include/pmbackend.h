@@ -97,6 +97,10 @@ struct PMBACKEND
     void (*setClipboard)(const char *utf8);
 
     void (*alarm)(uint32_t kind);                               // WA_ERROR, WA_WARNING, WA_NOTE
+
+    // Called from another thread: makes a waitEvent that is waiting, or the next one, return
+    // soon. Null when waitEvent never waits for long (the headless backend).
+    void (*wake)(void);
 };
 
 // The backend the program is linked with (each backend library defines it).

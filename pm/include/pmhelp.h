@@ -67,6 +67,10 @@ typedef struct _HELPINIT
 #define HMERR_READ_LIB_FILE      0x1005
 #define HMERR_NO_HELP_TABLE      0x1006   // the help table resource does not exist
 
+// The folders searched for a help library after the current directory, in order, separated
+// by ':' (null or "" for none); the text is copied and kept until the next call.
+void PmSetHelpPath(const char *folders);
+
 HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);

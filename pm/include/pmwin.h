@@ -532,6 +532,9 @@ typedef struct _QMSG
 // anchor block and queue
 HAB     WinInitialize(ULONG flOptions);
 BOOL    WinTerminate(HAB hab);
+// SIGTERM, SIGINT and SIGHUP, from WinInitialize on, end every message loop with WM_QUIT.
+// The signal that did so, or 0 (it stays known after WinTerminate).
+int     PmQuitSignal(void);
 HMQ     WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL    WinDestroyMsgQueue(HMQ hmq);
 HAB     WinQueryAnchorBlock(HWND hwnd);

@@ -80,7 +80,7 @@ static HWND DlgNextTabStop(HWND dlg, bool backward)
     PMWND *d = PmWnd(dlg);
     if (!d || d->children.empty())
         return NULLHANDLE;
-    const std::vector<HWND> &kids = d->children;
+    const std::vector<HWND> kids(d->children.begin(), d->children.end());
     PMWND *cur = DlgChildHolding(dlg, PmFocus());
     LONG n = (LONG)kids.size();
     LONG at = -1;
@@ -104,7 +104,7 @@ static HWND DlgNextInGroup(HWND dlg, bool backward)
     PMWND *cur = DlgChildHolding(dlg, PmFocus());
     if (!d || !cur)
         return NULLHANDLE;
-    const std::vector<HWND> &kids = d->children;
+    const std::vector<HWND> kids(d->children.begin(), d->children.end());
     LONG at = (LONG)(std::find(kids.begin(), kids.end(), cur->self) - kids.begin());
     LONG first = at;
     while (first > 0 && !(PmWnd(kids[(size_t)first])->style & WS_GROUP))

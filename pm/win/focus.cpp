@@ -36,12 +36,8 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
     HWND hwnd = top->self;
     const PMBACKEND *be = PmBackend();
     auto &z = PmDesktop()->children;
-    auto it = std::find(z.begin(), z.end(), hwnd);
-    if (it != z.end())
-    {
-        z.erase(it);
-        z.insert(z.begin(), hwnd);
-    }
+    if (top->linked && top->parent == HWND_DESKTOP)
+        z.splice(z.begin(), z, top->link);      // the iterator stays valid
     if (be && top->surface && raiseSurface)
     {
         if (be->raiseSurface)

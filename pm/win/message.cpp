@@ -57,12 +57,20 @@ HAB WinInitialize(ULONG flOptions)
         return PM_HAB;
     PmKeepFreedMemory();
     const PMBACKEND *be = PmDefaultBackend();
-    if (!be || !be->init || be->init() != 0)
+    if (!be)
         return NULLHANDLE;
+    // before the backend starts, so that a signal during its start is not lost
+    PmSignalsStart(be->wake);
+    if (!be->init || be->init() != 0)
+    {
+        PmSignalsStop();
+        return NULLHANDLE;
+    }
     if (GpiInitFonts() != 0)
     {
         if (be->quit)
             be->quit();
+        PmSignalsStop();
         return NULLHANDLE;
     }
     s_backend = be;
@@ -89,6 +97,7 @@ BOOL WinTerminate(HAB hab)
     GpiTermFonts();
     if (s_backend->quit)
         s_backend->quit();
+    PmSignalsStop();
     s_initialized = false;
     s_backend = nullptr;
     return TRUE;
@@ -232,6 +241,8 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
     for (;;)
     {
         PmPurgeDestroyed();
+        if (PmSignalsTakeQuit())
+            WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
         if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, true) ||
             MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, true))
             break;

@@ -304,7 +304,7 @@ static bool PntPaintTop(HWND topHwnd)
 bool PmPaintAll(void)
 {
     bool any = false;
-    std::vector<HWND> tops = PmDesktop()->children;
+    std::vector<HWND> tops(PmDesktop()->children.begin(), PmDesktop()->children.end());
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         any |= PntPaintTop(*it);
     return any;

@@ -190,11 +190,10 @@ void PmPurgeDestroyed(void)
 static void WndUnlink(PMWND *w)
 {
     PMWND *p = PmWnd(w->parent);
-    if (!p)
+    if (!p || !w->linked)
         return;
-    auto it = std::find(p->children.begin(), p->children.end(), w->self);
-    if (it != p->children.end())
-        p->children.erase(it);
+    p->children.erase(w->link);
+    w->linked = false;
 }
 
 void PmLinkBehind(PMWND *w, HWND behind)
@@ -203,16 +202,16 @@ void PmLinkBehind(PMWND *w, HWND behind)
     if (!p)
         return;
     WndUnlink(w);
+    PMWND *b = PmWnd(behind);
+    std::list<HWND>::iterator at;
     if (behind == HWND_BOTTOM)
-    {
-        p->children.push_back(w->self);
-        return;
-    }
-    auto it = std::find(p->children.begin(), p->children.end(), behind);
-    if (behind == HWND_TOP || behind == 0 || it == p->children.end())
-        p->children.insert(p->children.begin(), w->self);
+        at = p->children.end();
+    else if (behind == HWND_TOP || behind == 0 || !b || b == w || b->parent != w->parent || !b->linked)
+        at = p->children.begin();
     else
-        p->children.insert(it + 1, w->self);
+        at = std::next(b->link);
+    w->link = p->children.insert(at, w->self);
+    w->linked = true;
 }
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
@@ -225,16 +224,25 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     PMCLASS *cls = WndFindClass(pszClass);
     if (!parent || !cls || parent->destroying)
         return NULLHANDLE;
+    USHORT childId = (USHORT)id;       // ids are 16-bit; higher bits are dropped
+    // Top-level windows share ids freely (every frame's system pull-down has SC_SYSMENU);
+    // the reserved ids are a window's own frame controls.
+    bool topLevel = parent->self == HWND_DESKTOP || parent->self == HWND_OBJECT;
+    if (!topLevel && childId >= PM_RESERVED_ID_FIRST && childId <= PM_RESERVED_ID_LAST &&
+        WinWindowFromID(hwndParent, childId))
+        return NULLHANDLE;
     PMWND *w = WndAllocate();
     if (!w)
         return NULLHANDLE;
     HWND hwnd = w->self;
     w->parent = parent->self;
     w->owner = PmWnd(hwndOwner) && hwndOwner != HWND_DESKTOP && hwndOwner != HWND_OBJECT ? hwndOwner : 0;
+    if (w->owner)
+        PmWnd(w->owner)->hasOwned = true;
     w->cls = cls;
     w->proc = cls->proc;
     w->style = flStyle;
-    w->id = (USHORT)id;
+    w->id = childId;
     w->x = x;
     w->y = y;
     w->cx = std::max<LONG>(cx, 0);
@@ -308,7 +316,7 @@ static void WndDestroyTree(HWND hwnd)
     w = PmWnd(hwnd);
     if (!w)
         return;
-    std::vector<HWND> kids = w->children;
+    std::vector<HWND> kids(w->children.begin(), w->children.end());
     for (HWND c : kids)
         WndDestroyTree(c);
     w = PmWnd(hwnd);
@@ -336,10 +344,12 @@ static void WndDestroyTree(HWND hwnd)
     w->surface = 0;
     delete w->dlg;
     w->dlg = nullptr;
-    // Windows it owns that are not top-level keep running without an owner.
-    for (PMWND *o : s_slots)
-        if (o && o->owner == hwnd)
-            o->owner = 0;
+    // Windows it owns that are not top-level keep running without an owner. Only a window
+    // that ever was an owner needs the search, so destroying many controls stays linear.
+    if (w->hasOwned)
+        for (PMWND *o : s_slots)
+            if (o && o->owner == hwnd)
+                o->owner = 0;
     WndUnlink(w);
     WndFreeSlot(w);
 }
@@ -355,10 +365,10 @@ BOOL WinDestroyWindow(HWND hwnd)
 
 void PmWindowsTerm(void)
 {
-    std::vector<HWND> tops = s_desktop.children;
+    std::vector<HWND> tops(s_desktop.children.begin(), s_desktop.children.end());
     for (HWND h : tops)
         WinDestroyWindow(h);
-    std::vector<HWND> objs = s_object.children;
+    std::vector<HWND> objs(s_object.children.begin(), s_object.children.end());
     for (HWND h : objs)
         WinDestroyWindow(h);
     for (PMWND *w : s_graveyard)
@@ -412,19 +422,13 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
     if (!w)
         return NULLHANDLE;
     PMWND *p = PmWnd(w->parent);
-    std::vector<HWND> *sib = p ? &p->children : nullptr;
-    LONG at = -1;
-    if (sib)
-    {
-        auto it = std::find(sib->begin(), sib->end(), hwnd);
-        at = it == sib->end() ? -1 : (LONG)(it - sib->begin());
-    }
+    bool linked = p && w->linked;
     switch (cmd)
     {
     case QW_NEXT:
-        return (sib && at >= 0 && at + 1 < (LONG)sib->size()) ? (*sib)[at + 1] : NULLHANDLE;
+        return (linked && std::next(w->link) != p->children.end()) ? *std::next(w->link) : NULLHANDLE;
     case QW_PREV:
-        return (sib && at > 0) ? (*sib)[at - 1] : NULLHANDLE;
+        return (linked && w->link != p->children.begin()) ? *std::prev(w->link) : NULLHANDLE;
     case QW_TOP:
         return w->children.empty() ? NULLHANDLE : w->children.front();
     case QW_BOTTOM:
@@ -441,11 +445,11 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
         if (!top)
             return NULLHANDLE;
         auto &t = s_desktop.children;
-        auto it = std::find(t.begin(), t.end(), top->self);
-        if (it == t.end() || t.size() < 2)
+        if (!top->linked || t.size() < 2)
             return top->self;
-        size_t i = (size_t)(it - t.begin());
-        return cmd == QW_NEXTTOP ? t[(i + 1) % t.size()] : t[(i + t.size() - 1) % t.size()];
+        auto next = std::next(top->link) == t.end() ? t.begin() : std::next(top->link);
+        auto prev = top->link == t.begin() ? std::prev(t.end()) : std::prev(top->link);
+        return cmd == QW_NEXTTOP ? *next : *prev;
     }
     }
     return NULLHANDLE;
@@ -485,6 +489,8 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner)
     if (!w || !w->parent)
         return FALSE;
     w->owner = (PmWnd(hwndNewOwner) && hwndNewOwner != HWND_DESKTOP && hwndNewOwner != HWND_OBJECT) ? hwndNewOwner : 0;
+    if (w->owner)
+        PmWnd(w->owner)->hasOwned = true;
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // another beyond the public Win calls. Grouped by the file that owns each function.
 #pragma once
 
+#include <list>
 #include <string>
 #include <memory>
 #include <vector>
@@ -18,6 +19,11 @@ BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded a
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
 
+// ---- signal.cpp
+void  PmSignalsStart(void (*wake)(void));       // wake: the backend's, or null
+void  PmSignalsStop(void);
+bool  PmSignalsTakeQuit(void);                  // true once after an ending signal came
+
 // ---- window.cpp
 struct PMDLG;
 
@@ -30,12 +36,23 @@ struct PMCLASS                  // a registered window class
     ULONG       cbData;         // bytes of window words asked for
 };
 
+// Child ids from FID_SYSMENU up are the frame controls' (0xFFFF, the dialog templates' "no
+// id", excepted): a child of a window (not a top-level window) gets such an id only while no
+// sibling holds it, so that
+// WinWindowFromID(frame, FID_TITLEBAR) can never give another window.
+#define PM_RESERVED_ID_FIRST FID_SYSMENU
+#define PM_RESERVED_ID_LAST  0xFFFE
+
 struct PMWND                    // one window; owned by the handle table in window.cpp
 {
     HWND        self;
     HWND        parent;         // HWND_DESKTOP or HWND_OBJECT for top-levels; 0 for the roots
     HWND        owner;          // 0 when none
-    std::vector<HWND> children; // z-order, the top child first
+    std::list<HWND> children;   // z-order, the top child first; a list, so that a window
+                                // leaves it or joins it at the top in constant time
+    std::list<HWND>::iterator link;     // its own place in the parent's children
+    bool        linked;         // link is valid (false for the roots and while unlinked)
+    bool        hasOwned;       // some window has had it as its owner
     PMCLASS    *cls;            // null for the two roots
     PFNWP       proc;           // the window procedure (a subclass replaces it)
     ULONG       style;          // WS_ | class styles

@@ -2,7 +2,10 @@
 #include "catalogue_test_support.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +186,11 @@ TEST_F(LoadTest, BrokenCountsTextsAndIndicesAreRefused)
         {"negative derivationCount", [](TCatalogue &c) { c.types[2].derivationCount = -1; }, nullptr},
         {"negative termCount", [](TCatalogue &c) { c.types[2].derivations[1].termCount = -3; }, nullptr},
         {"termCount beyond the file", [](TCatalogue &c) { c.types[2].derivations[0].termCount = 32767; }, nullptr},
+        {"more terms than a derivation may have",
+         [](TCatalogue &c) {
+             auto &terms = c.types[2].derivations[0].terms;
+             terms.resize(CATALOGUE_MAX_TERMS + 1, terms[0]);
+         }, nullptr},
         {"negative unitCount", [](TCatalogue &c) { c.types[1].unitCount = -1; }, nullptr},
         {"negative auxCount", [](TCatalogue &c) { c.types[0].units[1].auxCount = -1; }, nullptr},
         {"currentType at typeCount", [](TCatalogue &c) { c.currentType = 4; }, nullptr},
@@ -245,6 +253,11 @@ TEST_F(LoadTest, ValuesWithoutAnArrayToIndexAreAccepted)
              c.types[2].sourceDerivation = -9;
          }},
         {"derivation without terms", [](TCatalogue &c) { c.types[2].derivations[0].terms.clear(); }},
+        {"derivation of the most terms allowed",
+         [](TCatalogue &c) {
+             auto &terms = c.types[2].derivations[0].terms;
+             terms.resize(CATALOGUE_MAX_TERMS, terms[0]);
+         }},
     };
     for (const Row &row : rows)
     {
@@ -284,6 +297,72 @@ TEST_F(LoadTest, DirectoryNamedLikeTheFileIsNotAFile)
     ExpectEmptyCatalogue(cat);
     WriteFile("vexlor.dta", EncodeCatalogue(ExampleCatalogue()));
     EXPECT_EQ(LoadCatalogue(&cat), 0);
+}
+
+TEST_F(LoadTest, EachFaultOfAFileIsToldApart)
+{
+    Bytes good = EncodeCatalogue(SampleCatalogue());
+    struct Row
+    {
+        const char *name;
+        std::function<void()> make;         // makes Vexlor.Dta in the current directory
+        CatalogueFault fault;
+    } rows[] = {
+        {"no file", [] {}, CATALOGUE_NOT_FOUND},
+        {"a dangling link", [] { ASSERT_EQ(symlink("nowhere", CATALOGUE_FILE_NAME), 0); }, CATALOGUE_NOT_FOUND},
+        {"a folder", [] { ASSERT_EQ(mkdir(CATALOGUE_FILE_NAME, 0700), 0); }, CATALOGUE_NOT_REGULAR},
+        // a pipe with no writer would block an ordinary open for ever
+        {"a named pipe", [] { ASSERT_EQ(mkfifo(CATALOGUE_FILE_NAME, 0600), 0); }, CATALOGUE_NOT_REGULAR},
+        // a device that never ends would be read until memory runs out
+        {"a link to an endless device", [] { ASSERT_EQ(symlink("/dev/zero", CATALOGUE_FILE_NAME), 0); },
+         CATALOGUE_NOT_REGULAR},
+        {"a good catalogue followed by more zeros than the limit",
+         [&] {
+             WriteFile(CATALOGUE_FILE_NAME, good);
+             ASSERT_EQ(truncate(CATALOGUE_FILE_NAME, (off_t)CATALOGUE_MAX_FILE_SIZE + 1), 0);   // sparse
+         },
+         CATALOGUE_TOO_LARGE},
+        {"foreign bytes", [] { WriteFile(CATALOGUE_FILE_NAME, Bytes{'G', 'I', 'F', '8', '9', 'a'}); },
+         CATALOGUE_NOT_CATALOGUE},
+        {"an empty file", [] { WriteFile(CATALOGUE_FILE_NAME, Bytes{}); }, CATALOGUE_NOT_CATALOGUE},
+        {"a catalogue cut short",
+         [&] { WriteFile(CATALOGUE_FILE_NAME, Bytes(good.begin(), good.end() - 3)); }, CATALOGUE_DAMAGED},
+        {"a good catalogue", [&] { WriteFile(CATALOGUE_FILE_NAME, good); }, CATALOGUE_LOADED},
+        {"a good catalogue padded up to the limit",
+         [&] {
+             WriteFile(CATALOGUE_FILE_NAME, good);
+             ASSERT_EQ(truncate(CATALOGUE_FILE_NAME, (off_t)CATALOGUE_MAX_FILE_SIZE), 0);
+         },
+         CATALOGUE_LOADED},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(CATALOGUE_FILE_NAME);
+        row.make();
+        CatalogueFault fault = (CatalogueFault)-1;
+        EXPECT_EQ(LoadCatalogueFrom(&cat, ".", &fault), row.fault == CATALOGUE_LOADED ? 0 : 1);
+        EXPECT_EQ(fault, row.fault);
+        if (row.fault != CATALOGUE_LOADED)
+            ExpectEmptyCatalogue(cat);
+        ReleaseCatalogue(&cat);
+        memset(&cat, 0, sizeof cat);
+    }
+}
+
+TEST_F(LoadTest, AnotherFolderIsSearchedLikeTheCurrentOne)
+{
+    ASSERT_EQ(mkdir("data", 0700), 0);
+    TCatalogue c = SampleCatalogue();
+    WriteFile("data/VEXLOR.DTA", EncodeCatalogue(c));
+    CatalogueFault fault = (CatalogueFault)-1;
+    ASSERT_EQ(LoadCatalogueFrom(&cat, "data", &fault), 0) << "a case variant is found there too";
+    EXPECT_EQ(fault, CATALOGUE_LOADED);
+    ExpectCatalogueMatches(cat, c);
+    ReleaseCatalogue(&cat);
+    EXPECT_EQ(LoadCatalogue(&cat), 1) << "the current folder has none";
+    EXPECT_EQ(LoadCatalogueFrom(&cat, "missing", &fault), 1);
+    EXPECT_EQ(fault, CATALOGUE_NOT_FOUND);
 }
 
 } // namespace

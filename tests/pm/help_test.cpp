@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -340,7 +342,12 @@ TEST_F(HelpInstanceTest, LibrariesThatCannotBeLoadedGiveNoInstance)
         {"empty name", "", HMERR_OPEN_LIB_FILE},
         {"a directory", "sub", HMERR_OPEN_LIB_FILE},
         {"malformed", "BAD.HLP", HMERR_READ_LIB_FILE},
+        // an ordinary open of a pipe without a writer would wait for ever
+        {"a named pipe", "PIPE.HLP", HMERR_OPEN_LIB_FILE},
+        {"a link to an endless device", "ZERO.HLP", HMERR_OPEN_LIB_FILE},
     };
+    ASSERT_EQ(mkfifo("PIPE.HLP", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "ZERO.HLP"), 0);
     for (const Row &row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -361,6 +368,29 @@ TEST_F(HelpInstanceTest, FindsTheLibraryWhateverTheCaseOfItsName)
     EXPECT_NE(h, 0u);
     EXPECT_EQ(rc, 0u);
     EXPECT_TRUE(WinDestroyHelpInstance(h));
+}
+
+TEST_F(HelpInstanceTest, TheHelpPathIsSearchedAfterTheCurrentDirectory)
+{
+    fs::create_directories("one");
+    fs::create_directories("two");
+    WriteFile("two/path.hlp", TestLibrary);
+    ULONG rc = 0;
+    EXPECT_EQ(Create("PATH.HLP", &rc), 0u) << "no help path: the current directory alone";
+    PmSetHelpPath("missing::one:two");
+    HWND h = Create("PATH.HLP", &rc);
+    EXPECT_NE(h, 0u) << "found in the second folder of the path";
+    EXPECT_EQ(rc, 0u);
+    WinDestroyHelpInstance(h);
+
+    WriteFile("one/PATH.HLP", ":helplibrary 1\n:panel 1\n:tilte X\n");
+    EXPECT_EQ(Create("PATH.HLP", &rc), 0u) << "the first folder that holds it is the one read";
+    EXPECT_EQ(rc, (ULONG)HMERR_READ_LIB_FILE);
+    WriteFile("PATH.HLP", TestLibrary);
+    h = Create("PATH.HLP", &rc);
+    EXPECT_NE(h, 0u) << "the current directory comes first";
+    WinDestroyHelpInstance(h);
+    PmSetHelpPath(nullptr);
 }
 
 TEST_F(HelpInstanceTest, AssociationAndQuery)

@@ -429,3 +429,72 @@ TEST_F(WinFrame, AShownFrameMovedOffTheDesktopStaysThere)
     EXPECT_EQ(swp.x, 560);
     EXPECT_EQ(swp.y, -50);
 }
+
+TEST_F(WinFrame, ReservedChildIdsAreNeverHandedOutTwice)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND tb = WinWindowFromID(f, FID_TITLEBAR);
+    ASSERT_NE(tb, 0u);
+    struct Row { const char *name; ULONG id; bool created; } rows[] = {
+        {"the title bar's id", FID_TITLEBAR, false},
+        {"the system menu's id", FID_SYSMENU, false},
+        {"the title bar's id past 65535", 0x10000u + FID_TITLEBAR, false},
+        {"a free id of the reserved range", FID_CLIENT, true},
+        {"the same id again", FID_CLIENT, false},
+        {"the id just below the range", 0x8001, true},
+        {"no id, as templates give it, twice", 0xFFFF, true},
+        {"no id a second time", 0xFFFF, true},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HWND b = WinCreateWindow(f, WC_BUTTON, "x", WS_VISIBLE, 0, 0, 10, 10, f, HWND_TOP, row.id,
+                                 nullptr, nullptr);
+        EXPECT_EQ(b != NULLHANDLE, row.created);
+        EXPECT_EQ(WinWindowFromID(f, FID_TITLEBAR), tb);
+    }
+    // Top-level windows share ids freely: a second frame has its own system pull-down.
+    HWND g = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    MENUITEM pull = {};
+    HWND sys = WinWindowFromID(g, FID_SYSMENU);
+    USHORT pullId = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPVOID, MPVOID));
+    WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(pullId, FALSE), MPFROMP(&pull));
+    EXPECT_NE(pull.hwndSubMenu, 0u);
+}
+
+TEST_F(WinFrame, SiblingOrderFollowsCreationDestructionAndZOrderMoves)
+{
+    HWND f = MakeFrame(0);
+    HWND a = WinCreateWindow(f, WC_BUTTON, "a", 0, 0, 0, 5, 5, f, HWND_TOP, 11, nullptr, nullptr);
+    HWND b = WinCreateWindow(f, WC_BUTTON, "b", 0, 0, 0, 5, 5, f, HWND_TOP, 12, nullptr, nullptr);
+    HWND c = WinCreateWindow(f, WC_BUTTON, "c", 0, 0, 0, 5, 5, f, HWND_BOTTOM, 13, nullptr, nullptr);
+    HWND d = WinCreateWindow(f, WC_BUTTON, "d", 0, 0, 0, 5, 5, f, a, 14, nullptr, nullptr);
+    auto order = [&] {
+        std::string s;
+        for (HWND w = WinQueryWindow(f, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+        {
+            char t[8];
+            WinQueryWindowText(w, sizeof t, t);
+            s += t;
+        }
+        std::string back;
+        for (HWND w = WinQueryWindow(f, QW_BOTTOM); w; w = WinQueryWindow(w, QW_PREV))
+        {
+            char t[8];
+            WinQueryWindowText(w, sizeof t, t);
+            back.insert(0, t);
+        }
+        EXPECT_EQ(s, back) << "QW_PREV walks the same order backwards";
+        return s;
+    };
+    EXPECT_EQ(order(), "badc");
+    WinSetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(order(), "cbad");
+    WinSetWindowPos(b, d, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(order(), "cadb");
+    WinDestroyWindow(a);
+    EXPECT_EQ(order(), "cdb");
+    WinDestroyWindow(b);
+    EXPECT_EQ(order(), "cd");
+    EXPECT_EQ(WinWindowFromID(f, 14), d);
+}

@@ -135,6 +135,15 @@ TEST_F(SourceTest, FaultsNameTheFileAndLine)
          "catalogue.txt:13: expected: unit NAME SYMBOL FACTOR"},
         {"exponent not a number", Replace(SMALL, "term T -1 h s", "term T minus h s"),
          "catalogue.txt:22: the exponent must be an integer"},
+        // the term buttons of two such rows would reach the window system's reserved ids
+        {"more terms than a derivation may have",
+         Replace(SMALL, "    term T -1 h s\n", [] {
+             std::string terms;
+             for (int i = 1; i < CATALOGUE_MAX_TERMS; i++)
+                 terms += "    term L 0 m m\n";
+             return terms + "    term T -1 h s\n";
+         }()),
+         "catalogue.txt:20: more than 15865 terms in a derivation"},
     };
     for (const Row &row : rows)
     {

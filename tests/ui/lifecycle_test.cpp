@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +167,95 @@ key ENTER
 )vxs");
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read."), std::string::npos)
+            << r.err;
+    }
+}
+
+// An installed tree made for the test: bin/ holds the driver, share/vexlor/ what is given.
+// The current folder of the run (the test's directory) has no data file of its own.
+class InstalledTreeTest : public LifecycleTest
+{
+protected:
+    void Install(std::initializer_list<const char *> files)
+    {
+        tree_ = dir_ / "tree";
+        fs::create_directories(tree_ / "bin");
+        fs::create_directories(tree_ / "share" / "vexlor");
+        fs::copy_file(drive_, tree_ / "bin" / "vexlor-drive");
+        fs::permissions(tree_ / "bin" / "vexlor-drive", fs::perms::owner_all);
+        for (const char *f : files)
+            fs::copy_file(run_ / f, tree_ / "share" / "vexlor" / f);
+        drive_ = tree_ / "bin" / "vexlor-drive";
+    }
+    std::string DataDir() const { return (tree_ / "bin" / ".." / "share" / "vexlor").string(); }
+    fs::path tree_;
+};
+
+TEST_F(InstalledTreeTest, TheInstalledCatalogueAndHelpServeWhenTheCurrentFolderHasNone)
+{
+    Install({"Vexlor.Dta", "VEXLOR.HLP"});
+    DriveResult r = Drive(R"vxs(key ENTER
+expect-title "Tarnovelquimbrastone"
+print 1031
+key F1
+expect-title "Tarnovelquimbrastone Help"
+)vxs");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "0.2777777777777778\n");
+}
+
+TEST_F(InstalledTreeTest, TheCurrentFoldersFilesComeFirst)
+{
+    Install({"Vexlor.Dta", "VEXLOR.HLP"});
+    WriteFile("vexlor.hlp", ":helplibrary 1\n:panel 2150\n:title Local help\nFrom the current folder.\n");
+    WriteFile("Vexlor.Dta", "not a catalogue");
+    DriveResult r = Drive("key ENTER\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read.\n"
+                         "The current folder: not a catalogue file.\n"),
+              std::string::npos)
+        << "a file of the current folder is never passed over: " << r.err;
+    EXPECT_EQ(r.err.find("share"), std::string::npos) << r.err;
+}
+
+TEST_F(InstalledTreeTest, TheStartUpMessageNamesEachPlaceAndItsFault)
+{
+    Install({});
+    struct Row { const char *name; std::function<void()> make; std::string lines; } rows[] = {
+        {"nothing anywhere", [] {},
+         "The current folder: not found.\n" + DataDir() + ": not found."},
+        {"a pipe in the current folder",
+         [&] { ASSERT_EQ(mkfifo((dir_ / "Vexlor.Dta").c_str(), 0600), 0); },
+         "The current folder: not a regular file."},
+        {"a foreign file installed",
+         [&] { std::ofstream(tree_ / "share" / "vexlor" / "Vexlor.Dta") << "GIF89a"; },
+         "The current folder: not found.\n" + DataDir() + ": not a catalogue file."},
+        {"a damaged file installed",
+         [&] {
+             std::string whole = ReadAll(run_ / "Vexlor.Dta");
+             std::ofstream(tree_ / "share" / "vexlor" / "Vexlor.Dta", std::ios::binary)
+                 << whole.substr(0, whole.size() / 2);
+         },
+         "The current folder: not found.\n" + DataDir() + ": damaged."},
+        {"an oversized file installed",
+         [&] {
+             fs::copy_file(run_ / "Vexlor.Dta", tree_ / "share" / "vexlor" / "Vexlor.Dta");
+             fs::resize_file(tree_ / "share" / "vexlor" / "Vexlor.Dta", CATALOGUE_MAX_FILE_SIZE + 1);
+         },
+         "The current folder: not found.\n" + DataDir() + ": too large (over 64 MiB)."},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(dir_ / "Vexlor.Dta");
+        fs::remove(tree_ / "share" / "vexlor" / "Vexlor.Dta");
+        row.make();
+        DriveResult r = Drive("key ENTER\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read.\n" + row.lines +
+                             "\n"),
+                  std::string::npos)
             << r.err;
     }
 }

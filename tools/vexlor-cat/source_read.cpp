@@ -669,7 +669,11 @@ static int SrBuildRecords(SrcReader *r, Catalogue *cat)
         for (const std::string &n : t.names)
             bad |= SrTextTooLong(r, n, t.line);
         for (const SrcDerivation &d : t.derivations)
-            bad |= SrTooMany(r, d.terms.size(), d.line, "terms in a derivation");
+            if (d.terms.size() > CATALOGUE_MAX_TERMS)
+            {
+                SrError(r, d.line, "more than %d terms in a derivation", CATALOGUE_MAX_TERMS);
+                bad = 1;
+            }
         for (const SrcUnit &u : t.units)
         {
             bad |= SrTooMany(r, u.aux.size(), u.line, "aux records in a unit");

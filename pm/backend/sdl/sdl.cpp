@@ -197,6 +197,8 @@ static int SdlInit(void)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // closing the last window is a request to the program, not the end of it
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // the window system takes the ending signals itself and wakes the wait through SdlWake
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SdlGuardDisplayErrors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         return 1;
@@ -235,6 +237,16 @@ static void SdlQuit(void)
     SdlInputStop();
     SDL_Quit();
     SdlStarted = false;
+}
+
+// From the signal watcher's thread: SDL's queue takes events from any thread, and the
+// quit event ends the wait at once.
+static void SdlWake(void)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
 }
 
 static void SdlDesktopSize(int32_t *width, int32_t *height)
@@ -591,6 +603,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.setTitle = SdlSetTitle;
         be.setIcon = SdlSetIcon;
         be.waitEvent = SdlWaitEvent;
+        be.wake = SdlWake;
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;
         be.setClipboard = SdlSetClipboard;

@@ -436,8 +436,9 @@ static bool SdlTakePending(PMEVENT *ev)
 static int SDLCALL SdlFilter(void *userdata, SDL_Event *e)
 {
     (void)userdata;
+    // Another thread's events are dropped, but for the quit event that ends a wait.
     if (SDL_ThreadID() != SdlMainThread)
-        return 0;
+        return e->type == SDL_QUIT ? 1 : 0;
     size_t before = SdlPending.size();
     bool due = SdlRepresentDue;
     SdlTranslate(e);
@@ -497,6 +498,12 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         // a token whose events were taken already wakes the wait for nothing: wait on
         if (SdlTakePending(ev))
             return 1;
+        if (got && e.type == SDL_QUIT)
+        {
+            memset(ev, 0, sizeof *ev);
+            ev->type = PMEV_QUIT;
+            return 1;
+        }
         if (!got)
         {
             // SDL_WaitEvent fails only when the event system is gone: nothing will come
