@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 #include "conversion.h"
 #include "datadir.h"
 #include "labels.h"
@@ -118,7 +120,13 @@ static Catalogue *CvLoadCatalogue(void)
 {
     CvStartReport[0] = '\0';
     CatalogueFault fault = CATALOGUE_LOADED;
-    Catalogue *cat = CvLoadFrom(".", "The current folder", &fault);
+    // The current folder is named by its path too: started from a desktop menu, the program
+    // runs in a folder the user did not choose.
+    char cwd[PATH_MAX];
+    char here[PATH_MAX + 32] = "The current folder";
+    if (getcwd(cwd, sizeof cwd))
+        snprintf(here, sizeof here, "The current folder (%s)", cwd);
+    Catalogue *cat = CvLoadFrom(".", here, &fault);
     if (cat || fault != CATALOGUE_NOT_FOUND)
         return cat;
     char dataDir[PATH_MAX];

@@ -188,6 +188,11 @@ protected:
         drive_ = tree_ / "bin" / "vexlor-drive";
     }
     std::string DataDir() const { return (tree_ / "bin" / ".." / "share" / "vexlor").string(); }
+    // The start-up message's name of the run's current folder, with what follows it.
+    std::string Here(const std::string &rest = "") const
+    {
+        return "The current folder (" + fs::canonical(dir_).string() + ")" + rest;
+    }
     fs::path tree_;
 };
 
@@ -212,8 +217,8 @@ TEST_F(InstalledTreeTest, TheCurrentFoldersFilesComeFirst)
     WriteFile("Vexlor.Dta", "not a catalogue");
     DriveResult r = Drive("key ENTER\n");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read.\n"
-                         "The current folder: not a catalogue file.\n"),
+    EXPECT_NE(r.err.find("Vexlor Message: The unit catalogue Vexlor.Dta could not be read.\n" +
+                         Here(": not a catalogue file.\n")),
               std::string::npos)
         << "a file of the current folder is never passed over: " << r.err;
     EXPECT_EQ(r.err.find("share"), std::string::npos) << r.err;
@@ -224,26 +229,26 @@ TEST_F(InstalledTreeTest, TheStartUpMessageNamesEachPlaceAndItsFault)
     Install({});
     struct Row { const char *name; std::function<void()> make; std::string lines; } rows[] = {
         {"nothing anywhere", [] {},
-         "The current folder: not found.\n" + DataDir() + ": not found."},
+         Here(": not found.\n") + DataDir() + ": not found."},
         {"a pipe in the current folder",
          [&] { ASSERT_EQ(mkfifo((dir_ / "Vexlor.Dta").c_str(), 0600), 0); },
-         "The current folder: not a regular file."},
+         Here(": not a regular file.")},
         {"a foreign file installed",
          [&] { std::ofstream(tree_ / "share" / "vexlor" / "Vexlor.Dta") << "GIF89a"; },
-         "The current folder: not found.\n" + DataDir() + ": not a catalogue file."},
+         Here(": not found.\n") + DataDir() + ": not a catalogue file."},
         {"a damaged file installed",
          [&] {
              std::string whole = ReadAll(run_ / "Vexlor.Dta");
              std::ofstream(tree_ / "share" / "vexlor" / "Vexlor.Dta", std::ios::binary)
                  << whole.substr(0, whole.size() / 2);
          },
-         "The current folder: not found.\n" + DataDir() + ": damaged."},
+         Here(": not found.\n") + DataDir() + ": damaged."},
         {"an oversized file installed",
          [&] {
              fs::copy_file(run_ / "Vexlor.Dta", tree_ / "share" / "vexlor" / "Vexlor.Dta");
              fs::resize_file(tree_ / "share" / "vexlor" / "Vexlor.Dta", CATALOGUE_MAX_FILE_SIZE + 1);
          },
-         "The current folder: not found.\n" + DataDir() + ": too large (over 64 MiB)."},
+         Here(": not found.\n") + DataDir() + ": too large (over 64 MiB)."},
     };
     for (const Row &row : rows)
     {
