@@ -7,8 +7,7 @@
 
 struct BTNSTATE                 // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
-    HWND  self;
-    char *text;                 // code page 437, malloc'ed, never null
+    HWND  self;                 // its text is the window record's (CtlText)
     BOOL  hilited;              // drawn pressed
     BOOL  tracking;             // button 1 went down on the control; the pointer is captured
     BOOL  spaceDown;            // Space is held: its release clicks
@@ -59,7 +58,8 @@ static void BtnPaintPush(BTNSTATE *bt, HPS hps, ULONG state)
     if (pressed)
         text.xLeft += 2, text.yTop -= 2;      // the face moves one pixel right and down
     LONG fore = (state & BDS_DISABLED) ? CLR_DARKGRAY : CLR_BLACK;
-    WinDrawText(hps, (LONG)strlen(bt->text), bt->text, &text, fore, CLR_PALEGRAY,
+    const char *caption = CtlText(bt->self);
+    WinDrawText(hps, (LONG)strlen(caption), caption, &text, fore, CLR_PALEGRAY,
                 DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     // The focus: a thin frame inside the bevel, so that Tab shows where Enter and Space go.
     if (WinQueryFocus(HWND_DESKTOP) == bt->self)
@@ -143,12 +143,6 @@ static MRESULT BtnCreate(HWND hwnd)
     if (!bt)
         return (MRESULT)TRUE;               // refuses the creation
     bt->self = hwnd;
-    bt->text = CtlInitialText(hwnd);
-    if (!bt->text)
-    {
-        free(bt);
-        return (MRESULT)TRUE;
-    }
     WinSetWindowPtr(hwnd, QWL_USER, bt);
     return 0;
 }
@@ -158,7 +152,6 @@ static void BtnDestroy(BTNSTATE *bt)
     if (bt->tracking && WinQueryCapture(HWND_DESKTOP) == bt->self)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinSetWindowPtr(bt->self, QWL_USER, nullptr);
-    free(bt->text);
     free(bt);
 }
 
@@ -239,14 +232,6 @@ static MRESULT BtnSetDefault(BTNSTATE *bt, BOOL on)
     return (MRESULT)TRUE;
 }
 
-static MRESULT BtnSetText(BTNSTATE *bt, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    BOOL done = CtlSetTextParams(&bt->text, (const WNDPARAMS *)PVOIDFROMMP(mp1));
-    WinDefWindowProc(bt->self, msg, mp1, mp2);    // the core keeps its copy in step
-    CtlRepaint(bt->self);
-    return (MRESULT)(uintptr_t)done;
-}
-
 static MRESULT BtnFocus(BTNSTATE *bt, MPARAM mp2)
 {
     if (!SHORT1FROMMP(mp2))
@@ -282,9 +267,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BM_SETHILITE:      { BOOL old = bt->hilited; BtnSetHilite(bt, SHORT1FROMMP(mp1) != 0); return (MRESULT)(uintptr_t)old; }
     case BM_QUERYHILITE:    return (MRESULT)(uintptr_t)bt->hilited;
     case BM_SETDEFAULT:     return BtnSetDefault(bt, SHORT1FROMMP(mp1) != 0);
-    case WM_SETWINDOWPARAMS: return BtnSetText(bt, msg, mp1, mp2);
-    case WM_QUERYWINDOWPARAMS:
-        return (MRESULT)(uintptr_t)CtlQueryTextParams(bt->text, (LONG)strlen(bt->text), (WNDPARAMS *)PVOIDFROMMP(mp1));
+    case WM_SETWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlSetText(hwnd, (const WNDPARAMS *)PVOIDFROMMP(mp1));
+    case WM_QUERYWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlQueryText(hwnd, (WNDPARAMS *)PVOIDFROMMP(mp1));
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

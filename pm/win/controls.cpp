@@ -1,7 +1,6 @@
 // Registration of the control classes and the helpers the control files share.
 #include "controls.h"
 
-#include <cstdlib>
 #include <cstring>
 
 void PmRegisterControlClasses(HAB hab)
@@ -50,35 +49,37 @@ void CtlRepaint(HWND hwnd)
     WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
-char *CtlInitialText(HWND hwnd)
+const char *CtlText(HWND hwnd)
 {
-    LONG len = WinQueryWindowTextLength(hwnd);
-    if (len < 0)
-        len = 0;
-    char *text = (char *)malloc((size_t)len + 1);
-    if (!text)
-        return nullptr;
-    text[0] = 0;
-    if (len > 0)
-        WinQueryWindowText(hwnd, len + 1, text);
-    text[len] = 0;
-    return text;
+    PMWND *w = PmWnd(hwnd);
+    return w ? w->text.c_str() : "";
 }
 
-BOOL CtlSetTextParams(char **text, const WNDPARAMS *wp)
+BOOL CtlSetText(HWND hwnd, const WNDPARAMS *wp)
 {
-    if (!wp || !(wp->fsStatus & WPM_TEXT))
+    PMWND *w = PmWnd(hwnd);
+    if (!w || !wp || !(wp->fsStatus & WPM_TEXT))
         return FALSE;
+    // cchText is the length whether or not WPM_CCHTEXT says so; a NUL before it ends the text.
     size_t n = wp->pszText ? strnlen(wp->pszText, wp->cchText) : 0;
-    char *copy = (char *)malloc(n + 1);
-    if (!copy)
-        return FALSE;
-    if (n)
-        memcpy(copy, wp->pszText, n);
-    copy[n] = 0;
-    free(*text);
-    *text = copy;
+    w->text.assign(wp->pszText ? wp->pszText : "", n);
+    CtlRepaint(hwnd);
     return TRUE;
+}
+
+BOOL CtlQueryText(HWND hwnd, WNDPARAMS *wp)
+{
+    const char *text = CtlText(hwnd);
+    return CtlQueryTextParams(text, (LONG)strlen(text), wp);
+}
+
+std::string CtlTakeText(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    std::string text;
+    if (w)
+        text.swap(w->text);
+    return text;
 }
 
 LONG CtlCopyText(char *buf, LONG max, const char *text, LONG len)

@@ -5,6 +5,7 @@
 #include "wininternal.h"
 
 #include <cstring>
+#include <string>
 
 // ---- controls.cpp
 HWND    CtlOwner(HWND hwnd);                              // the owner, or 0
@@ -15,12 +16,21 @@ MRESULT CtlNotify(HWND hwnd, USHORT code, MPARAM mp2);
 // Hands a key the control does not use to its owner (the dialog sees Enter, Esc, Tab).
 MRESULT CtlPassChar(HWND hwnd, MPARAM mp1, MPARAM mp2);
 void    CtlRepaint(HWND hwnd);                            // invalidates the whole window
-// A copy of the window's text as the core holds it (used at WM_CREATE, before the
-// control keeps its own); malloc'ed, never null.
-char   *CtlInitialText(HWND hwnd);
-// Answers WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS for a control that keeps its text in
-// *text (malloc'ed). Set replaces *text; both answer TRUE when the text was handled.
-BOOL    CtlSetTextParams(char **text, const WNDPARAMS *wp);
+// A control's text lives in one place: the window record for buttons and statics, which
+// answer the window text calls through the helpers below, and the entry field's own buffer.
+// The text of a button or static; "" for no window. Valid until the text changes.
+const char *CtlText(HWND hwnd);
+// WM_SETWINDOWPARAMS for a button or static: at most cchText bytes of pszText (none when
+// it is null) become the record's text, and the control is repainted. TRUE when the text
+// was handled.
+BOOL    CtlSetText(HWND hwnd, const WNDPARAMS *wp);
+// WM_QUERYWINDOWPARAMS for a button or static, from the record's text.
+BOOL    CtlQueryText(HWND hwnd, WNDPARAMS *wp);
+// Moves the creation text out of the window record, for a control that keeps its text
+// itself (the record holds none after).
+std::string CtlTakeText(HWND hwnd);
+// Answers WM_QUERYWINDOWPARAMS from len bytes of text: the text cut to the buffer (cchText
+// then the bytes copied) or its length, and no control data or presentation parameters.
 BOOL    CtlQueryTextParams(const char *text, LONG len, WNDPARAMS *wp);
 // Width in pixels of n bytes of text in the presentation space's font.
 LONG    CtlTextWidth(HPS hps, const char *text, LONG n);

@@ -8,7 +8,8 @@
 struct EFSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
     HWND        self;
-    std::string text;           // code page 437, never longer than limit
+    std::string text;           // code page 437, never longer than limit; the only copy
+                                // (the window record holds none)
     LONG        limit;          // characters; ENTRYFIELD_DEFAULT_LIMIT unless told
     LONG        anchor;         // the fixed end of the selection
     LONG        cursor;         // the moving end, where the cursor is drawn
@@ -214,25 +215,16 @@ static void EfPaint(EFSTATE *ef)
 
 // ---- the text
 
-// The core keeps a copy of every window's text; it follows each change.
-static void EfSyncCoreText(EFSTATE *ef)
+// Ends an edit: repaints, and when the text differs from before marks it changed and tells
+// the owner. The repaint comes first, so that an owner that paints at once on EN_CHANGE
+// leaves nothing to paint again.
+static void EfEdited(EFSTATE *ef, const std::string &before)
 {
-    WNDPARAMS wp;
-    memset(&wp, 0, sizeof wp);
-    wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
-    wp.cchText = (ULONG)EfLength(ef);
-    wp.pszText = (PSZ)ef->text.c_str();
-    WinDefWindowProc(ef->self, WM_SETWINDOWPARAMS, MPFROMP(&wp), 0);
-}
-
-static void EfChanged(EFSTATE *ef, const std::string &before)
-{
+    EfScrollToCursor(ef);
+    CtlRepaint(ef->self);
     if (ef->text == before)
         return;
     ef->changed = TRUE;
-    EfSyncCoreText(ef);
-    EfScrollToCursor(ef);
-    CtlRepaint(ef->self);
     CtlNotify(ef->self, EN_CHANGE, MPFROMHWND(ef->self));
 }
 
@@ -259,8 +251,7 @@ static BOOL EfReplaceSelection(EFSTATE *ef, const char *ins, LONG n)
         n = room > 0 ? room : 0;
     ef->text.insert((size_t)first, ins, (size_t)n);
     ef->anchor = ef->cursor = first + n;
-    EfChanged(ef, before);
-    CtlRepaint(ef->self);
+    EfEdited(ef, before);
     return TRUE;
 }
 
@@ -272,8 +263,7 @@ static void EfSetText(EFSTATE *ef, const char *text, LONG n)
     ef->text.assign(text ? text : "", (size_t)(n > 0 ? n : 0));
     ef->anchor = ef->cursor = 0;
     ef->scroll = 0;
-    EfChanged(ef, before);
-    CtlRepaint(ef->self);
+    EfEdited(ef, before);
 }
 
 static MRESULT EfSetWindowParams(EFSTATE *ef, const WNDPARAMS *wp)
@@ -282,7 +272,6 @@ static MRESULT EfSetWindowParams(EFSTATE *ef, const WNDPARAMS *wp)
         return (MRESULT)FALSE;
     LONG n = wp->pszText ? (LONG)strnlen(wp->pszText, wp->cchText) : 0;
     EfSetText(ef, wp->pszText, n);
-    EfSyncCoreText(ef);
     return (MRESULT)TRUE;
 }
 
@@ -519,15 +508,10 @@ static MRESULT EfCreate(HWND hwnd)
     ef->limit = ENTRYFIELD_DEFAULT_LIMIT;
     ef->insertMode = TRUE;
     ef->readOnly = (CtlStyle(hwnd) & ES_READONLY) ? TRUE : FALSE;
-    char *initial = CtlInitialText(hwnd);
-    if (initial)
-    {
-        ef->text.assign(initial, strnlen(initial, (size_t)ef->limit));
-        free(initial);
-    }
+    ef->text = CtlTakeText(hwnd);
+    if (EfLength(ef) > ef->limit)
+        ef->text.resize((size_t)ef->limit);
     WinSetWindowPtr(hwnd, QWL_USER, ef);
-    if (EfLength(ef))
-        EfSyncCoreText(ef);
     return 0;
 }
 
@@ -549,7 +533,7 @@ static MRESULT EfSetTextLimit(EFSTATE *ef, LONG limit)
         std::string before = ef->text;
         ef->text.resize((size_t)limit);
         EfSetSel(ef, ef->anchor, ef->cursor);
-        EfChanged(ef, before);
+        EfEdited(ef, before);
     }
     return (MRESULT)TRUE;
 }

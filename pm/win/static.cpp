@@ -6,8 +6,7 @@
 
 struct STSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
-    HWND  self;
-    char *text;                 // code page 437, malloc'ed, never null
+    HWND  self;                 // its text is the window record's (CtlText)
 };
 
 typedef void (*STPAINTFN)(STSTATE *st, HPS hps, const RECTL *r, ULONG style);
@@ -29,7 +28,8 @@ static void StPaintText(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
 {
     WinFillRect(hps, r, ST_BACKGROUND);
     ULONG flags = style & ST_TEXT_FLAGS;
-    LONG len = (LONG)strlen(st->text);
+    const char *text = CtlText(st->self);
+    LONG len = (LONG)strlen(text);
     if (!(flags & DT_WORDBREAK))
     {
         RECTL box = *r;
@@ -43,7 +43,7 @@ static void StPaintText(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
             if (fm.lMaxBaselineExt > r->yTop - r->yBottom)
                 flags |= DT_VCENTER;
         }
-        WinDrawText(hps, len, st->text, &box, ST_FOREGROUND, ST_BACKGROUND, flags);
+        WinDrawText(hps, len, text, &box, ST_FOREGROUND, ST_BACKGROUND, flags);
         return;
     }
     FONTMETRICS fm;
@@ -55,7 +55,7 @@ static void StPaintText(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
     for (LONG done = 0; done < len && box.yTop > r->yBottom; box.yTop -= lineH)
     {
         RECTL line = box;
-        LONG used = WinDrawText(hps, len - done, st->text + done, &line, ST_FOREGROUND, ST_BACKGROUND, flags);
+        LONG used = WinDrawText(hps, len - done, text + done, &line, ST_FOREGROUND, ST_BACKGROUND, flags);
         if (used <= 0)
             break;
         done += used;
@@ -77,10 +77,11 @@ static void StPaintGroupBox(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
     RECTL light = {r->xLeft + 1, r->yBottom, r->xRight, frameTop - 1};
     CtlDrawRectOutline(hps, &dark, CLR_DARKGRAY);
     CtlDrawRectOutline(hps, &light, CLR_WHITE);
-    LONG len = (LONG)strlen(st->text);
+    const char *text = CtlText(st->self);
+    LONG len = (LONG)strlen(text);
     if (!len)
         return;
-    LONG textW = CtlTextWidth(hps, st->text, len);
+    LONG textW = CtlTextWidth(hps, text, len);
     RECTL cap = {r->xLeft + 6, r->yTop - lineH, r->xLeft + 6 + textW + 4, r->yTop};
     if (cap.xRight > r->xRight - 2)
         cap.xRight = r->xRight - 2;
@@ -88,7 +89,7 @@ static void StPaintGroupBox(STSTATE *st, HPS hps, const RECTL *r, ULONG style)
         return;
     WinFillRect(hps, &cap, ST_BACKGROUND);
     cap.xLeft += 2;
-    WinDrawText(hps, len, st->text, &cap, ST_FOREGROUND, ST_BACKGROUND, DT_LEFT | DT_TOP | DT_MNEMONIC);
+    WinDrawText(hps, len, text, &cap, ST_FOREGROUND, ST_BACKGROUND, DT_LEFT | DT_TOP | DT_MNEMONIC);
 }
 
 static void StFill(HPS hps, const RECTL *r, LONG color)
@@ -141,12 +142,6 @@ static MRESULT StCreate(HWND hwnd)
     if (!st)
         return (MRESULT)TRUE;
     st->self = hwnd;
-    st->text = CtlInitialText(hwnd);
-    if (!st->text)
-    {
-        free(st);
-        return (MRESULT)TRUE;
-    }
     WinSetWindowPtr(hwnd, QWL_USER, st);
     return 0;
 }
@@ -154,16 +149,7 @@ static MRESULT StCreate(HWND hwnd)
 static void StDestroy(STSTATE *st)
 {
     WinSetWindowPtr(st->self, QWL_USER, nullptr);
-    free(st->text);
     free(st);
-}
-
-static MRESULT StSetText(STSTATE *st, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    BOOL done = CtlSetTextParams(&st->text, (const WNDPARAMS *)PVOIDFROMMP(mp1));
-    WinDefWindowProc(st->self, msg, mp1, mp2);
-    CtlRepaint(st->self);
-    return (MRESULT)(uintptr_t)done;
 }
 
 // The focus is handed straight back: a static control is never the focus window.
@@ -222,9 +208,8 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON2UP:
     case WM_BUTTON2DBLCLK:
     case WM_MOUSEMOVE:      return StPassMouse(st, msg, mp1, mp2);
-    case WM_SETWINDOWPARAMS: return StSetText(st, msg, mp1, mp2);
-    case WM_QUERYWINDOWPARAMS:
-        return (MRESULT)(uintptr_t)CtlQueryTextParams(st->text, (LONG)strlen(st->text), (WNDPARAMS *)PVOIDFROMMP(mp1));
+    case WM_SETWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlSetText(hwnd, (const WNDPARAMS *)PVOIDFROMMP(mp1));
+    case WM_QUERYWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlQueryText(hwnd, (WNDPARAMS *)PVOIDFROMMP(mp1));
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

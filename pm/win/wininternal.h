@@ -59,7 +59,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     USHORT      id;
     LONG        x, y;           // lower left corner in the parent's pixels
     LONG        cx, cy;         // size in pixels
-    std::string text;           // window text, code page 437
+    std::string text;           // window text, code page 437; empty for an entry field, which keeps its own
     std::vector<unsigned char> words;   // window words, at least a pointer's size
     bool        destroying;     // WM_DESTROY has been sent; no new children
     // top-level windows (parent HWND_DESKTOP) only

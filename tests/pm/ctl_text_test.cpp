@@ -1,11 +1,12 @@
 // The text of buttons, statics and entry fields: the window text calls and the window
 // parameter messages answer alike for every control (lengths, cutting, code page 437
-// bytes), and painting shows the text set last.
+// bytes), and each change of a text is painted once.
 #include "ctltest.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -49,9 +50,45 @@ std::string QueryText(HWND hwnd, LONG size, LONG *answer)
     return std::string(buf, strnlen(buf, sizeof buf));
 }
 
+// WM_PAINT counts per window, through a subclass that passes everything on.
+std::map<HWND, PFNWP> s_paintOld;
+std::map<HWND, int>   s_paints;
+
+MRESULT EXPENTRY PaintCountProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_PAINT)
+        s_paints[hwnd]++;
+    return s_paintOld[hwnd](hwnd, msg, mp1, mp2);
+}
+
+void CountPaints(HWND hwnd)
+{
+    s_paintOld[hwnd] = WinSubclassWindow(hwnd, PaintCountProc);
+}
+
+// An owner that brings its window up to date the moment a field changes, as a program
+// does that shows a result at once: a control that repaints after telling its owner paints
+// twice.
+PFNWP s_ownerOld;
+
+MRESULT EXPENTRY EagerOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    MRESULT r = s_ownerOld(hwnd, msg, mp1, mp2);
+    if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == EN_CHANGE)
+        WinUpdateWindow(hwnd);
+    return r;
+}
+
 class ControlTextTest : public CtlTest
 {
 public:
+    void TearDown() override
+    {
+        CtlTest::TearDown();
+        s_paintOld.clear();
+        s_paints.clear();
+        s_ownerOld = nullptr;
+    }
     HWND Make(const TextControl &c, PCSZ text, USHORT id)
     {
         return Create(c.cls, text, c.style, 20, 20 + 40 * (id % 6), 300, 24, id);
@@ -186,6 +223,78 @@ TEST_F(ControlTextTest, QueryWindowParamsAnswersWhatIsAsked)
         }
         EXPECT_EQ(WinSendMsg(h, WM_QUERYWINDOWPARAMS, 0, 0), (MRESULT)FALSE);
     }
+}
+
+TEST_F(ControlTextTest, EachTextChangeIsPaintedOnce)
+{
+    s_ownerOld = WinSubclassWindow(owner, EagerOwnerProc);
+    USHORT id = 400;
+    for (const TextControl &c : TEXT_CONTROLS)
+    {
+        HWND h = Make(c, "12", id++);
+        ASSERT_NE(h, NULLHANDLE);
+        CountPaints(h);
+        Run();
+        struct Step
+        {
+            const char *name;
+            const char *text;
+        };
+        const Step steps[] = {
+            {"a new text", "3.5"},
+            {"the same text", "3.5"},
+            {"a longer text", "1234567890"},
+            {"the empty text", ""},
+        };
+        for (const Step &step : steps)
+        {
+            SCOPED_TRACE(std::string(c.name) + ": " + step.name);
+            s_paints[h] = 0;
+            WinSetWindowText(h, step.text);
+            Run();
+            EXPECT_EQ(s_paints[h], 1);
+        }
+    }
+}
+
+TEST_F(ControlTextTest, EachEditOfAnEntryFieldIsPaintedOnce)
+{
+    s_ownerOld = WinSubclassWindow(owner, EagerOwnerProc);
+    HWND ef = Create(WC_ENTRYFIELD, "12", WS_VISIBLE | ES_MARGIN | ES_AUTOSCROLL, 20, 20, 200, 24, 30);
+    ASSERT_NE(ef, NULLHANDLE);
+    WinSetFocus(HWND_DESKTOP, ef);
+    CountPaints(ef);
+    Run();
+    struct Step
+    {
+        const char *name;
+        void (*act)(ControlTextTest *t, HWND ef);
+    };
+    const Step steps[] = {
+        {"typing", [](ControlTextTest *t, HWND ef) { t->SendChar(ef, '7'); }},
+        {"backspace", [](ControlTextTest *t, HWND ef) { t->SendKey(ef, VK_BACKSPACE); }},
+        {"paste", [](ControlTextTest *, HWND ef) {
+             HeadlessSetClipboard("45");
+             WinSendMsg(ef, EM_PASTE, 0, 0);
+         }},
+        {"cut", [](ControlTextTest *, HWND ef) {
+             WinSendMsg(ef, EM_SETSEL, MPFROM2SHORT(0, 2), 0);
+             WinSendMsg(ef, EM_CUT, 0, 0);
+         }},
+        {"a lower limit", [](ControlTextTest *, HWND ef) { WinSendMsg(ef, EM_SETTEXTLIMIT, MPFROMSHORT(1), 0); }},
+    };
+    for (const Step &step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        Run();
+        s_paints[ef] = 0;
+        step.act(this, ef);
+        Run();
+        EXPECT_EQ(s_paints[ef], 1);
+    }
+    char buf[8];
+    WinQueryWindowText(ef, sizeof buf, buf);
+    EXPECT_STREQ(buf, "1");
 }
 
 // A control whose text was set draws exactly as one created with that text, and not as one
