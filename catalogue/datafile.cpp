@@ -653,6 +653,9 @@ int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path)
 // one regular file whose name equals it ignoring case (a catalogue copied from a case-blind
 // medium as VEXLOR.DTA). Several case variants without the exact name are ambiguous: 1.
 // path receives dir/name (the exact name when nothing was found).
+// The help manager, finding its library, takes the first variant in byte order instead: a
+// help library is only read, while the catalogue is written back (StoreCatalogue), and a
+// guess among variants could read one file and later replace another.
 static int CatFindFile(const char *dir, char *path, size_t size)
 {
     struct stat st;
