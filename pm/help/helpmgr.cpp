@@ -73,8 +73,8 @@ void PmSetHelpPath(const char *folders)
 
 // The path under which the library exists in folder dir: the name itself, or the first
 // entry (in byte order) that matches it without regard to ASCII case. Empty when none.
-// Taking the first of several variants is safe for a file that is only read; the
-// catalogue's reader, whose file is also written, refuses such a choice instead.
+// Taking the first of several variants is safe for a file that is only read; a reader whose
+// file is also written back must refuse such a choice, or it could replace another file.
 static std::string HmLocateIn(const std::string &dir, const char *name)
 {
     std::string prefix = dir == "." ? std::string() : dir + "/";
