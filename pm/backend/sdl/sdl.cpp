@@ -6,7 +6,6 @@
 // once, and the clipboard and the alarm go through SDL too.
 #include "sdlinternal.h"
 
-#include <SDL_syswm.h>
 #include "backendcommon.h"
 
 #include <unistd.h>
@@ -47,22 +46,9 @@ SDLSURFACE *SdlFindWindow(Uint32 windowId)
     return nullptr;
 }
 
-Uint32 SdlWindowIdOfNative(uintptr_t nativeWindow)
+SDLSURFACE *SdlSurfaceAt(size_t i)
 {
-    for (auto &p : SdlSurfaces)
-    {
-        if (!p->window)
-            continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(p->window, &info))
-            continue;
-#if defined(SDL_VIDEO_DRIVER_X11)
-        if (info.subsystem == SDL_SYSWM_X11 && (uintptr_t)info.info.x11.window == nativeWindow)
-            return p->windowId;
-#endif
-    }
-    return 0;
+    return i < SdlSurfaces.size() ? SdlSurfaces[i].get() : nullptr;
 }
 
 int32_t SdlDesktopHeight(void)

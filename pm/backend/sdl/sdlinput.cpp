@@ -4,7 +4,6 @@
 // window, our own moves reported back) are handled here and never reach it.
 #include "sdlinternal.h"
 
-#include <SDL_syswm.h>
 #include <cstring>
 #include <deque>
 
@@ -199,58 +198,32 @@ static void SdlPush(const PMEVENT &ev)
     SdlPending.push_back(ev);
 }
 
-// The display hands each of its events to us before SDL turns it into its own; a pointer
-// event carries the pointer's place on the screen, which no later move of the window
-// changes. SDL reports our own moves back only when they differ from the place it last set,
-// so the stream cannot say where a move took effect: a motion the display measured after a
-// move may arrive in the same batch as the move, and against the old place it would land
-// short by the move's distance. Motions are reported from here too: while a window follows
-// the pointer, each motion is at the same place in the window as the one before, and SDL
-// drops it as no change.
+// A pointer event as the display reported it carries the pointer's place on the screen.
+// SDL reports our own moves back only when they differ from the place it last set, so the
+// stream cannot say where a move took effect: a motion the display measured after a move
+// may arrive in the same batch as the move, and against the old place it would land short
+// by the move's distance. Motions are reported from here too: while a window follows the
+// pointer, each motion is at the same place in the window as the one before, and SDL drops
+// it as no change.
 static void SdlNoteDisplayPointer(const SDL_Event *e)
 {
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    SDLX11POINTER pt;
+    if (!SdlDisplayPointerEvent(e, &pt))
         return;
-    const XEvent &xe = e->syswm.msg->msg.x11.event;
-    Window window;
-    switch (xe.type)
-    {
-    case MotionNotify:
-        window = xe.xmotion.window;
-        SdlDisplayPointer.rootX = xe.xmotion.x_root;
-        SdlDisplayPointer.rootY = xe.xmotion.y_root;
-        break;
-    case ButtonPress:
-    case ButtonRelease:
-        window = xe.xbutton.window;
-        SdlDisplayPointer.rootX = xe.xbutton.x_root;
-        SdlDisplayPointer.rootY = xe.xbutton.y_root;
-        break;
-    case EnterNotify:
-    case LeaveNotify:
-        window = xe.xcrossing.window;
-        SdlDisplayPointer.rootX = xe.xcrossing.x_root;
-        SdlDisplayPointer.rootY = xe.xcrossing.y_root;
-        break;
-    default:
-        return;
-    }
-    SdlDisplayPointer.windowId = SdlWindowIdOfNative((uintptr_t)window);
-    SdlDisplayPointer.valid = SdlDisplayPointer.windowId != 0;
-    if (SdlDisplayPointer.valid && xe.type == MotionNotify)
+    SdlDisplayPointer.windowId = pt.windowId;
+    SdlDisplayPointer.rootX = pt.rootX;
+    SdlDisplayPointer.rootY = pt.rootY;
+    SdlDisplayPointer.valid = true;
+    if (pt.motion)
     {
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         ev.type = PMEV_MOUSEMOVE;
-        SdlMouseToDesktop(SdlDisplayPointer.windowId, xe.xmotion.x, xe.xmotion.y, &ev);
+        SdlMouseToDesktop(pt.windowId, pt.windowX, pt.windowY, &ev);
         SdlPush(ev);
         SdlDisplayPointer.motionReported = true;
     }
-#else
-    (void)e;
-#endif
 }
 
 static void SdlTranslateText(const SDL_TextInputEvent *t)

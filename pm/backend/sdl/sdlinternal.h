@@ -1,5 +1,6 @@
-// The SDL2 backend's shared state: the surface records (sdl.cpp) and the event translation
-// (sdlinput.cpp).
+// The SDL2 backend's shared state: the surface records (sdl.cpp), the event translation
+// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp). Only
+// sdlx11.cpp sees Xlib; the other files speak SDL alone.
 #pragma once
 
 #include <SDL.h>
@@ -44,6 +45,7 @@ struct SDLSURFACE
 // ---- sdl.cpp
 SDLSURFACE *SdlFind(PMSURFACE s);
 SDLSURFACE *SdlFindWindow(Uint32 windowId);   // by SDL's window id; null if not ours
+SDLSURFACE *SdlSurfaceAt(size_t i);           // the i-th surface; null past the last
 int32_t     SdlDesktopHeight(void);
 int32_t     SdlScale(void);               // screen pixels per desktop pixel, 1 to 3
 int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in desktop pixels (floor)
@@ -55,10 +57,17 @@ void        SdlRefocus(void);             // the keyboard to the surface last gi
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
 
-// SDL's id of our window whose native (X11) window is given; 0 when none is ours.
-Uint32      SdlWindowIdOfNative(uintptr_t nativeWindow);
-
 // ---- sdlx11.cpp
+struct SDLX11POINTER            // a pointer event as the display itself reported it
+{
+    Uint32  windowId;           // SDL's id of our window it came to
+    int32_t rootX, rootY;       // the pointer on the screen, top-left origin
+    int32_t windowX, windowY;   // the pointer in that window
+    bool    motion;             // a motion, not a press, release or crossing
+};
+
+// True when e carries the display's own pointer event for one of our windows; fills *pt.
+bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt);
 // Asks SDL for the display's own events, so that presses SDL drops can be seen.
 void SdlWatchDisplayEvents(void);
 // True when e is the display's press of a button that SDL believes still held, a press SDL

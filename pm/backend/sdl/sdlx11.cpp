@@ -1,12 +1,6 @@
-// What SDL does not tell about the X display: a mouse press that SDL drops.
-//
-// SDL keeps one button state for the whole display. When the window that holds a press
-// goes away before the button is released (the splash box and the list picker close on a
-// press), the display sends the release to whatever lies under the pointer, often no
-// window of ours, and SDL still believes the button held. It then drops the next press of
-// that button as "no change", so the user's next click would do nothing. The display's
-// own event still arrives as a window-system message, before SDL handles it: a press of a
-// button that SDL believes held is the one it will drop, and is reported from here.
+// Everything the SDL backend does with the X display itself: reading the display's own
+// events where SDL's lose something, and keeping harmless display errors from ending the
+// process. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
@@ -19,6 +13,33 @@
 #include <X11/Xproto.h>
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL's id of our window whose X window is given; 0 when none is ours.
+static Uint32 SxWindowIdOf(Window window)
+{
+    for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
+    {
+        if (!p->window)
+            continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(p->window, &info))
+            continue;
+        if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == window)
+            return p->windowId;
+    }
+    return 0;
+}
+
+// The display's event that e carries; null for every other event.
+static const XEvent *SxEvent(const SDL_Event *e)
+{
+    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return &e->syswm.msg->msg.x11.event;
+}
+#endif
+
 void SdlWatchDisplayEvents(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -26,14 +47,73 @@ void SdlWatchDisplayEvents(void)
 #endif
 }
 
+// The display hands each of its events to us before SDL turns it into its own; a pointer
+// event carries the pointer's place on the screen, which no later move of the window
+// changes.
+bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe)
+        return false;
+    Window window;
+    SDLX11POINTER got = {};
+    switch (xe->type)
+    {
+    case MotionNotify:
+        window = xe->xmotion.window;
+        got.rootX = xe->xmotion.x_root;
+        got.rootY = xe->xmotion.y_root;
+        got.windowX = xe->xmotion.x;
+        got.windowY = xe->xmotion.y;
+        got.motion = true;
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        window = xe->xbutton.window;
+        got.rootX = xe->xbutton.x_root;
+        got.rootY = xe->xbutton.y_root;
+        got.windowX = xe->xbutton.x;
+        got.windowY = xe->xbutton.y;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        window = xe->xcrossing.window;
+        got.rootX = xe->xcrossing.x_root;
+        got.rootY = xe->xcrossing.y_root;
+        got.windowX = xe->xcrossing.x;
+        got.windowY = xe->xcrossing.y;
+        break;
+    default:
+        return false;
+    }
+    got.windowId = SxWindowIdOf(window);
+    if (!got.windowId)
+        return false;
+    *pt = got;
+    return true;
+#else
+    (void)e; (void)pt;
+    return false;
+#endif
+}
+
+// A mouse press that SDL drops.
+//
+// SDL keeps one button state for the whole display. When the window that holds a press
+// goes away before the button is released (the splash box and the list picker close on a
+// press), the display sends the release to whatever lies under the pointer, often no
+// window of ours, and SDL still believes the button held. It then drops the next press of
+// that button as "no change", so the user's next click would do nothing. The display's
+// own event still arrives as a window-system message, before SDL handles it: a press of a
+// button that SDL believes held is the one it will drop, and is reported from here.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    const XEvent *xp = SxEvent(e);
+    if (!xp || xp->type != ButtonPress)
         return false;
-    const XEvent &xe = e->syswm.msg->msg.x11.event;
-    if (xe.type != ButtonPress)
-        return false;
+    const XEvent &xe = *xp;
     Uint8 b;
     switch (xe.xbutton.button)
     {
@@ -44,7 +124,7 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
     }
     if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(b)))
         return false;              // SDL reports this press itself
-    Uint32 id = SdlWindowIdOfNative((uintptr_t)xe.xbutton.window);
+    Uint32 id = SxWindowIdOf(xe.xbutton.window);
     if (!id)
         return false;
     *windowId = id;
