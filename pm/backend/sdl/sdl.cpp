@@ -3,7 +3,8 @@
 // resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
 // window manager (if any) adds nothing. The window surface is the drawing path (no GL), a
 // copy of each framebuffer is kept so that an exposed or resized window is shown again at
-// once, and the clipboard and the alarm go through SDL too.
+// once. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
+// clipboard goes through SDL.
 #include "sdlinternal.h"
 
 #include "backendcommon.h"
@@ -22,9 +23,6 @@ static int32_t           SdlScaleFactor = 1;                 // screen pixels pe
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
-static SDL_AudioDeviceID SdlAudio;          // 0 until the first alarm opens one
-static bool              SdlAudioFailed;    // no audio device: the alarm falls back
-static SDL_AudioSpec     SdlAudioSpec;
 
 SDLSURFACE *SdlFind(PMSURFACE s)
 {
@@ -49,6 +47,20 @@ SDLSURFACE *SdlFindWindow(Uint32 windowId)
 SDLSURFACE *SdlSurfaceAt(size_t i)
 {
     return i < SdlSurfaces.size() ? SdlSurfaces[i].get() : nullptr;
+}
+
+// The desktop names the program's windows after it (their class, a title picture's title);
+// the window system has no name of its own to give them.
+const char *SdlProgramName(void)
+{
+    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name
+                                                                           : "program";
+}
+
+// The title the desktop shows: a window without one is called by the program's name.
+static const char *SdlShownTitle(const SDLSURFACE *p)
+{
+    return p->title.empty() ? SdlProgramName() : p->title.c_str();
 }
 
 int32_t SdlDesktopHeight(void)
@@ -185,7 +197,7 @@ static int SdlInit(void)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // the window system takes the ending signals itself and wakes the wait through SdlWake
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SdlGuardDisplayErrors();
+    SdlGuardDisplayErrors(SdlProgramName());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         return 1;
     // with no display SDL may silently pick its offscreen or dummy driver: nobody would
@@ -215,10 +227,7 @@ static void SdlQuit(void)
     if (!SdlStarted)
         return;
     SdlDestroyAll();
-    if (SdlAudio)
-        SDL_CloseAudioDevice(SdlAudio);
-    SdlAudio = 0;
-    SdlAudioFailed = false;
+    SdlDisplayClosing();
     SDL_StopTextInput();
     SdlInputStop();
     SDL_Quit();
@@ -279,9 +288,10 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
         // override-redirect on X11: no window manager stacks it under the window clicked
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     int32_t s = SdlScaleFactor;
-    p->window = SDL_CreateWindow(p->title.c_str(), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
+    p->window = SDL_CreateWindow(SdlShownTitle(p), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
     if (!p->window)
         return false;
+    SdlDescribeWindow(p->window, p->kind, SdlProgramName());
     p->windowId = SDL_GetWindowID(p->window);
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -485,7 +495,7 @@ static void SdlSetTitle(PMSURFACE s, const char *utf8)
         return;
     p->title = utf8 ? utf8 : "";
     if (p->window)
-        SDL_SetWindowTitle(p->window, p->title.c_str());
+        SDL_SetWindowTitle(p->window, SdlShownTitle(p));
 }
 
 static void SdlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
@@ -511,6 +521,9 @@ static char *SdlGetClipboard(void)
 {
     if (!SdlStarted)
         return nullptr;
+    char *own = nullptr;
+    if (SdlDisplayClipboard(&own))
+        return own;
     char *text = SDL_GetClipboardText();   // "" when empty or on failure
     if (!text)
         return nullptr;
@@ -521,43 +534,18 @@ static char *SdlGetClipboard(void)
 
 static void SdlSetClipboard(const char *utf8)
 {
-    if (SdlStarted)
-        SDL_SetClipboardText(utf8 ? utf8 : "");
+    if (!SdlStarted || SdlDisplaySetClipboard(utf8))
+        return;
+    SDL_SetClipboardText(utf8 ? utf8 : "");
 }
 
-// A short square-wave beep through the first audio device that opens; with none, the
-// terminal's bell if there is a terminal. Queued audio plays on SDL's thread: never blocks.
+// The display's bell. Elsewhere the terminal's bell, if there is a terminal: an alarm never
+// writes anything else, nor opens a sound device that may not exist.
 static void SdlAlarm(uint32_t kind)
 {
     (void)kind;
-    if (!SdlStarted)
+    if (!SdlStarted || SdlDisplayBell())
         return;
-    if (!SdlAudio && !SdlAudioFailed)
-    {
-        SDL_AudioSpec want;
-        memset(&want, 0, sizeof want);
-        want.freq = 22050;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-            SdlAudio = SDL_OpenAudioDevice(nullptr, 0, &want, &SdlAudioSpec, 0);
-        if (!SdlAudio)
-            SdlAudioFailed = true;
-        else
-            SDL_PauseAudioDevice(SdlAudio, 0);
-    }
-    if (SdlAudio)
-    {
-        int n = SdlAudioSpec.freq / 10;                 // 100 ms
-        int period = std::max(SdlAudioSpec.freq / 880, 2);
-        std::vector<int16_t> wave((size_t)n);
-        for (int i = 0; i < n; i++)
-            wave[(size_t)i] = (i % period) < period / 2 ? 6000 : -6000;
-        if (SDL_GetQueuedAudioSize(SdlAudio) == 0)      // one beep at a time
-            SDL_QueueAudio(SdlAudio, wave.data(), (Uint32)(wave.size() * sizeof(int16_t)));
-        return;
-    }
     if (isatty(STDERR_FILENO))
     {
         fputc('\a', stderr);

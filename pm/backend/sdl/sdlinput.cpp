@@ -17,6 +17,7 @@ static SDL_threadID        SdlMainThread;  // the thread that runs the window sy
 static bool                SdlRepresentDue;    // some surface waits to be shown again
 static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
 static int                 SdlDisplayEvent;    // SDLDE_ kind of the display event SDL handles now
+static bool                SdlFocusAway;       // the keyboard was last seen in no window of ours
 
 struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
 {
@@ -33,6 +34,7 @@ void SdlInputReset(void)
     SdlRepresentDue = false;
     SdlRefocusDue = false;
     SdlDisplayEvent = SDLDE_UNKNOWN;
+    SdlFocusAway = false;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
@@ -226,6 +228,37 @@ static void SdlNoteDisplayPointer(const SDL_Event *e)
     }
 }
 
+// The keyboard focus left one of our windows, or came to one: the window system hears of a
+// loss only when the focus now lies in none of our windows (another program has it), and of
+// the focus coming back from there. Moves between our own windows are the window system's.
+static void SdlCheckFocus(PMSURFACE from)
+{
+    Uint32 id = 0;
+    int ours = SdlDisplayFocusWindow(&id);
+    if (ours < 0)
+    {
+        SDL_Window *k = SDL_GetKeyboardFocus();
+        id = k ? SDL_GetWindowID(k) : 0;
+        ours = SdlFindWindow(id) ? 1 : 0;
+    }
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_SURFACEFOCUS;
+    if (!ours && !SdlFocusAway)
+    {
+        SdlFocusAway = true;
+        ev.surface = from;
+        SdlPush(ev);
+    }
+    else if (ours && SdlFocusAway)
+    {
+        SdlFocusAway = false;
+        ev.surface = SdlSurfaceId(id);
+        ev.down = 1;
+        SdlPush(ev);
+    }
+}
+
 static void SdlTranslateText(const SDL_TextInputEvent *t)
 {
     Uint16 mod = (Uint16)SDL_GetModState();
@@ -306,10 +339,13 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+        SdlFocusAway = false;
         ev.type = PMEV_SURFACEFOCUS;
-        ev.down = w->event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        ev.down = 1;
         break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        SdlCheckFocus(p->id);
+        return;
     case SDL_WINDOWEVENT_CLOSE:
         ev.type = PMEV_SURFACECLOSE;
         break;
@@ -365,6 +401,10 @@ static void SdlTranslate(const SDL_Event *e)
     case SDL_SYSWMEVENT:
     {
         SdlDisplayEvent = SdlDisplayEventKind(e);
+        if (SdlDisplayClipboardEvent(e))
+            break;
+        if (SdlDisplayFocusChange(e))
+            SdlCheckFocus(0);
         SdlNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;

@@ -46,6 +46,7 @@ struct SDLSURFACE
 SDLSURFACE *SdlFind(PMSURFACE s);
 SDLSURFACE *SdlFindWindow(Uint32 windowId);   // by SDL's window id; null if not ours
 SDLSURFACE *SdlSurfaceAt(size_t i);           // the i-th surface; null past the last
+const char *SdlProgramName(void);             // the name the program was started by
 int32_t     SdlDesktopHeight(void);
 int32_t     SdlScale(void);               // screen pixels per desktop pixel, 1 to 3
 int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in desktop pixels (floor)
@@ -89,10 +90,34 @@ int  SdlDesktopDpi(void);
 // names itself in _NET_SUPPORTING_WM_CHECK). Elsewhere (Wayland) there always is one.
 bool SdlWindowManagerRuns(void);
 
+// Tells the window manager, before the window is first shown, what the window is: its class
+// (the program's name), its kind (PMSK_: a dialog, a title picture) and that its place is the
+// program's choice, not the user's.
+void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName);
+
+// True when e is the display's news that the keyboard focus came to or left one of our windows.
+bool SdlDisplayFocusChange(const SDL_Event *e);
+// Where the display's keyboard focus is now: 1 in our window *windowId, 0 in none of ours,
+// -1 when there is no X display to ask.
+int  SdlDisplayFocusWindow(Uint32 *windowId);
+
+// Rings the display's bell; false when there is no X display.
+bool SdlDisplayBell(void);
+
+// The clipboard on the X display, offered as UTF8_STRING, STRING and TEXT. Set: false when
+// there is no X display. Get: false unless this program owns the clipboard, else a malloc'ed
+// copy of the text. The event function answers the clipboard's requests; true when e was one.
+bool SdlDisplaySetClipboard(const char *utf8);
+bool SdlDisplayClipboard(char **utf8);
+bool SdlDisplayClipboardEvent(const SDL_Event *e);
+// Before SDL closes the display: what was made on it goes.
+void SdlDisplayClosing(void);
+
 // Keeps display errors about windows that have gone (a clipboard requester that gave up, a
-// window destroyed while a message to it was on its way) from ending the process. Called
-// once, before SDL starts.
-void SdlGuardDisplayErrors(void);
+// window destroyed while a message to it was on its way) from ending the process, and makes
+// the loss of the display end it with 1 and a line of our own on stderr. Called once, before
+// SDL starts.
+void SdlGuardDisplayErrors(const char *programName);
 
 // On X11, gives the window every size of its icon (_NET_WM_ICON, with their alpha), which
 // SDL cannot: it hands the desktop one picture. False elsewhere, or when that failed.

@@ -1,33 +1,45 @@
 // Everything the SDL backend does with the X display itself: reading the display's own
-// events where SDL's lose something, and keeping harmless display errors from ending the
-// process. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
+// events where SDL's lose something, telling the window manager what kind of window each one
+// is, the keyboard focus, the bell, the clipboard, and keeping display errors from ending the
+// process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <dlfcn.h>
+#include <vector>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+static Display *SxDisplay;      // SDL's connection, known from the first window made; null before
+
+// The X window of an SDL window and its display; None when it is no X11 window.
+static Window SxWindowOf(SDL_Window *w, Display **display)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11)
+        return None;
+    if (display)
+        *display = info.info.x11.display;
+    return info.info.x11.window;
+}
+
 // SDL's id of our window whose X window is given; 0 when none is ours.
 static Uint32 SxWindowIdOf(Window window)
 {
     for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
-    {
-        if (!p->window)
-            continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(p->window, &info))
-            continue;
-        if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == window)
+        if (p->window && window != None && SxWindowOf(p->window, nullptr) == window)
             return p->windowId;
-    }
     return 0;
 }
 
@@ -279,10 +291,250 @@ bool SdlWindowManagerRuns(void)
 #endif
 }
 
+// ---- what kind of window each one is
+
+void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
-typedef int (*SdlXErrorHandler)(Display *, XErrorEvent *);
-typedef SdlXErrorHandler (*SdlXSetErrorHandler)(SdlXErrorHandler);
-static SdlXErrorHandler SdlPreviousXErrorHandler;     // the handler ours stands in front of
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None)
+        return;
+    SxDisplay = display;
+    // the class names the program, so that a desktop finds its entry and icon for the window
+    std::string name = programName && *programName ? programName : "program";
+    XClassHint hint;
+    hint.res_name = name.data();
+    hint.res_class = name.data();
+    XSetClassHint(display, xw, &hint);
+
+    // The program chose the place; a window manager may still place it where it likes.
+    XSizeHints *size = XAllocSizeHints();
+    long supplied = 0;
+    if (size && XGetWMNormalHints(display, xw, size, &supplied))
+    {
+        if (size->flags & USPosition)
+            size->flags = (size->flags & ~USPosition) | PPosition;
+        XSetWMNormalHints(display, xw, size);
+    }
+    if (size)
+        XFree(size);
+
+    // SDL marks pop-ups itself (and makes them override-redirect); frames are normal windows
+    // unless they are dialogs or a title picture
+    const char *type = kind == PMSK_DIALOG ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                     : kind == PMSK_SPLASH ? "_NET_WM_WINDOW_TYPE_SPLASH" : nullptr;
+    if (type)
+    {
+        Atom value = XInternAtom(display, type, False);
+        XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, (const unsigned char *)&value, 1);
+    }
+    XFlush(display);
+#else
+    (void)window; (void)kind; (void)programName;
+#endif
+}
+
+// ---- the keyboard focus
+
+bool SdlDisplayFocusChange(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe || (xe->type != FocusIn && xe->type != FocusOut))
+        return false;
+    return SxWindowIdOf(xe->xfocus.window) != 0;
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+// The display's events about the focus may be stale by the time they are read (the focus
+// moved on between our own windows since); the display itself says where the focus is now.
+int SdlDisplayFocusWindow(Uint32 *windowId)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return -1;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(SxDisplay, &focus, &revert);
+    Uint32 id = focus == PointerRoot ? 0 : SxWindowIdOf(focus);
+    if (windowId)
+        *windowId = id;
+    return id != 0 ? 1 : 0;
+#else
+    (void)windowId;
+    return -1;
+#endif
+}
+
+// ---- the bell
+
+bool SdlDisplayBell(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return false;
+    XBell(SxDisplay, 0);
+    XFlush(SxDisplay);
+    return true;
+#else
+    return false;
+#endif
+}
+
+// ---- the clipboard
+//
+// The text is offered as UTF8_STRING, as STRING (Latin-1, '?' for what Latin-1 lacks) and as
+// TEXT (STRING where Latin-1 holds the whole text, else UTF8_STRING). A window of our own that
+// is never shown owns the selection, so that the clipboard outlives any dialog; its requests
+// arrive among SDL's events like every other display event.
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static Window      SxClipWindow;    // owns CLIPBOARD while SxClipOwned; None before it is made
+static bool        SxClipOwned;     // false once another program took the clipboard
+static std::string SxClipText;      // UTF-8
+
+static Atom SxAtom(const char *name)
+{
+    return XInternAtom(SxDisplay, name, False);
+}
+
+// UTF-8 to Latin-1: code points above 0xFF (and broken sequences) become '?'.
+static std::string SxLatin1(const std::string &utf8, bool *whole)
+{
+    std::string out;
+    *whole = true;
+    for (size_t i = 0; i < utf8.size();)
+    {
+        unsigned char c = (unsigned char)utf8[i];
+        uint32_t cp;
+        size_t n;
+        if (c < 0x80)       { cp = c; n = 1; }
+        else if (c >= 0xC2 && c < 0xE0 && i + 1 < utf8.size()) { cp = ((c & 0x1Fu) << 6) | ((unsigned char)utf8[i + 1] & 0x3Fu); n = 2; }
+        else                { cp = 0x100; n = 1; while (i + n < utf8.size() && ((unsigned char)utf8[i + n] & 0xC0) == 0x80) n++; }
+        if (cp > 0xFF)
+        {
+            cp = '?';
+            *whole = false;
+        }
+        out.push_back((char)cp);
+        i += n;
+    }
+    return out;
+}
+
+static void SxAnswerRequest(const XSelectionRequestEvent *req)
+{
+    XEvent reply;
+    memset(&reply, 0, sizeof reply);
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = req->display;
+    reply.xselection.requestor = req->requestor;
+    reply.xselection.selection = req->selection;
+    reply.xselection.target = req->target;
+    reply.xselection.time = req->time;
+    reply.xselection.property = None;                // a refusal unless answered below
+    // a requester from before ICCCM names no property: the target is the property then
+    Atom property = req->property != None ? req->property : req->target;
+    Atom utf8 = SxAtom("UTF8_STRING"), targets = SxAtom("TARGETS"), text = SxAtom("TEXT");
+    // one request carries the whole text; our texts are far shorter than that
+    bool fits = SxClipText.size() < (size_t)XMaxRequestSize(SxDisplay) * 4 - 64;
+    if (SxClipOwned && req->selection == SxAtom("CLIPBOARD") && fits)
+    {
+        if (req->target == targets)
+        {
+            Atom offered[] = {targets, utf8, XA_STRING, text};
+            XChangeProperty(SxDisplay, req->requestor, property, XA_ATOM, 32, PropModeReplace,
+                            (const unsigned char *)offered, (int)(sizeof offered / sizeof offered[0]));
+            reply.xselection.property = property;
+        }
+        else if (req->target == utf8 || req->target == XA_STRING || req->target == text)
+        {
+            bool whole = true;
+            std::string latin1 = SxLatin1(SxClipText, &whole);
+            bool asUtf8 = req->target == utf8 || (req->target == text && !whole);
+            const std::string &data = asUtf8 ? SxClipText : latin1;
+            XChangeProperty(SxDisplay, req->requestor, property, asUtf8 ? utf8 : XA_STRING, 8,
+                            PropModeReplace, (const unsigned char *)data.data(), (int)data.size());
+            reply.xselection.property = property;
+        }
+    }
+    XSendEvent(SxDisplay, req->requestor, False, NoEventMask, &reply);
+    XFlush(SxDisplay);
+}
+#endif
+
+bool SdlDisplaySetClipboard(const char *utf8)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return false;
+    if (SxClipWindow == None)
+        SxClipWindow = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+    SxClipText = utf8 ? utf8 : "";
+    XSetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"), SxClipWindow, CurrentTime);
+    SxClipOwned = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) == SxClipWindow;
+    return SxClipOwned;
+#else
+    (void)utf8;
+    return false;
+#endif
+}
+
+bool SdlDisplayClipboard(char **utf8)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay || !SxClipOwned || XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) != SxClipWindow)
+        return false;
+    *utf8 = strdup(SxClipText.c_str());
+    return true;
+#else
+    (void)utf8;
+    return false;
+#endif
+}
+
+bool SdlDisplayClipboardEvent(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe || SxClipWindow == None || xe->xany.window != SxClipWindow)
+        return false;
+    if (xe->type == SelectionRequest)
+        SxAnswerRequest(&xe->xselectionrequest);
+    else if (xe->type == SelectionClear)
+    {
+        SxClipOwned = false;
+        SxClipText.clear();
+    }
+    return true;
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+void SdlDisplayClosing(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (SxDisplay && SxClipWindow != None)
+        XDestroyWindow(SxDisplay, SxClipWindow);
+    SxClipWindow = None;
+    SxClipOwned = false;
+    SxClipText.clear();
+    SxDisplay = nullptr;
+#endif
+}
+
+// ---- display errors
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static XErrorHandler SdlPreviousXErrorHandler;    // the handler ours stands in front of
+static char          SdlLostLine[160];            // written when the display goes away
 
 // Handing the clipboard to another program writes into that program's window; when the
 // program has gone in the meantime (a clipboard tool that gave up), the display answers
@@ -298,26 +550,35 @@ static int SdlXError(Display *display, XErrorEvent *error)
         return 0;
     return SdlPreviousXErrorHandler ? SdlPreviousXErrorHandler(display, error) : 0;
 }
+
+// The connection to the display is gone (the server ended): nothing more can be shown, and
+// nothing is unsaved. One line of our own says so, and the process ends with 1 at once, as
+// the handlers that run at a normal exit would speak to the display that is gone.
+static int SdlXConnectionLost(Display *display)
+{
+    (void)display;
+    ssize_t n = write(STDERR_FILENO, SdlLostLine, strlen(SdlLostLine));
+    (void)n;
+    _exit(1);
+}
 #endif
 
 // Put in place before SDL starts its X11 video: SDL then keeps our handler as the one behind
 // its own and puts it back when it ends, so an error that arrives while SDL closes its
 // display connections reaches it too.
-void SdlGuardDisplayErrors(void)
+void SdlGuardDisplayErrors(const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool done;
     if (done)
         return;
     done = true;
-    // The same Xlib that SDL's X11 video loads; a desktop without it has nothing to guard.
-    void *xlib = dlopen("libX11.so.6", RTLD_LAZY);
-    if (!xlib)
-        return;
-    SdlXSetErrorHandler set = (SdlXSetErrorHandler)dlsym(xlib, "XSetErrorHandler");
-    if (set)
-        SdlPreviousXErrorHandler = set(SdlXError);
-    // the library stays loaded: the handler must stay callable for the life of the process
+    snprintf(SdlLostLine, sizeof SdlLostLine, "%s: the connection to the display was lost\n",
+             programName && *programName ? programName : "program");
+    SdlPreviousXErrorHandler = XSetErrorHandler(SdlXError);
+    XSetIOErrorHandler(SdlXConnectionLost);
+#else
+    (void)programName;
 #endif
 }
 
