@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The converter as a citizen of the X desktop, one case per run:
+#   focus      another program taking the keyboard turns our title bar inactive, and back
 #   splash     the splash is a managed window of the splash type, named and classed
 #   picker     a picker is a dialog transient for the main window, placed by the program
 #   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr
@@ -15,9 +16,11 @@ source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
 XT_WORK=$(mktemp -d)
-app_pid=
+app_pid= other_pid= wm_pid=
 cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  for p in "$app_pid" "$other_pid" "$wm_pid"; do
+    [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
+  done
   rm -rf "$XT_WORK"
 }
 trap cleanup EXIT
@@ -59,12 +62,41 @@ new_window() {
   fail "$1 did not appear"
 }
 
+# start_wm: a window manager on the display, waited for until it has taken over
+start_wm() {
+  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start"
+}
+
 # property WINDOW NAME: the value of one property as xprop prints it
 property() {
   xprop -id "$1" "$2"
 }
 
 case "$CASE" in
+focus)
+  start_wm
+  start_app "$RUN_DIR"
+  main_window
+  # a pixel of the title bar between the system menu button and the title: dark blue while
+  # the frame is active, dark grey while it is not
+  tx=$((GX + 40)) ty=$((GY + 12))
+  ACTIVE='#000080' INACTIVE='#808080'
+  wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar at start"
+  xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
+  other_pid=$!
+  other=$(timeout 20 xdotool search --sync --onlyvisible --class '^Xmessage$' | head -n 1) ||
+    fail "the other program's window did not appear"
+  xdotool windowactivate --sync "$other"
+  wait_pixel "$tx" "$ty" "$INACTIVE" "the title bar after another program took the keyboard"
+  xdotool windowactivate --sync "$MAIN"
+  wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar after the keyboard came back"
+  ;;
 splash)
   start_app "$RUN_DIR"
   xwininfo -id "$SPLASH" | grep -q 'Override Redirect State: no' ||
