@@ -2,7 +2,8 @@
 # The converter as a citizen of the X desktop, one case per run:
 #   focus      another program taking the keyboard turns our title bar inactive, and back
 #   splash     the splash is a managed window of the splash type, named and classed
-#   picker     a picker is a dialog transient for the main window, placed by the program
+#   picker     a picker is a dialog transient for the main window (not above every other
+#              window), placed by the program
 #   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr
 #   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
 #   lost       the X server going away ends the program with 1 and a line of its own
@@ -119,6 +120,8 @@ picker)
   property "$NEW" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' ||
     fail "the picker is not a dialog: $(property "$NEW" _NET_WM_WINDOW_TYPE)"
   xwininfo -id "$NEW" | grep -q 'Override Redirect State: no' || fail "the picker is override-redirect"
+  property "$NEW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE &&
+    fail "the picker stays above other programs' windows"
   property "$NEW" WM_NORMAL_HINTS | grep -q 'program specified location' ||
     fail "the picker's place is not the program's: $(property "$NEW" WM_NORMAL_HINTS)"
   property "$MAIN" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "vexlor", "vexlor"' ||

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>           // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

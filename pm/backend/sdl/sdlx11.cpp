@@ -9,10 +9,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
@@ -403,26 +401,29 @@ static Atom SxAtom(const char *name)
     return XInternAtom(SxDisplay, name, False);
 }
 
-// UTF-8 to Latin-1: code points above 0xFF (and broken sequences) become '?'.
+// UTF-8 to Latin-1: code points above 0xFF become '?', and *whole tells whether any did.
 static std::string SxLatin1(const std::string &utf8, bool *whole)
 {
     std::string out;
     *whole = true;
     for (size_t i = 0; i < utf8.size();)
     {
-        unsigned char c = (unsigned char)utf8[i];
-        uint32_t cp;
-        size_t n;
-        if (c < 0x80)       { cp = c; n = 1; }
-        else if (c >= 0xC2 && c < 0xE0 && i + 1 < utf8.size()) { cp = ((c & 0x1Fu) << 6) | ((unsigned char)utf8[i + 1] & 0x3Fu); n = 2; }
-        else                { cp = 0x100; n = 1; while (i + n < utf8.size() && ((unsigned char)utf8[i + n] & 0xC0) == 0x80) n++; }
+        unsigned char lead = (unsigned char)utf8[i++];
+        size_t more = 0;                 // continuation bytes of the sequence
+        while (i + more < utf8.size() && ((unsigned char)utf8[i + more] & 0xC0) == 0x80)
+            more++;
+        uint32_t cp = lead;
+        if (lead >= 0x80)
+            // only U+0080 to U+00FF fit: a two-byte sequence led by 0xC2 or 0xC3
+            cp = (more == 1 && (lead == 0xC2 || lead == 0xC3))
+                     ? (((uint32_t)lead & 0x1F) << 6) | ((unsigned char)utf8[i] & 0x3F) : 0x100;
+        i += more;
         if (cp > 0xFF)
         {
             cp = '?';
             *whole = false;
         }
         out.push_back((char)cp);
-        i += n;
     }
     return out;
 }
