@@ -2,6 +2,8 @@
 # The converter as a citizen of the X desktop, one case per run:
 #   focus      another program taking the keyboard turns our title bar inactive, and back
 #   splash     the splash is a managed window of the splash type, named and classed
+#   managed    a window manager sees each window with its kind, class and title when it first
+#              takes it over (openbox records them then)
 #   picker     a picker is a dialog transient for the main window (not above every other
 #              window), placed by the program
 #   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr
@@ -108,6 +110,19 @@ splash)
     fail "the splash's class: $(property "$SPLASH" WM_CLASS)"
   property "$SPLASH" WM_NAME | grep -q '= "vexlor"$' ||
     fail "the splash's title: $(property "$SPLASH" WM_NAME)"
+  ;;
+managed)
+  start_wm
+  start_app "$RUN_DIR"
+  # ob_record WINDOW NAME: what openbox recorded when it took the window over
+  ob_record() { property "$1" "_OB_APP_$2" | sed -n 's/.*= "\(.*\)"$/\1/p'; }
+  for _ in $(seq 1 50); do [[ -n "$(ob_record "$SPLASH" TYPE)" ]] && break; sleep 0.1; done
+  [[ "$(ob_record "$SPLASH" TYPE)/$(ob_record "$SPLASH" CLASS)/$(ob_record "$SPLASH" TITLE)" == splash/vexlor/vexlor ]] ||
+    fail "the splash as openbox took it over: $(xprop -id "$SPLASH" | grep _OB_APP_)"
+  main_window
+  for _ in $(seq 1 50); do [[ -n "$(ob_record "$MAIN" TYPE)" ]] && break; sleep 0.1; done
+  [[ "$(ob_record "$MAIN" TYPE)/$(ob_record "$MAIN" CLASS)/$(ob_record "$MAIN" TITLE)" == normal/vexlor/Tarnovelquimbrastone ]] ||
+    fail "the main window as openbox took it over: $(xprop -id "$MAIN" | grep _OB_APP_)"
   ;;
 picker)
   start_app "$RUN_DIR"

@@ -157,9 +157,15 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     SdlBlitScreen(p, ws, scaled.data(), w * s, x * s, y * s, w * s, h * s);
 }
 
+// Shown by the window system and mapped on the desktop.
+static bool SdlMapped(const SDLSURFACE *p)
+{
+    return p->visible && !p->mapDue && p->window;
+}
+
 void SdlRepresent(SDLSURFACE *p)
 {
-    if (p && p->visible && p->window && !p->pixels.empty())
+    if (p && SdlMapped(p) && !p->pixels.empty())
         SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
 }
 
@@ -311,7 +317,7 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
 static void SdlPlaceWindow(SDLSURFACE *p)
 {
     SDL_SetWindowPosition(p->window, p->sdlX * SdlScaleFactor, p->sdlY * SdlScaleFactor);
-    if (p->visible)
+    if (SdlMapped(p))
         SDL_PumpEvents();
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -395,25 +401,40 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     }
 }
 
+// A surface the window system shows is mapped when it next waits for input: by then it has
+// been painted, and it has the title, place and size that the program gave it right after
+// showing it, so the desktop sees it first as it is meant to be.
 static void SdlShowSurface(PMSURFACE s, int show)
 {
     SDLSURFACE *p = SdlFind(s);
     if (!p || p->visible == (show != 0))
         return;
-    if (show && !SdlEnsureWindow(p))
-        return;
     p->visible = show != 0;
-    if (show)
+    p->mapDue = p->visible;
+    if (!show && p->window)
+        SDL_HideWindow(p->window);
+}
+
+void SdlMapShown(void)
+{
+    for (size_t i = 0; i < SdlSurfaces.size(); i++)
     {
+        SDLSURFACE *p = SdlSurfaces[i].get();
+        if (!p->mapDue)
+            continue;
+        p->mapDue = false;
+        if (!SdlEnsureWindow(p))
+        {
+            p->visible = false;
+            continue;
+        }
         p->streamX = p->sdlX;
         p->streamY = p->sdlY;
         SDL_ShowWindow(p->window);
         SdlRepresent(p);
-        if (SdlWantedFocus == s)
+        if (SdlWantedFocus == p->id)
             SDL_SetWindowInputFocus(p->window);
     }
-    else
-        SDL_HideWindow(p->window);
 }
 
 static void SdlMinimiseSurface(PMSURFACE s, int minimise)
@@ -435,7 +456,7 @@ static int SdlWindowManaged(void)
 static void SdlRaiseSurface(PMSURFACE s)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (p && p->visible)
+    if (p && SdlMapped(p))
         SDL_RaiseWindow(p->window);
 }
 
@@ -449,14 +470,14 @@ static void SdlFocusSurface(PMSURFACE s)
     if (!p)
         return;
     SdlWantedFocus = s;
-    if (p->visible)
+    if (SdlMapped(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
 void SdlRefocus(void)
 {
     SDLSURFACE *p = SdlFind(SdlWantedFocus);
-    if (p && p->visible)
+    if (p && SdlMapped(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
@@ -468,7 +489,7 @@ static void SdlSetOwner(PMSURFACE s, PMSURFACE owner)
     p->owner = owner;
     SdlApplyOwner(p);
     // without a window manager, raising is what keeps it above
-    if (p->visible && SdlFind(owner))
+    if (SdlMapped(p) && SdlFind(owner))
         SDL_RaiseWindow(p->window);
 }
 
@@ -485,7 +506,7 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
     for (int32_t r = y0; r < y1; r++)
         memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
                (size_t)(x1 - x0) * sizeof(uint32_t));
-    if (p->visible)
+    if (SdlMapped(p))
         SdlBlit(p, p->pixels.data(), p->width, x0, y0, x1 - x0, y1 - y0);
 }
 

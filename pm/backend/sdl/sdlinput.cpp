@@ -479,6 +479,7 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
         return 0;
+    SdlMapShown();
     if (SdlTakePending(ev))
         return 1;
     uint64_t deadline = SDL_GetTicks64() + (uint64_t)(timeoutMs > 0 ? timeoutMs : 0);

@@ -34,7 +34,8 @@ struct SDLSURFACE
     int32_t               width;
     int32_t               height;
     int                   kind;       // PMSK_
-    bool                  visible;
+    bool                  visible;    // shown by the window system
+    bool                  mapDue;     // shown, not yet mapped: mapped at the next wait for input
     bool                  needsRepresent; // exposed or resized: show the kept framebuffer again
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
@@ -54,6 +55,7 @@ int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in d
 void        SdlRepresent(SDLSURFACE *p);
 void        SdlRepresentExposed(void);    // every surface with needsRepresent
 void        SdlRefocus(void);             // the keyboard to the surface last given it
+void        SdlMapShown(void);            // maps the surfaces shown since the last wait
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
