@@ -401,9 +401,10 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     }
 }
 
-// A surface the window system shows is mapped when it next waits for input: by then it has
-// been painted, and it has the title, place and size that the program gave it right after
-// showing it, so the desktop sees it first as it is meant to be.
+// A surface the window system shows is mapped with its first picture (or, should none come,
+// when the window system next waits for input): by then it has the title, place and size
+// that the program gave it right after showing it, so the desktop sees it first as it is
+// meant to be.
 static void SdlShowSurface(PMSURFACE s, int show)
 {
     SDLSURFACE *p = SdlFind(s);
@@ -415,26 +416,27 @@ static void SdlShowSurface(PMSURFACE s, int show)
         SDL_HideWindow(p->window);
 }
 
+static void SdlMap(SDLSURFACE *p)
+{
+    p->mapDue = false;
+    if (!SdlEnsureWindow(p))
+    {
+        p->visible = false;
+        return;
+    }
+    p->streamX = p->sdlX;
+    p->streamY = p->sdlY;
+    SDL_ShowWindow(p->window);
+    SdlRepresent(p);
+    if (SdlWantedFocus == p->id)
+        SDL_SetWindowInputFocus(p->window);
+}
+
 void SdlMapShown(void)
 {
     for (size_t i = 0; i < SdlSurfaces.size(); i++)
-    {
-        SDLSURFACE *p = SdlSurfaces[i].get();
-        if (!p->mapDue)
-            continue;
-        p->mapDue = false;
-        if (!SdlEnsureWindow(p))
-        {
-            p->visible = false;
-            continue;
-        }
-        p->streamX = p->sdlX;
-        p->streamY = p->sdlY;
-        SDL_ShowWindow(p->window);
-        SdlRepresent(p);
-        if (SdlWantedFocus == p->id)
-            SDL_SetWindowInputFocus(p->window);
-    }
+        if (SdlSurfaces[i]->mapDue)
+            SdlMap(SdlSurfaces[i].get());
 }
 
 static void SdlMinimiseSurface(PMSURFACE s, int minimise)
@@ -506,7 +508,9 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
     for (int32_t r = y0; r < y1; r++)
         memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
                (size_t)(x1 - x0) * sizeof(uint32_t));
-    if (SdlMapped(p))
+    if (p->mapDue)
+        SdlMap(p);
+    else if (SdlMapped(p))
         SdlBlit(p, p->pixels.data(), p->width, x0, y0, x1 - x0, y1 - y0);
 }
 

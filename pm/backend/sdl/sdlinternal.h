@@ -35,7 +35,7 @@ struct SDLSURFACE
     int32_t               height;
     int                   kind;       // PMSK_
     bool                  visible;    // shown by the window system
-    bool                  mapDue;     // shown, not yet mapped: mapped at the next wait for input
+    bool                  mapDue;     // shown, not yet mapped: mapped with its first picture
     bool                  needsRepresent; // exposed or resized: show the kept framebuffer again
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
