@@ -6,7 +6,8 @@
 #              takes it over (openbox records them then)
 #   picker     a picker is a dialog transient for the main window (not above every other
 #              window), placed by the program
-#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr
+#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr, and
+#              the message box that follows is transient for the main window
 #   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
 #   lost       the X server going away ends the program with 1 and a line of its own
 # Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR
@@ -149,6 +150,9 @@ alarm)
   main_window
   new_window "the help failure message box"
   [[ -s "$XT_WORK/err.log" ]] && { cat "$XT_WORK/err.log" >&2; fail "the program wrote on stderr"; }
+  # the box came up before the main window had its first picture: it is still its dialog
+  property "$NEW" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
+    fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
   ;;
 clipboard)
   start_app "$RUN_DIR"

@@ -419,6 +419,11 @@ static void SdlShowSurface(PMSURFACE s, int show)
 static void SdlMap(SDLSURFACE *p)
 {
     p->mapDue = false;
+    // the owner first: a window is made transient for its owner's window when it is made, and
+    // is stacked above it
+    SDLSURFACE *o = SdlFind(p->owner);
+    if (o && o->mapDue)
+        SdlMap(o);
     if (!SdlEnsureWindow(p))
     {
         p->visible = false;

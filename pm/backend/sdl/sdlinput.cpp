@@ -462,9 +462,6 @@ void SdlInputStart(void)
 {
     SdlInputReset();
     SdlMainThread = SDL_ThreadID();
-    // pushed from SDL's audio thread; the window system has no use for them
-    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     SdlWatchDisplayEvents();
     SDL_SetEventFilter(SdlFilter, nullptr);
 }
