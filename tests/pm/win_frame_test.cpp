@@ -555,3 +555,28 @@ TEST_F(WinFrame, AnotherProgramTakingTheKeyboardDeactivatesTheFrameUntilItComesB
     focusEvent(1);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
 }
+
+// What the desktop is told each top-level window is: a frame of its own, a dialog kept with
+// its owner, a title picture, or a short-lived pop-up.
+TEST_F(WinFrame, EachTopLevelWindowTellsTheDesktopItsKind)
+{
+    HWND owner = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    auto frame = [owner](ULONG fcf, bool owned) {
+        return WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", FS_DLGBORDER, 0, 0, 50, 40,
+                               owned ? owner : NULLHANDLE, HWND_TOP, 2, &fcf, nullptr);
+    };
+    struct Row { const char *name; HWND hwnd; int kind; } rows[] = {
+        {"a frame with a title bar", owner, PMSK_NORMAL},
+        {"an owned frame (a message box)", frame(FCF_TITLEBAR, true), PMSK_DIALOG},
+        {"an owned frame without title bar (a list picker)", frame(0, true), PMSK_DIALOG},
+        {"an unowned frame without title bar (the splash)", frame(0, false), PMSK_SPLASH},
+        {"a pull-down menu", WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 10, 10, owner, HWND_TOP, 3,
+                                             nullptr, nullptr), PMSK_POPUP},
+    };
+    for (const Row &r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.hwnd, 0u);
+        EXPECT_EQ(HeadlessSurfaceKind(PmDriveSurfaceOf(r.hwnd)), r.kind);
+    }
+}
