@@ -585,48 +585,30 @@ void SdlGuardDisplayErrors(const char *programName)
 
 // The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
 // its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
-// and draw it with its transparency. Xlib is reached as SDL reaches it, through the library
-// SDL's X11 video has loaded.
+// and draw it with its transparency.
 bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || icons.empty() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None || icons.empty())
         return false;
-    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib)
-        return false;
-    typedef Atom (*InternAtomFn)(Display *, const char *, Bool);
-    typedef int (*ChangePropertyFn)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
-    typedef int (*FlushFn)(Display *);
-    InternAtomFn internAtom = (InternAtomFn)dlsym(xlib, "XInternAtom");
-    ChangePropertyFn changeProperty = (ChangePropertyFn)dlsym(xlib, "XChangeProperty");
-    FlushFn flush = (FlushFn)dlsym(xlib, "XFlush");
-    bool done = false;
-    if (internAtom && changeProperty && flush)
+    // Format 32 properties travel as longs in the client, whatever their size.
+    std::vector<long> data;
+    for (const SDLICON &i : icons)
     {
-        // Format 32 properties travel as longs in the client, whatever their size.
-        std::vector<long> data;
-        for (const SDLICON &i : icons)
-        {
-            data.push_back(i.width);
-            data.push_back(i.height);
-            for (uint32_t px : i.argb)
-                data.push_back((long)px);
-        }
-        Display *display = info.info.x11.display;
-        Atom netWmIcon = internAtom(display, "_NET_WM_ICON", False);
-        if (netWmIcon != None)
-        {
-            changeProperty(display, info.info.x11.window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                           (const unsigned char *)data.data(), (int)(data.size()));
-            flush(display);
-            done = true;
-        }
+        data.push_back(i.width);
+        data.push_back(i.height);
+        for (uint32_t px : i.argb)
+            data.push_back((long)px);
     }
-    dlclose(xlib);
-    return done;
+    Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (netWmIcon == None)
+        return false;
+    XChangeProperty(display, xw, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char *)data.data(), (int)data.size());
+    XFlush(display);
+    return true;
 #else
     (void)window; (void)icons;
     return false;
