@@ -22,7 +22,8 @@ enum PMEVENTTYPE
     PMEV_KEYUP,                 // vk, ch, mods
     PMEV_CHAR,                  // ch: one typed character (code page 437), from text input; mods
     PMEV_SURFACEMOVED,          // surface moved by the desktop: x, y its new lower left corner
-    PMEV_SURFACEFOCUS,          // surface got (down != 0) or lost the keyboard focus from the desktop
+    PMEV_SURFACEFOCUS,          // down != 0: surface got the keyboard focus from the desktop;
+                                // 0: the focus left all of the program's surfaces (surface lost it)
     PMEV_SURFACECLOSE,          // the desktop asks to close the surface (window manager close)
     PMEV_SURFACEEXPOSE,         // the surface must be presented again whole
     PMEV_SURFACEMINIMISED,      // down != 0: minimised; 0: restored
@@ -46,8 +47,11 @@ struct PMEVENT
 
 enum PMSURFACEKIND
 {
-    PMSK_NORMAL = 0,            // a frame or dialog: appears in the task bar
-    PMSK_POPUP  = 1,            // menus, list pickers, splash: no task-bar entry, stays on top
+    PMSK_NORMAL = 0,            // a frame of its own: appears in the task bar
+    PMSK_POPUP  = 1,            // menus and other short-lived pop-ups: outside the desktop's
+                                //   window management, no task-bar entry, on top
+    PMSK_DIALOG = 2,            // an owned frame (dialog, list picker, message box): kept with its owner
+    PMSK_SPLASH = 3,            // an unowned frame without title bar: a title picture at start
 };
 
 struct PMICONIMAGE              // one size of a window's icon

@@ -30,6 +30,7 @@ const char *HeadlessSurfaceTitle(PMSURFACE s);
 // null when the index is out of range).
 int32_t         HeadlessSurfaceIconCount(PMSURFACE s);
 const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, int32_t *height);
+int  HeadlessSurfaceKind(PMSURFACE s);              // PMSK_ it was made as; -1 if unknown
 // PNG snapshots: one surface, or the whole desktop with the visible surfaces in z-order.
 // 0 on success.
 int  HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath);

@@ -5,6 +5,7 @@
 // WM_ACTIVATE to the old and the new top-level window, then WM_SETFOCUS to the old and the
 // new focus window.
 #include <algorithm>
+#include <vector>
 
 #include "wininternal.h"
 
@@ -91,6 +92,34 @@ void PmActivate(PMWND *top, bool raiseSurface)
         return;
     HWND target = FocIsInside(top->focusSave, top) ? top->focusSave : hwnd;
     WinSetFocus(HWND_DESKTOP, target);
+}
+
+void PmDeactivate(void)
+{
+    // shown menus hold the capture and perhaps the keyboard: they close first, and give the
+    // focus back to the window that had it before
+    std::vector<HWND> menus;
+    for (HWND t : PmDesktop()->children)
+    {
+        PMWND *w = PmWnd(t);
+        if (w && PmIsClass(w, WC_MENU) && (w->style & WS_VISIBLE))
+            menus.push_back(t);
+    }
+    for (HWND m : menus)
+        if (PmWnd(m))
+            WinSendMsg(m, MM_ENDMENUMODE, MPVOID, MPVOID);
+    HWND old = PmActive();
+    if (!old)
+        return;
+    HWND focus = PmFocus();
+    PMWND *top = PmWnd(old);
+    if (top && FocIsInside(focus, top))
+        top->focusSave = focus;
+    s_active = NULLHANDLE;
+    s_focus = NULLHANDLE;
+    WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE));
+    if (PmWnd(focus))
+        WinSendMsg(focus, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
 }
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)

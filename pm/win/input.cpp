@@ -167,6 +167,12 @@ static void InKey(const PMEVENT *ev)
 
 static void InSurface(const PMEVENT *ev)
 {
+    // the focus left all of our surfaces: whichever of them had it may be gone by now
+    if (ev->type == PMEV_SURFACEFOCUS && !ev->down)
+    {
+        PmDeactivate();
+        return;
+    }
     PMWND *top = PmTopLevelFromSurface(ev->surface);
     if (!top)
         return;
@@ -182,7 +188,7 @@ static void InSurface(const PMEVENT *ev)
         }
         break;
     case PMEV_SURFACEFOCUS:
-        if (!ev->down || PmActive() == hwnd)
+        if (PmActive() == hwnd)
             break;
         if (top->style & WS_DISABLED)
         {

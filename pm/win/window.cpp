@@ -214,6 +214,18 @@ void PmLinkBehind(PMWND *w, HWND behind)
     w->linked = true;
 }
 
+// How the desktop is to treat a new top-level window: frames are windows of their own (kept
+// with their owner when they have one, a title picture when they have neither owner nor title
+// bar); everything else (menus, lists that drop down) is a short-lived pop-up.
+static int WndSurfaceKind(const PMWND *w, const PMWND *ownerTop)
+{
+    if (!PmIsClass(w, WC_FRAME))
+        return PMSK_POPUP;
+    if (ownerTop)
+        return PMSK_DIALOG;
+    return (w->fcf & FCF_TITLEBAR) ? PMSK_NORMAL : PMSK_SPLASH;
+}
+
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
                      LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
                      HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams)
@@ -256,12 +268,12 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (PmIsTopLevel(w))
     {
         const PMBACKEND *be = PmBackend();
-        int kind = (PmIsClass(w, WC_FRAME) && (w->fcf & FCF_TITLEBAR)) ? PMSK_NORMAL : PMSK_POPUP;
         if (w->style & WS_VISIBLE)
             PmKeepOnDesktop(w);     // shown at once: placed on the desktop now
-        PmResizeFramebuffer(w);
-        w->surface = be->createSurface(w->x, w->y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1), kind);
         PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
+        PmResizeFramebuffer(w);
+        w->surface = be->createSurface(w->x, w->y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1),
+                                       WndSurfaceKind(w, ownerTop));
         if (w->surface && ownerTop && ownerTop->surface && be->setOwner)
             be->setOwner(w->surface, ownerTop->surface);
     }

@@ -149,6 +149,10 @@ void  PmActivate(PMWND *top, bool raiseSurface);
 // The enabled, visible modal dialog that the disabled top-level window top waits for (the
 // one owned by top, directly or through other windows), or null.
 PMWND *PmModalOver(PMWND *top);
+// The keyboard went to another program: open menus close, and the active window is
+// deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
+// place. The window keeps its saved focus, so activating it again gives the focus back.
+void  PmDeactivate(void);
 
 // ---- paint.cpp
 // Adds r (top-level pixels) to top's areas to repaint.

@@ -498,3 +498,85 @@ TEST_F(WinFrame, SiblingOrderFollowsCreationDestructionAndZOrderMoves)
     EXPECT_EQ(order(), "cd");
     EXPECT_EQ(WinWindowFromID(f, 14), d);
 }
+
+// The keyboard going to another program deactivates the frame as activating another frame
+// would: WM_ACTIVATE, then WM_SETFOCUS to the focus window, the title bar drawn inactive and
+// an open menu closed. Coming back activates it again and the focus returns where it was.
+TEST_F(WinFrame, AnotherProgramTakingTheKeyboardDeactivatesTheFrameUntilItComesBack)
+{
+    HWND f = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    HWND ef = WinCreateWindow(f, WC_ENTRYFIELD, "1.0", WS_VISIBLE, 10, 10, 80, 20, f, HWND_TOP, 5, nullptr, nullptr);
+    ASSERT_NE(ef, 0u);
+    WinSetFocus(HWND_DESKTOP, ef);
+    PmDriveRunUntilIdle();
+    POINTL title = PmDriveWindowCentre(WinWindowFromID(f, FID_TITLEBAR));
+    auto titlePixel = [&] {
+        PmDriveRunUntilIdle();
+        SWP swp;
+        WinQueryWindowPos(f, &swp);
+        return FramePixel(f, title.x - swp.x, title.y - swp.y);
+    };
+    uint32_t active = titlePixel();
+    auto focusEvent = [f](int down) {
+        PMEVENT ev = {};
+        ev.type = PMEV_SURFACEFOCUS;
+        ev.surface = PmDriveSurfaceOf(f);
+        ev.down = down;
+        HeadlessPostEvent(&ev);
+        PmDriveRunUntilIdle();
+    };
+    MsgLogWatch(f, false);
+    MsgLogWatch(ef, false);
+    MsgLogClear();
+
+    focusEvent(0);
+    // the entry field tells its owner it lost the focus (WM_CONTROL)
+    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT}, {WM_SETFOCUS, MSGF_SENT}, {WM_CONTROL, MSGF_SENT}}, "focus lost");
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), 0u);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u);
+    uint32_t inactive = titlePixel();
+    EXPECT_NE(inactive, active) << "the title bar is drawn inactive";
+
+    focusEvent(1);
+    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT}, {WM_SETFOCUS, MSGF_SENT}, {WM_CONTROL, MSGF_SENT}}, "focus back");
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef) << "the focus returns to the entry field";
+    EXPECT_EQ(titlePixel(), active);
+
+    // an open system menu closes, and the focus it held goes back to the entry field's frame
+    WinPostMsg(f, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    PmDriveRunUntilIdle();
+    HWND menu = WinQueryFocus(HWND_DESKTOP);
+    ASSERT_NE(menu, ef) << "the system menu is open";
+    ASSERT_TRUE(WinIsWindowVisible(menu));
+    focusEvent(0);
+    EXPECT_FALSE(WinIsWindowVisible(menu));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), 0u);
+    focusEvent(1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
+}
+
+// What the desktop is told each top-level window is: a frame of its own, a dialog kept with
+// its owner, a title picture, or a short-lived pop-up.
+TEST_F(WinFrame, EachTopLevelWindowTellsTheDesktopItsKind)
+{
+    HWND owner = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU);
+    auto frame = [owner](ULONG fcf, bool owned) {
+        return WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", FS_DLGBORDER, 0, 0, 50, 40,
+                               owned ? owner : NULLHANDLE, HWND_TOP, 2, &fcf, nullptr);
+    };
+    struct Row { const char *name; HWND hwnd; int kind; } rows[] = {
+        {"a frame with a title bar", owner, PMSK_NORMAL},
+        {"an owned frame (a message box)", frame(FCF_TITLEBAR, true), PMSK_DIALOG},
+        {"an owned frame without title bar (a list picker)", frame(0, true), PMSK_DIALOG},
+        {"an unowned frame without title bar (the splash)", frame(0, false), PMSK_SPLASH},
+        {"a pull-down menu", WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 10, 10, owner, HWND_TOP, 3,
+                                             nullptr, nullptr), PMSK_POPUP},
+    };
+    for (const Row &r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.hwnd, 0u);
+        EXPECT_EQ(HeadlessSurfaceKind(PmDriveSurfaceOf(r.hwnd)), r.kind);
+    }
+}

@@ -67,6 +67,21 @@ xdotool key --delay 20 ctrl+a ctrl+v
 xdotool mousemove "${X[copy]}" "${Y[copy]}" click 1
 wait_clipboard 'Pasted text' "Ctrl+V then Copy"
 
+# our copy is offered as Latin-1 too: as STRING ('?' for what Latin-1 lacks), and as TEXT,
+# which is UTF-8 here since Latin-1 cannot hold the whole text
+printf 'Grüße ∙ 5' | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+xclip_pid=$!
+wait_clipboard 'Grüße ∙ 5' "xclip owning the clipboard again"
+xdotool mousemove "${X[entry]}" "${Y[entry]}" click 1
+xdotool key --delay 20 ctrl+a ctrl+v
+xdotool mousemove "${X[copy]}" "${Y[copy]}" click 1
+wait_clipboard 'Grüße ∙ 5' "Ctrl+V then Copy of a text beyond ASCII"
+hex() { od -An -tx1 | tr -d ' \n'; }
+got=$(timeout 5 xclip -o -selection clipboard -t STRING | hex)
+[[ "$got" == 4772fcdf65203f2035 ]] || fail "the copy as STRING is $got"
+got=$(timeout 5 xclip -o -selection clipboard -t TEXT)
+[[ "$got" == 'Grüße ∙ 5' ]] || fail "the copy as TEXT is '$got'"
+
 # a message box over the dialog, closed with Enter
 xdotool mousemove "${X[message]}" "${Y[message]}" click 1
 timeout 20 xdotool search --sync --onlyvisible --name '^PM Demo Message$' >/dev/null ||

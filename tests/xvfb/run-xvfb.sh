@@ -52,6 +52,7 @@ if [[ -z "$display" ]]; then
 fi
 
 export DISPLAY=":$display"
+export XT_XVFB_PID=$xvfb_pid      # for a test of the server going away
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 set +e
 "$@"

@@ -177,6 +177,12 @@ const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, 
     return icon ? icon->argb.data() : nullptr;
 }
 
+int HeadlessSurfaceKind(PMSURFACE s)
+{
+    HLSURFACE *p = HlFind(s);
+    return p ? p->kind : -1;
+}
+
 int HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath)
 {
     HLSURFACE *p = HlFind(s);

@@ -3,15 +3,16 @@
 // resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
 // window manager (if any) adds nothing. The window surface is the drawing path (no GL), a
 // copy of each framebuffer is kept so that an exposed or resized window is shown again at
-// once, and the clipboard and the alarm go through SDL too.
+// once. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
+// clipboard goes through SDL.
 #include "sdlinternal.h"
 
-#include <SDL_syswm.h>
 #include "backendcommon.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>           // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,6 @@ static int32_t           SdlScaleFactor = 1;                 // screen pixels pe
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
-static SDL_AudioDeviceID SdlAudio;          // 0 until the first alarm opens one
-static bool              SdlAudioFailed;    // no audio device: the alarm falls back
-static SDL_AudioSpec     SdlAudioSpec;
 
 SDLSURFACE *SdlFind(PMSURFACE s)
 {
@@ -47,22 +45,23 @@ SDLSURFACE *SdlFindWindow(Uint32 windowId)
     return nullptr;
 }
 
-Uint32 SdlWindowIdOfNative(uintptr_t nativeWindow)
+SDLSURFACE *SdlSurfaceAt(size_t i)
 {
-    for (auto &p : SdlSurfaces)
-    {
-        if (!p->window)
-            continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(p->window, &info))
-            continue;
-#if defined(SDL_VIDEO_DRIVER_X11)
-        if (info.subsystem == SDL_SYSWM_X11 && (uintptr_t)info.info.x11.window == nativeWindow)
-            return p->windowId;
-#endif
-    }
-    return 0;
+    return i < SdlSurfaces.size() ? SdlSurfaces[i].get() : nullptr;
+}
+
+// The desktop names the program's windows after it (their class, a title picture's title);
+// the window system has no name of its own to give them.
+const char *SdlProgramName(void)
+{
+    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name
+                                                                           : "program";
+}
+
+// The title the desktop shows: a window without one is called by the program's name.
+static const char *SdlShownTitle(const SDLSURFACE *p)
+{
+    return p->title.empty() ? SdlProgramName() : p->title.c_str();
 }
 
 int32_t SdlDesktopHeight(void)
@@ -158,9 +157,15 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     SdlBlitScreen(p, ws, scaled.data(), w * s, x * s, y * s, w * s, h * s);
 }
 
+// Shown by the window system and mapped on the desktop.
+static bool SdlMapped(const SDLSURFACE *p)
+{
+    return p->visible && !p->mapDue && p->window;
+}
+
 void SdlRepresent(SDLSURFACE *p)
 {
-    if (p && p->visible && p->window && !p->pixels.empty())
+    if (p && SdlMapped(p) && !p->pixels.empty())
         SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
 }
 
@@ -199,7 +204,7 @@ static int SdlInit(void)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // the window system takes the ending signals itself and wakes the wait through SdlWake
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SdlGuardDisplayErrors();
+    SdlGuardDisplayErrors(SdlProgramName());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         return 1;
     // with no display SDL may silently pick its offscreen or dummy driver: nobody would
@@ -229,10 +234,7 @@ static void SdlQuit(void)
     if (!SdlStarted)
         return;
     SdlDestroyAll();
-    if (SdlAudio)
-        SDL_CloseAudioDevice(SdlAudio);
-    SdlAudio = 0;
-    SdlAudioFailed = false;
+    SdlDisplayClosing();
     SDL_StopTextInput();
     SdlInputStop();
     SDL_Quit();
@@ -293,9 +295,10 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
         // override-redirect on X11: no window manager stacks it under the window clicked
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     int32_t s = SdlScaleFactor;
-    p->window = SDL_CreateWindow(p->title.c_str(), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
+    p->window = SDL_CreateWindow(SdlShownTitle(p), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
     if (!p->window)
         return false;
+    SdlDescribeWindow(p->window, p->kind, SdlProgramName());
     p->windowId = SDL_GetWindowID(p->window);
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -314,7 +317,7 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
 static void SdlPlaceWindow(SDLSURFACE *p)
 {
     SDL_SetWindowPosition(p->window, p->sdlX * SdlScaleFactor, p->sdlY * SdlScaleFactor);
-    if (p->visible)
+    if (SdlMapped(p))
         SDL_PumpEvents();
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -398,25 +401,47 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
     }
 }
 
+// A surface the window system shows is mapped with its first picture (or, should none come,
+// when the window system next waits for input): by then it has the title, place and size
+// that the program gave it right after showing it, so the desktop sees it first as it is
+// meant to be.
 static void SdlShowSurface(PMSURFACE s, int show)
 {
     SDLSURFACE *p = SdlFind(s);
     if (!p || p->visible == (show != 0))
         return;
-    if (show && !SdlEnsureWindow(p))
-        return;
     p->visible = show != 0;
-    if (show)
-    {
-        p->streamX = p->sdlX;
-        p->streamY = p->sdlY;
-        SDL_ShowWindow(p->window);
-        SdlRepresent(p);
-        if (SdlWantedFocus == s)
-            SDL_SetWindowInputFocus(p->window);
-    }
-    else
+    p->mapDue = p->visible;
+    if (!show && p->window)
         SDL_HideWindow(p->window);
+}
+
+static void SdlMap(SDLSURFACE *p)
+{
+    p->mapDue = false;
+    // the owner first: a window is made transient for its owner's window when it is made, and
+    // is stacked above it
+    SDLSURFACE *o = SdlFind(p->owner);
+    if (o && o->mapDue)
+        SdlMap(o);
+    if (!SdlEnsureWindow(p))
+    {
+        p->visible = false;
+        return;
+    }
+    p->streamX = p->sdlX;
+    p->streamY = p->sdlY;
+    SDL_ShowWindow(p->window);
+    SdlRepresent(p);
+    if (SdlWantedFocus == p->id)
+        SDL_SetWindowInputFocus(p->window);
+}
+
+void SdlMapShown(void)
+{
+    for (size_t i = 0; i < SdlSurfaces.size(); i++)
+        if (SdlSurfaces[i]->mapDue)
+            SdlMap(SdlSurfaces[i].get());
 }
 
 static void SdlMinimiseSurface(PMSURFACE s, int minimise)
@@ -438,7 +463,7 @@ static int SdlWindowManaged(void)
 static void SdlRaiseSurface(PMSURFACE s)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (p && p->visible)
+    if (p && SdlMapped(p))
         SDL_RaiseWindow(p->window);
 }
 
@@ -452,14 +477,14 @@ static void SdlFocusSurface(PMSURFACE s)
     if (!p)
         return;
     SdlWantedFocus = s;
-    if (p->visible)
+    if (SdlMapped(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
 void SdlRefocus(void)
 {
     SDLSURFACE *p = SdlFind(SdlWantedFocus);
-    if (p && p->visible)
+    if (p && SdlMapped(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
@@ -471,7 +496,7 @@ static void SdlSetOwner(PMSURFACE s, PMSURFACE owner)
     p->owner = owner;
     SdlApplyOwner(p);
     // without a window manager, raising is what keeps it above
-    if (p->visible && SdlFind(owner))
+    if (SdlMapped(p) && SdlFind(owner))
         SDL_RaiseWindow(p->window);
 }
 
@@ -488,7 +513,9 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
     for (int32_t r = y0; r < y1; r++)
         memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
                (size_t)(x1 - x0) * sizeof(uint32_t));
-    if (p->visible)
+    if (p->mapDue)
+        SdlMap(p);
+    else if (SdlMapped(p))
         SdlBlit(p, p->pixels.data(), p->width, x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -499,7 +526,7 @@ static void SdlSetTitle(PMSURFACE s, const char *utf8)
         return;
     p->title = utf8 ? utf8 : "";
     if (p->window)
-        SDL_SetWindowTitle(p->window, p->title.c_str());
+        SDL_SetWindowTitle(p->window, SdlShownTitle(p));
 }
 
 static void SdlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
@@ -525,6 +552,9 @@ static char *SdlGetClipboard(void)
 {
     if (!SdlStarted)
         return nullptr;
+    char *own = nullptr;
+    if (SdlDisplayClipboard(&own))
+        return own;
     char *text = SDL_GetClipboardText();   // "" when empty or on failure
     if (!text)
         return nullptr;
@@ -535,43 +565,18 @@ static char *SdlGetClipboard(void)
 
 static void SdlSetClipboard(const char *utf8)
 {
-    if (SdlStarted)
-        SDL_SetClipboardText(utf8 ? utf8 : "");
+    if (!SdlStarted || SdlDisplaySetClipboard(utf8))
+        return;
+    SDL_SetClipboardText(utf8 ? utf8 : "");
 }
 
-// A short square-wave beep through the first audio device that opens; with none, the
-// terminal's bell if there is a terminal. Queued audio plays on SDL's thread: never blocks.
+// The display's bell. Elsewhere the terminal's bell, if there is a terminal: an alarm never
+// writes anything else, nor opens a sound device that may not exist.
 static void SdlAlarm(uint32_t kind)
 {
     (void)kind;
-    if (!SdlStarted)
+    if (!SdlStarted || SdlDisplayBell())
         return;
-    if (!SdlAudio && !SdlAudioFailed)
-    {
-        SDL_AudioSpec want;
-        memset(&want, 0, sizeof want);
-        want.freq = 22050;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-            SdlAudio = SDL_OpenAudioDevice(nullptr, 0, &want, &SdlAudioSpec, 0);
-        if (!SdlAudio)
-            SdlAudioFailed = true;
-        else
-            SDL_PauseAudioDevice(SdlAudio, 0);
-    }
-    if (SdlAudio)
-    {
-        int n = SdlAudioSpec.freq / 10;                 // 100 ms
-        int period = std::max(SdlAudioSpec.freq / 880, 2);
-        std::vector<int16_t> wave((size_t)n);
-        for (int i = 0; i < n; i++)
-            wave[(size_t)i] = (i % period) < period / 2 ? 6000 : -6000;
-        if (SDL_GetQueuedAudioSize(SdlAudio) == 0)      // one beep at a time
-            SDL_QueueAudio(SdlAudio, wave.data(), (Uint32)(wave.size() * sizeof(int16_t)));
-        return;
-    }
     if (isatty(STDERR_FILENO))
     {
         fputc('\a', stderr);

@@ -4,7 +4,6 @@
 // window, our own moves reported back) are handled here and never reach it.
 #include "sdlinternal.h"
 
-#include <SDL_syswm.h>
 #include <cstring>
 #include <deque>
 
@@ -18,6 +17,7 @@ static SDL_threadID        SdlMainThread;  // the thread that runs the window sy
 static bool                SdlRepresentDue;    // some surface waits to be shown again
 static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
 static int                 SdlDisplayEvent;    // SDLDE_ kind of the display event SDL handles now
+static bool                SdlFocusAway;       // the keyboard was last seen in no window of ours
 
 struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
 {
@@ -34,6 +34,7 @@ void SdlInputReset(void)
     SdlRepresentDue = false;
     SdlRefocusDue = false;
     SdlDisplayEvent = SDLDE_UNKNOWN;
+    SdlFocusAway = false;
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
@@ -199,58 +200,63 @@ static void SdlPush(const PMEVENT &ev)
     SdlPending.push_back(ev);
 }
 
-// The display hands each of its events to us before SDL turns it into its own; a pointer
-// event carries the pointer's place on the screen, which no later move of the window
-// changes. SDL reports our own moves back only when they differ from the place it last set,
-// so the stream cannot say where a move took effect: a motion the display measured after a
-// move may arrive in the same batch as the move, and against the old place it would land
-// short by the move's distance. Motions are reported from here too: while a window follows
-// the pointer, each motion is at the same place in the window as the one before, and SDL
-// drops it as no change.
+// A pointer event as the display reported it carries the pointer's place on the screen.
+// SDL reports our own moves back only when they differ from the place it last set, so the
+// stream cannot say where a move took effect: a motion the display measured after a move
+// may arrive in the same batch as the move, and against the old place it would land short
+// by the move's distance. Motions are reported from here too: while a window follows the
+// pointer, each motion is at the same place in the window as the one before, and SDL drops
+// it as no change.
 static void SdlNoteDisplayPointer(const SDL_Event *e)
 {
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    SDLX11POINTER pt;
+    if (!SdlDisplayPointerEvent(e, &pt))
         return;
-    const XEvent &xe = e->syswm.msg->msg.x11.event;
-    Window window;
-    switch (xe.type)
-    {
-    case MotionNotify:
-        window = xe.xmotion.window;
-        SdlDisplayPointer.rootX = xe.xmotion.x_root;
-        SdlDisplayPointer.rootY = xe.xmotion.y_root;
-        break;
-    case ButtonPress:
-    case ButtonRelease:
-        window = xe.xbutton.window;
-        SdlDisplayPointer.rootX = xe.xbutton.x_root;
-        SdlDisplayPointer.rootY = xe.xbutton.y_root;
-        break;
-    case EnterNotify:
-    case LeaveNotify:
-        window = xe.xcrossing.window;
-        SdlDisplayPointer.rootX = xe.xcrossing.x_root;
-        SdlDisplayPointer.rootY = xe.xcrossing.y_root;
-        break;
-    default:
-        return;
-    }
-    SdlDisplayPointer.windowId = SdlWindowIdOfNative((uintptr_t)window);
-    SdlDisplayPointer.valid = SdlDisplayPointer.windowId != 0;
-    if (SdlDisplayPointer.valid && xe.type == MotionNotify)
+    SdlDisplayPointer.windowId = pt.windowId;
+    SdlDisplayPointer.rootX = pt.rootX;
+    SdlDisplayPointer.rootY = pt.rootY;
+    SdlDisplayPointer.valid = true;
+    if (pt.motion)
     {
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         ev.type = PMEV_MOUSEMOVE;
-        SdlMouseToDesktop(SdlDisplayPointer.windowId, xe.xmotion.x, xe.xmotion.y, &ev);
+        SdlMouseToDesktop(pt.windowId, pt.windowX, pt.windowY, &ev);
         SdlPush(ev);
         SdlDisplayPointer.motionReported = true;
     }
-#else
-    (void)e;
-#endif
+}
+
+// The keyboard focus left one of our windows, or came to one: the window system hears of a
+// loss only when the focus now lies in none of our windows (another program has it), and of
+// the focus coming back from there. Moves between our own windows are the window system's.
+static void SdlCheckFocus(PMSURFACE from)
+{
+    Uint32 id = 0;
+    int ours = SdlDisplayFocusWindow(&id);
+    if (ours < 0)
+    {
+        SDL_Window *k = SDL_GetKeyboardFocus();
+        id = k ? SDL_GetWindowID(k) : 0;
+        ours = SdlFindWindow(id) ? 1 : 0;
+    }
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_SURFACEFOCUS;
+    if (!ours && !SdlFocusAway)
+    {
+        SdlFocusAway = true;
+        ev.surface = from;
+        SdlPush(ev);
+    }
+    else if (ours && SdlFocusAway)
+    {
+        SdlFocusAway = false;
+        ev.surface = SdlSurfaceId(id);
+        ev.down = 1;
+        SdlPush(ev);
+    }
 }
 
 static void SdlTranslateText(const SDL_TextInputEvent *t)
@@ -333,10 +339,13 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+        SdlFocusAway = false;
         ev.type = PMEV_SURFACEFOCUS;
-        ev.down = w->event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        ev.down = 1;
         break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        SdlCheckFocus(p->id);
+        return;
     case SDL_WINDOWEVENT_CLOSE:
         ev.type = PMEV_SURFACECLOSE;
         break;
@@ -392,6 +401,10 @@ static void SdlTranslate(const SDL_Event *e)
     case SDL_SYSWMEVENT:
     {
         SdlDisplayEvent = SdlDisplayEventKind(e);
+        if (SdlDisplayClipboardEvent(e))
+            break;
+        if (SdlDisplayFocusChange(e))
+            SdlCheckFocus(0);
         SdlNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;
@@ -449,9 +462,6 @@ void SdlInputStart(void)
 {
     SdlInputReset();
     SdlMainThread = SDL_ThreadID();
-    // pushed from SDL's audio thread; the window system has no use for them
-    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     SdlWatchDisplayEvents();
     SDL_SetEventFilter(SdlFilter, nullptr);
 }
@@ -466,6 +476,7 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
         return 0;
+    SdlMapShown();
     if (SdlTakePending(ev))
         return 1;
     uint64_t deadline = SDL_GetTicks64() + (uint64_t)(timeoutMs > 0 ? timeoutMs : 0);

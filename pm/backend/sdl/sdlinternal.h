@@ -1,5 +1,6 @@
-// The SDL2 backend's shared state: the surface records (sdl.cpp) and the event translation
-// (sdlinput.cpp).
+// The SDL2 backend's shared state: the surface records (sdl.cpp), the event translation
+// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp). Only
+// sdlx11.cpp sees Xlib; the other files speak SDL alone.
 #pragma once
 
 #include <SDL.h>
@@ -33,7 +34,8 @@ struct SDLSURFACE
     int32_t               width;
     int32_t               height;
     int                   kind;       // PMSK_
-    bool                  visible;
+    bool                  visible;    // shown by the window system
+    bool                  mapDue;     // shown, not yet mapped: mapped with its first picture
     bool                  needsRepresent; // exposed or resized: show the kept framebuffer again
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
@@ -44,6 +46,8 @@ struct SDLSURFACE
 // ---- sdl.cpp
 SDLSURFACE *SdlFind(PMSURFACE s);
 SDLSURFACE *SdlFindWindow(Uint32 windowId);   // by SDL's window id; null if not ours
+SDLSURFACE *SdlSurfaceAt(size_t i);           // the i-th surface; null past the last
+const char *SdlProgramName(void);             // the name the program was started by
 int32_t     SdlDesktopHeight(void);
 int32_t     SdlScale(void);               // screen pixels per desktop pixel, 1 to 3
 int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in desktop pixels (floor)
@@ -51,14 +55,22 @@ int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in d
 void        SdlRepresent(SDLSURFACE *p);
 void        SdlRepresentExposed(void);    // every surface with needsRepresent
 void        SdlRefocus(void);             // the keyboard to the surface last given it
+void        SdlMapShown(void);            // maps the surfaces shown since the last wait
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
 
-// SDL's id of our window whose native (X11) window is given; 0 when none is ours.
-Uint32      SdlWindowIdOfNative(uintptr_t nativeWindow);
-
 // ---- sdlx11.cpp
+struct SDLX11POINTER            // a pointer event as the display itself reported it
+{
+    Uint32  windowId;           // SDL's id of our window it came to
+    int32_t rootX, rootY;       // the pointer on the screen, top-left origin
+    int32_t windowX, windowY;   // the pointer in that window
+    bool    motion;             // a motion, not a press, release or crossing
+};
+
+// True when e carries the display's own pointer event for one of our windows; fills *pt.
+bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt);
 // Asks SDL for the display's own events, so that presses SDL drops can be seen.
 void SdlWatchDisplayEvents(void);
 // True when e is the display's press of a button that SDL believes still held, a press SDL
@@ -80,10 +92,34 @@ int  SdlDesktopDpi(void);
 // names itself in _NET_SUPPORTING_WM_CHECK). Elsewhere (Wayland) there always is one.
 bool SdlWindowManagerRuns(void);
 
+// Tells the window manager, before the window is first shown, what the window is: its class
+// (the program's name), its kind (PMSK_: a dialog, a title picture) and that its place is the
+// program's choice, not the user's.
+void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName);
+
+// True when e is the display's news that the keyboard focus came to or left one of our windows.
+bool SdlDisplayFocusChange(const SDL_Event *e);
+// Where the display's keyboard focus is now: 1 in our window *windowId, 0 in none of ours,
+// -1 when there is no X display to ask.
+int  SdlDisplayFocusWindow(Uint32 *windowId);
+
+// Rings the display's bell; false when there is no X display.
+bool SdlDisplayBell(void);
+
+// The clipboard on the X display, offered as UTF8_STRING, STRING and TEXT. Set: false when
+// there is no X display. Get: false unless this program owns the clipboard, else a malloc'ed
+// copy of the text. The event function answers the clipboard's requests; true when e was one.
+bool SdlDisplaySetClipboard(const char *utf8);
+bool SdlDisplayClipboard(char **utf8);
+bool SdlDisplayClipboardEvent(const SDL_Event *e);
+// Before SDL closes the display: what was made on it goes.
+void SdlDisplayClosing(void);
+
 // Keeps display errors about windows that have gone (a clipboard requester that gave up, a
-// window destroyed while a message to it was on its way) from ending the process. Called
-// once, before SDL starts.
-void SdlGuardDisplayErrors(void);
+// window destroyed while a message to it was on its way) from ending the process, and makes
+// the loss of the display end it with 1 and a line of our own on stderr. Called once, before
+// SDL starts.
+void SdlGuardDisplayErrors(const char *programName);
 
 // On X11, gives the window every size of its icon (_NET_WM_ICON, with their alpha), which
 // SDL cannot: it hands the desktop one picture. False elsewhere, or when that failed.

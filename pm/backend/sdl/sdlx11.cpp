@@ -1,22 +1,53 @@
-// What SDL does not tell about the X display: a mouse press that SDL drops.
-//
-// SDL keeps one button state for the whole display. When the window that holds a press
-// goes away before the button is released (the splash box and the list picker close on a
-// press), the display sends the release to whatever lies under the pointer, often no
-// window of ours, and SDL still believes the button held. It then drops the next press of
-// that button as "no change", so the user's next click would do nothing. The display's
-// own event still arrives as a window-system message, before SDL handles it: a press of a
-// button that SDL believes held is the one it will drop, and is reported from here.
+// Everything the SDL backend does with the X display itself: reading the display's own
+// events where SDL's lose something, telling the window manager what kind of window each one
+// is, the keyboard focus, the bell, the clipboard, and keeping display errors from ending the
+// process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
-#include <cstdlib>
+#include <unistd.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
-#include <dlfcn.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static Display *SxDisplay;      // SDL's connection, known from the first window made; null before
+
+// The X window of an SDL window and its display; None when it is no X11 window.
+static Window SxWindowOf(SDL_Window *w, Display **display)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11)
+        return None;
+    if (display)
+        *display = info.info.x11.display;
+    return info.info.x11.window;
+}
+
+// SDL's id of our window whose X window is given; 0 when none is ours.
+static Uint32 SxWindowIdOf(Window window)
+{
+    for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
+        if (p->window && window != None && SxWindowOf(p->window, nullptr) == window)
+            return p->windowId;
+    return 0;
+}
+
+// The display's event that e carries; null for every other event.
+static const XEvent *SxEvent(const SDL_Event *e)
+{
+    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return &e->syswm.msg->msg.x11.event;
+}
 #endif
 
 void SdlWatchDisplayEvents(void)
@@ -26,14 +57,73 @@ void SdlWatchDisplayEvents(void)
 #endif
 }
 
+// The display hands each of its events to us before SDL turns it into its own; a pointer
+// event carries the pointer's place on the screen, which no later move of the window
+// changes.
+bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe)
+        return false;
+    Window window;
+    SDLX11POINTER got = {};
+    switch (xe->type)
+    {
+    case MotionNotify:
+        window = xe->xmotion.window;
+        got.rootX = xe->xmotion.x_root;
+        got.rootY = xe->xmotion.y_root;
+        got.windowX = xe->xmotion.x;
+        got.windowY = xe->xmotion.y;
+        got.motion = true;
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        window = xe->xbutton.window;
+        got.rootX = xe->xbutton.x_root;
+        got.rootY = xe->xbutton.y_root;
+        got.windowX = xe->xbutton.x;
+        got.windowY = xe->xbutton.y;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        window = xe->xcrossing.window;
+        got.rootX = xe->xcrossing.x_root;
+        got.rootY = xe->xcrossing.y_root;
+        got.windowX = xe->xcrossing.x;
+        got.windowY = xe->xcrossing.y;
+        break;
+    default:
+        return false;
+    }
+    got.windowId = SxWindowIdOf(window);
+    if (!got.windowId)
+        return false;
+    *pt = got;
+    return true;
+#else
+    (void)e; (void)pt;
+    return false;
+#endif
+}
+
+// A mouse press that SDL drops.
+//
+// SDL keeps one button state for the whole display. When the window that holds a press
+// goes away before the button is released (the splash box and the list picker close on a
+// press), the display sends the release to whatever lies under the pointer, often no
+// window of ours, and SDL still believes the button held. It then drops the next press of
+// that button as "no change", so the user's next click would do nothing. The display's
+// own event still arrives as a window-system message, before SDL handles it: a press of a
+// button that SDL believes held is the one it will drop, and is reported from here.
 bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    const XEvent *xp = SxEvent(e);
+    if (!xp || xp->type != ButtonPress)
         return false;
-    const XEvent &xe = e->syswm.msg->msg.x11.event;
-    if (xe.type != ButtonPress)
-        return false;
+    const XEvent &xe = *xp;
     Uint8 b;
     switch (xe.xbutton.button)
     {
@@ -44,7 +134,7 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
     }
     if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(b)))
         return false;              // SDL reports this press itself
-    Uint32 id = SdlWindowIdOfNative((uintptr_t)xe.xbutton.window);
+    Uint32 id = SxWindowIdOf(xe.xbutton.window);
     if (!id)
         return false;
     *windowId = id;
@@ -199,10 +289,253 @@ bool SdlWindowManagerRuns(void)
 #endif
 }
 
+// ---- what kind of window each one is
+
+void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
-typedef int (*SdlXErrorHandler)(Display *, XErrorEvent *);
-typedef SdlXErrorHandler (*SdlXSetErrorHandler)(SdlXErrorHandler);
-static SdlXErrorHandler SdlPreviousXErrorHandler;     // the handler ours stands in front of
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None)
+        return;
+    SxDisplay = display;
+    // the class names the program, so that a desktop finds its entry and icon for the window
+    std::string name = programName && *programName ? programName : "program";
+    XClassHint hint;
+    hint.res_name = name.data();
+    hint.res_class = name.data();
+    XSetClassHint(display, xw, &hint);
+
+    // The program chose the place; a window manager may still place it where it likes.
+    XSizeHints *size = XAllocSizeHints();
+    long supplied = 0;
+    if (size && XGetWMNormalHints(display, xw, size, &supplied))
+    {
+        if (size->flags & USPosition)
+            size->flags = (size->flags & ~USPosition) | PPosition;
+        XSetWMNormalHints(display, xw, size);
+    }
+    if (size)
+        XFree(size);
+
+    // SDL marks pop-ups itself (and makes them override-redirect); frames are normal windows
+    // unless they are dialogs or a title picture
+    const char *type = kind == PMSK_DIALOG ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                     : kind == PMSK_SPLASH ? "_NET_WM_WINDOW_TYPE_SPLASH" : nullptr;
+    if (type)
+    {
+        Atom value = XInternAtom(display, type, False);
+        XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, (const unsigned char *)&value, 1);
+    }
+    XFlush(display);
+#else
+    (void)window; (void)kind; (void)programName;
+#endif
+}
+
+// ---- the keyboard focus
+
+bool SdlDisplayFocusChange(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe || (xe->type != FocusIn && xe->type != FocusOut))
+        return false;
+    return SxWindowIdOf(xe->xfocus.window) != 0;
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+// The display's events about the focus may be stale by the time they are read (the focus
+// moved on between our own windows since); the display itself says where the focus is now.
+int SdlDisplayFocusWindow(Uint32 *windowId)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return -1;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(SxDisplay, &focus, &revert);
+    Uint32 id = focus == PointerRoot ? 0 : SxWindowIdOf(focus);
+    if (windowId)
+        *windowId = id;
+    return id != 0 ? 1 : 0;
+#else
+    (void)windowId;
+    return -1;
+#endif
+}
+
+// ---- the bell
+
+bool SdlDisplayBell(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return false;
+    XBell(SxDisplay, 0);
+    XFlush(SxDisplay);
+    return true;
+#else
+    return false;
+#endif
+}
+
+// ---- the clipboard
+//
+// The text is offered as UTF8_STRING, as STRING (Latin-1, '?' for what Latin-1 lacks) and as
+// TEXT (STRING where Latin-1 holds the whole text, else UTF8_STRING). A window of our own that
+// is never shown owns the selection, so that the clipboard outlives any dialog; its requests
+// arrive among SDL's events like every other display event.
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static Window      SxClipWindow;    // owns CLIPBOARD while SxClipOwned; None before it is made
+static bool        SxClipOwned;     // false once another program took the clipboard
+static std::string SxClipText;      // UTF-8
+
+static Atom SxAtom(const char *name)
+{
+    return XInternAtom(SxDisplay, name, False);
+}
+
+// UTF-8 to Latin-1: code points above 0xFF become '?', and *whole tells whether any did.
+static std::string SxLatin1(const std::string &utf8, bool *whole)
+{
+    std::string out;
+    *whole = true;
+    for (size_t i = 0; i < utf8.size();)
+    {
+        unsigned char lead = (unsigned char)utf8[i++];
+        size_t more = 0;                 // continuation bytes of the sequence
+        while (i + more < utf8.size() && ((unsigned char)utf8[i + more] & 0xC0) == 0x80)
+            more++;
+        uint32_t cp = lead;
+        if (lead >= 0x80)
+            // only U+0080 to U+00FF fit: a two-byte sequence led by 0xC2 or 0xC3
+            cp = (more == 1 && (lead == 0xC2 || lead == 0xC3))
+                     ? (((uint32_t)lead & 0x1F) << 6) | ((unsigned char)utf8[i] & 0x3F) : 0x100;
+        i += more;
+        if (cp > 0xFF)
+        {
+            cp = '?';
+            *whole = false;
+        }
+        out.push_back((char)cp);
+    }
+    return out;
+}
+
+static void SxAnswerRequest(const XSelectionRequestEvent *req)
+{
+    XEvent reply;
+    memset(&reply, 0, sizeof reply);
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = req->display;
+    reply.xselection.requestor = req->requestor;
+    reply.xselection.selection = req->selection;
+    reply.xselection.target = req->target;
+    reply.xselection.time = req->time;
+    reply.xselection.property = None;                // a refusal unless answered below
+    // a requester from before ICCCM names no property: the target is the property then
+    Atom property = req->property != None ? req->property : req->target;
+    Atom utf8 = SxAtom("UTF8_STRING"), targets = SxAtom("TARGETS"), text = SxAtom("TEXT");
+    // one request carries the whole text; our texts are far shorter than that
+    bool fits = SxClipText.size() < (size_t)XMaxRequestSize(SxDisplay) * 4 - 64;
+    if (SxClipOwned && req->selection == SxAtom("CLIPBOARD") && fits)
+    {
+        if (req->target == targets)
+        {
+            Atom offered[] = {targets, utf8, XA_STRING, text};
+            XChangeProperty(SxDisplay, req->requestor, property, XA_ATOM, 32, PropModeReplace,
+                            (const unsigned char *)offered, (int)(sizeof offered / sizeof offered[0]));
+            reply.xselection.property = property;
+        }
+        else if (req->target == utf8 || req->target == XA_STRING || req->target == text)
+        {
+            bool whole = true;
+            std::string latin1 = SxLatin1(SxClipText, &whole);
+            bool asUtf8 = req->target == utf8 || (req->target == text && !whole);
+            const std::string &data = asUtf8 ? SxClipText : latin1;
+            XChangeProperty(SxDisplay, req->requestor, property, asUtf8 ? utf8 : XA_STRING, 8,
+                            PropModeReplace, (const unsigned char *)data.data(), (int)data.size());
+            reply.xselection.property = property;
+        }
+    }
+    XSendEvent(SxDisplay, req->requestor, False, NoEventMask, &reply);
+    XFlush(SxDisplay);
+}
+#endif
+
+bool SdlDisplaySetClipboard(const char *utf8)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return false;
+    if (SxClipWindow == None)
+        SxClipWindow = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+    SxClipText = utf8 ? utf8 : "";
+    XSetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"), SxClipWindow, CurrentTime);
+    SxClipOwned = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) == SxClipWindow;
+    return SxClipOwned;
+#else
+    (void)utf8;
+    return false;
+#endif
+}
+
+bool SdlDisplayClipboard(char **utf8)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay || !SxClipOwned || XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) != SxClipWindow)
+        return false;
+    *utf8 = strdup(SxClipText.c_str());
+    return true;
+#else
+    (void)utf8;
+    return false;
+#endif
+}
+
+bool SdlDisplayClipboardEvent(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!xe || SxClipWindow == None || xe->xany.window != SxClipWindow)
+        return false;
+    if (xe->type == SelectionRequest)
+        SxAnswerRequest(&xe->xselectionrequest);
+    else if (xe->type == SelectionClear)
+    {
+        SxClipOwned = false;
+        SxClipText.clear();
+    }
+    return true;
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+void SdlDisplayClosing(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (SxDisplay && SxClipWindow != None)
+        XDestroyWindow(SxDisplay, SxClipWindow);
+    SxClipWindow = None;
+    SxClipOwned = false;
+    SxClipText.clear();
+    SxDisplay = nullptr;
+#endif
+}
+
+// ---- display errors
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static XErrorHandler SdlPreviousXErrorHandler;    // the handler ours stands in front of
+static char          SdlLostLine[160];            // written when the display goes away
 
 // Handing the clipboard to another program writes into that program's window; when the
 // program has gone in the meantime (a clipboard tool that gave up), the display answers
@@ -218,73 +551,64 @@ static int SdlXError(Display *display, XErrorEvent *error)
         return 0;
     return SdlPreviousXErrorHandler ? SdlPreviousXErrorHandler(display, error) : 0;
 }
+
+// The connection to the display is gone (the server ended): nothing more can be shown, and
+// nothing is unsaved. One line of our own says so, and the process ends with 1 at once, as
+// the handlers that run at a normal exit would speak to the display that is gone.
+static int SdlXConnectionLost(Display *display)
+{
+    (void)display;
+    ssize_t n = write(STDERR_FILENO, SdlLostLine, strlen(SdlLostLine));
+    (void)n;
+    _exit(1);
+}
 #endif
 
 // Put in place before SDL starts its X11 video: SDL then keeps our handler as the one behind
 // its own and puts it back when it ends, so an error that arrives while SDL closes its
 // display connections reaches it too.
-void SdlGuardDisplayErrors(void)
+void SdlGuardDisplayErrors(const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool done;
     if (done)
         return;
     done = true;
-    // The same Xlib that SDL's X11 video loads; a desktop without it has nothing to guard.
-    void *xlib = dlopen("libX11.so.6", RTLD_LAZY);
-    if (!xlib)
-        return;
-    SdlXSetErrorHandler set = (SdlXSetErrorHandler)dlsym(xlib, "XSetErrorHandler");
-    if (set)
-        SdlPreviousXErrorHandler = set(SdlXError);
-    // the library stays loaded: the handler must stay callable for the life of the process
+    snprintf(SdlLostLine, sizeof SdlLostLine, "%s: the connection to the display was lost\n",
+             programName && *programName ? programName : "program");
+    SdlPreviousXErrorHandler = XSetErrorHandler(SdlXError);
+    XSetIOErrorHandler(SdlXConnectionLost);
+#else
+    (void)programName;
 #endif
 }
 
 // The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
 // its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
-// and draw it with its transparency. Xlib is reached as SDL reaches it, through the library
-// SDL's X11 video has loaded.
+// and draw it with its transparency.
 bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || icons.empty() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None || icons.empty())
         return false;
-    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib)
-        return false;
-    typedef Atom (*InternAtomFn)(Display *, const char *, Bool);
-    typedef int (*ChangePropertyFn)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
-    typedef int (*FlushFn)(Display *);
-    InternAtomFn internAtom = (InternAtomFn)dlsym(xlib, "XInternAtom");
-    ChangePropertyFn changeProperty = (ChangePropertyFn)dlsym(xlib, "XChangeProperty");
-    FlushFn flush = (FlushFn)dlsym(xlib, "XFlush");
-    bool done = false;
-    if (internAtom && changeProperty && flush)
+    // Format 32 properties travel as longs in the client, whatever their size.
+    std::vector<long> data;
+    for (const SDLICON &i : icons)
     {
-        // Format 32 properties travel as longs in the client, whatever their size.
-        std::vector<long> data;
-        for (const SDLICON &i : icons)
-        {
-            data.push_back(i.width);
-            data.push_back(i.height);
-            for (uint32_t px : i.argb)
-                data.push_back((long)px);
-        }
-        Display *display = info.info.x11.display;
-        Atom netWmIcon = internAtom(display, "_NET_WM_ICON", False);
-        if (netWmIcon != None)
-        {
-            changeProperty(display, info.info.x11.window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                           (const unsigned char *)data.data(), (int)(data.size()));
-            flush(display);
-            done = true;
-        }
+        data.push_back(i.width);
+        data.push_back(i.height);
+        for (uint32_t px : i.argb)
+            data.push_back((long)px);
     }
-    dlclose(xlib);
-    return done;
+    Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (netWmIcon == None)
+        return false;
+    XChangeProperty(display, xw, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char *)data.data(), (int)data.size());
+    XFlush(display);
+    return true;
 #else
     (void)window; (void)icons;
     return false;

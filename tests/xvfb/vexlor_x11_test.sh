@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The converter as a citizen of the X desktop, one case per run:
+#   focus      another program taking the keyboard turns our title bar inactive, and back
+#   splash     the splash is a managed window of the splash type, named and classed
+#   managed    a window manager sees each window with its kind, class and title when it first
+#              takes it over (openbox records them then)
+#   picker     a picker is a dialog transient for the main window (not above every other
+#              window), placed by the program
+#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr, and
+#              the message box that follows is transient for the main window
+#   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
+#   lost       the X server going away ends the program with 1 and a line of its own
+# Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR
+set -euo pipefail
+CASE=$1
+VEXLOR=$2
+RUN_DIR=$3
+source "$(dirname "$0")/xvfblib.sh"
+[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
+[[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
+
+XT_WORK=$(mktemp -d)
+app_pid= other_pid= wm_pid=
+cleanup() {
+  for p in "$app_pid" "$other_pid" "$wm_pid"; do
+    [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
+  done
+  rm -rf "$XT_WORK"
+}
+trap cleanup EXIT
+
+# geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
+}
+
+# Dialog units of the main window to screen pixels (see vexlor_test.sh)
+du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
+du_y() { echo $((GY + GH - 3 - $1 * 2)); }
+
+# start_app DIR: starts the converter in DIR; sets SPLASH to its first window
+start_app() {
+  (cd "$1" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
+  app_pid=$!
+  SPLASH=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
+}
+
+# main_window: clicks the splash away; sets MAIN and its geometry
+main_window() {
+  geometry "$SPLASH"
+  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+  MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
+  geometry "$MAIN"
+}
+
+# new_window WHAT: waits for a visible window of the program besides MAIN; sets NEW
+new_window() {
+  for _ in $(seq 1 50); do
+    NEW=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$MAIN" | head -n 1 || true)
+    [[ -n "$NEW" ]] && return 0
+    sleep 0.1
+  done
+  fail "$1 did not appear"
+}
+
+# start_wm: a window manager on the display, waited for until it has taken over
+start_wm() {
+  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start"
+}
+
+# property WINDOW NAME: the value of one property as xprop prints it
+property() {
+  xprop -id "$1" "$2"
+}
+
+case "$CASE" in
+focus)
+  start_wm
+  start_app "$RUN_DIR"
+  main_window
+  # a pixel of the title bar between the system menu button and the title: dark blue while
+  # the frame is active, dark grey while it is not
+  tx=$((GX + 40)) ty=$((GY + 12))
+  ACTIVE='#000080' INACTIVE='#808080'
+  wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar at start"
+  xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
+  other_pid=$!
+  other=$(timeout 20 xdotool search --sync --onlyvisible --class '^Xmessage$' | head -n 1) ||
+    fail "the other program's window did not appear"
+  xdotool windowactivate --sync "$other"
+  wait_pixel "$tx" "$ty" "$INACTIVE" "the title bar after another program took the keyboard"
+  xdotool windowactivate --sync "$MAIN"
+  wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar after the keyboard came back"
+  ;;
+splash)
+  start_app "$RUN_DIR"
+  xwininfo -id "$SPLASH" | grep -q 'Override Redirect State: no' ||
+    fail "the splash is override-redirect"
+  property "$SPLASH" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_SPLASH$' ||
+    fail "the splash is not of the splash type: $(property "$SPLASH" _NET_WM_WINDOW_TYPE)"
+  property "$SPLASH" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "vexlor", "vexlor"' ||
+    fail "the splash's class: $(property "$SPLASH" WM_CLASS)"
+  property "$SPLASH" WM_NAME | grep -q '= "vexlor"$' ||
+    fail "the splash's title: $(property "$SPLASH" WM_NAME)"
+  ;;
+managed)
+  start_wm
+  start_app "$RUN_DIR"
+  # ob_record WINDOW NAME: what openbox recorded when it took the window over
+  ob_record() { property "$1" "_OB_APP_$2" | sed -n 's/.*= "\(.*\)"$/\1/p'; }
+  for _ in $(seq 1 50); do [[ -n "$(ob_record "$SPLASH" TYPE)" ]] && break; sleep 0.1; done
+  [[ "$(ob_record "$SPLASH" TYPE)/$(ob_record "$SPLASH" CLASS)/$(ob_record "$SPLASH" TITLE)" == splash/vexlor/vexlor ]] ||
+    fail "the splash as openbox took it over: $(xprop -id "$SPLASH" | grep _OB_APP_)"
+  main_window
+  for _ in $(seq 1 50); do [[ -n "$(ob_record "$MAIN" TYPE)" ]] && break; sleep 0.1; done
+  [[ "$(ob_record "$MAIN" TYPE)/$(ob_record "$MAIN" CLASS)/$(ob_record "$MAIN" TITLE)" == normal/vexlor/Tarnovelquimbrastone ]] ||
+    fail "the main window as openbox took it over: $(xprop -id "$MAIN" | grep _OB_APP_)"
+  ;;
+picker)
+  start_app "$RUN_DIR"
+  main_window
+  # the quantity type button: (24,100) size 208x12
+  xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
+  new_window "the quantity type picker"
+  property "$NEW" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
+    fail "the picker is not transient for the main window ($MAIN): $(property "$NEW" WM_TRANSIENT_FOR)"
+  property "$NEW" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' ||
+    fail "the picker is not a dialog: $(property "$NEW" _NET_WM_WINDOW_TYPE)"
+  xwininfo -id "$NEW" | grep -q 'Override Redirect State: no' || fail "the picker is override-redirect"
+  property "$NEW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE &&
+    fail "the picker stays above other programs' windows"
+  property "$NEW" WM_NORMAL_HINTS | grep -q 'program specified location' ||
+    fail "the picker's place is not the program's: $(property "$NEW" WM_NORMAL_HINTS)"
+  property "$MAIN" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "vexlor", "vexlor"' ||
+    fail "the main window's class: $(property "$MAIN" WM_CLASS)"
+  ;;
+alarm)
+  # without its help library the program sounds the alarm, then shows a message box
+  cp "$RUN_DIR/Vexlor.Dta" "$XT_WORK/"
+  start_app "$XT_WORK"
+  main_window
+  new_window "the help failure message box"
+  [[ -s "$XT_WORK/err.log" ]] && { cat "$XT_WORK/err.log" >&2; fail "the program wrote on stderr"; }
+  # the box came up before the main window had its first picture: it is still its dialog
+  property "$NEW" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
+    fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
+  ;;
+clipboard)
+  start_app "$RUN_DIR"
+  main_window
+  # the Copy button: (110,24) size 20x14; the shipped start pair converts 1.0 km/h to m/s
+  xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
+  got=
+  for _ in $(seq 1 50); do
+    got=$(timeout 5 xclip -o -selection clipboard -t STRING 2>/dev/null || true)
+    [[ "$got" == 0.27777777777777* ]] && break
+    sleep 0.1
+  done
+  [[ "$got" == 0.27777777777777* ]] || fail "the clipboard as STRING holds '$got'"
+  for target in TEXT UTF8_STRING; do
+    got=$(timeout 5 xclip -o -selection clipboard -t "$target" 2>/dev/null || true)
+    [[ "$got" == 0.27777777777777* ]] || fail "the clipboard as $target holds '$got'"
+  done
+  targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS)
+  for target in STRING TEXT UTF8_STRING; do
+    grep -qx "$target" <<<"$targets" || fail "TARGETS lacks $target: $targets"
+  done
+  ;;
+lost)
+  [[ -n "${XT_XVFB_PID:-}" ]] || fail "the X server's process id is not known (run me through run-xvfb.sh)"
+  start_app "$RUN_DIR"
+  main_window
+  kill "$XT_XVFB_PID"
+  wait_exit "$app_pid" "the end after the X server went away"
+  app_pid=
+  [[ $XT_RC -eq 1 ]] || { cat "$XT_WORK/err.log" >&2; fail "exit code $XT_RC after the display went away"; }
+  grep -qx 'vexlor: the connection to the display was lost' "$XT_WORK/err.log" ||
+    { cat "$XT_WORK/err.log" >&2; fail "no line of our own on stderr"; }
+  ;;
+*)
+  fail "unknown case '$CASE'"
+  ;;
+esac
+check_sanitizers "$XT_WORK/err.log"
+echo "vexlor on the desktop, $CASE: passed"
