@@ -12,7 +12,7 @@ static const LONG     BMP_MAX_SIDE   = 32768;
 static const uint64_t BMP_MAX_PIXELS = 64u * 1024u * 1024u;
 // A run-length picture can cover far more pixels than it has bytes (a delta skips 255 rows
 // in four bytes), so its size is bounded on its own: four million pixels (16 MB) at most,
-// and 1024 pixels for each byte of its data (runs alone give at most 127 a byte). The
+// and 1024 pixels for each byte of its data (runs alone give under 128 a byte). The
 // splash picture, 420 x 390 in some 11 KB, fits well within both.
 static const uint64_t BMP_MAX_RLE_PIXELS   = 4u * 1024u * 1024u;
 static const uint64_t BMP_RLE_PIXELS_BYTE  = 1024;

@@ -97,7 +97,7 @@ static int CatCheckOutput(const char *source, const char *output)
         fprintf(stderr, "%s: cannot write: %s\n", output, strerror(errno));
         return 1;
     }
-    // Write permission alone lets root past access(); a file marked read-only stays so.
+    // access() lets root write whatever the mode says; a file marked read-only stays so.
     if ((out.st_mode & 0222) == 0)
     {
         fprintf(stderr, "%s: cannot write: the file is read-only\n", output);
