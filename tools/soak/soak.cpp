@@ -5,6 +5,10 @@
 //
 //   vexlor-soak --drive PATH --dir RUNDIR [--seed N] [--scripts N | --minutes M]
 //               [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]
+//   vexlor-soak --drive PATH --dir RUNDIR --replay DIR
+//
+// --replay runs every script of DIR (the faults found before, kept as fixtures) once and
+// reports those that still find a fault.
 //
 // Exit status 0 when no script found a fault, 1 when one did, 2 for a bad command line.
 #include <cerrno>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +35,7 @@ struct SoakOptions
     std::string drive;              // the vexlor-drive program
     std::string dir;                // the run directory it starts the program in
     std::string keep = "soak-faults"; // where faulty scripts and their reports are kept
+    std::string replay;             // a folder of scripts to run once each; empty: none
     uint64_t    seed = 1;
     long        scripts = 0;        // scripts to run; 0: run until minutes have passed
     double      minutes = 0;
@@ -317,7 +323,8 @@ static int SkUsage(const char *problem)
     if (problem)
         fprintf(stderr, "vexlor-soak: %s\n", problem);
     fprintf(stderr, "usage: vexlor-soak --drive PATH --dir RUNDIR [--seed N] [--scripts N | --minutes M]\n"
-                    "                   [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]\n");
+                    "                   [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]\n"
+                    "       vexlor-soak --drive PATH --dir RUNDIR --replay DIR\n");
     return 2;
 }
 
@@ -347,6 +354,8 @@ static int SkParse(int argc, char **argv, SoakOptions *o)
             o->dir = arg;
         else if (opt == "--keep")
             o->keep = arg;
+        else if (opt == "--replay")
+            o->replay = arg;
         else if (opt == "--seed" && SkNumber(arg, 0, 1e15, &v))
             o->seed = (uint64_t)v;
         else if (opt == "--scripts" && SkNumber(arg, 1, 1e9, &v))
@@ -364,9 +373,44 @@ static int SkParse(int argc, char **argv, SoakOptions *o)
     }
     if (o->drive.empty() || o->dir.empty())
         return SkUsage("--drive and --dir are needed");
-    if ((o->scripts > 0) == (o->minutes > 0))
-        return SkUsage("give --scripts or --minutes");
+    if (o->replay.empty() && (o->scripts > 0) == (o->minutes > 0))
+        return SkUsage("give --scripts, --minutes or --replay");
     return 0;
+}
+
+// Runs each script of the folder once; 1 when one still finds a fault.
+static int SkReplay(const SoakOptions &o, const std::string &work)
+{
+    DIR *dir = opendir(o.replay.c_str());
+    if (!dir)
+    {
+        fprintf(stderr, "vexlor-soak: %s: %s\n", o.replay.c_str(), strerror(errno));
+        return 2;
+    }
+    std::vector<std::string> names;
+    while (struct dirent *e = readdir(dir))
+        if (strlen(e->d_name) > 4 && strcmp(e->d_name + strlen(e->d_name) - 4, ".vxs") == 0)
+            names.push_back(e->d_name);
+    closedir(dir);
+    int faults = 0;
+    for (const std::string &name : names)
+    {
+        std::ifstream in(o.replay + "/" + name, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        SkOutcome out = SkRunOnce(o, lines, work + "/replay");
+        if (!out.fault.empty())
+        {
+            fprintf(stderr, "vexlor-soak: %s: %s\n%s", name.c_str(), out.fault.c_str(),
+                    SkReadText(work + "/replay.txt").c_str());
+            faults++;
+        }
+    }
+    unlink((work + "/replay.vxs").c_str());
+    unlink((work + "/replay.txt").c_str());
+    printf("vexlor-soak: %zu scripts replayed, %d faults\n", names.size(), faults);
+    return faults ? 1 : 0;
 }
 
 int main(int argc, char **argv)
@@ -391,6 +435,13 @@ int main(int argc, char **argv)
     {
         fprintf(stderr, "vexlor-soak: cannot make a working folder: %s\n", strerror(errno));
         return 2;
+    }
+
+    if (!o.replay.empty())
+    {
+        int rc = SkReplay(o, work);
+        rmdir(work);
+        return rc;
     }
 
     auto begin = std::chrono::steady_clock::now();
