@@ -254,9 +254,10 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
     bool rle4 = bi->compression == BMP_RLE4;
     size_t p = bi->offBits;
     LONG x = 0, y = 0;                              // y counts rows from the bottom
-    // The pixels from column x of row y, written a run at a time: the runs are checked
-    // against the row's end before they are written.
-    auto at = [&]() { return out->pixels.data() + (size_t)(bi->height - 1 - y) * (size_t)bi->width + (size_t)x; };
+    // Runs are written a row span at a time from column x of row y, each checked against
+    // the row's end first.
+    uint32_t *pixels = out->pixels.data();
+    const size_t width = (size_t)bi->width;
     for (;;)
     {
         if (r->size - p < 2)
@@ -267,7 +268,7 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
         {
             if (y >= bi->height || (uint64_t)x + a > (uint64_t)bi->width)
                 return 1;
-            uint32_t *dst = at();
+            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
             if (rle4)
                 for (uint32_t i = 0; i < a; i++)
                     dst[i] = palette[(i & 1) ? (b & 0xF) : (b >> 4)];
@@ -301,7 +302,7 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
             size_t padded = bytes + (bytes & 1);
             if (r->size - p < padded || y >= bi->height || (uint64_t)x + b > (uint64_t)bi->width)
                 return 1;
-            uint32_t *dst = at();
+            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
             const unsigned char *src = r->data + p;
             if (rle4)
                 for (uint32_t i = 0; i < b; i++)
