@@ -605,7 +605,10 @@ static int CatReplaceFile(const char *path, const uint8_t *data, size_t size)
     char tmp[PATH_MAX];
     int n = snprintf(tmp, sizeof tmp, "%s.tmpXXXXXX", path);
     if (n < 0 || (size_t)n >= sizeof tmp)
+    {
+        errno = ENAMETOOLONG;
         return 1;
+    }
     mode_t mode = CatFileMode(path);
     int fd = mkstemp(tmp);
     if (fd < 0)
@@ -620,7 +623,11 @@ static int CatReplaceFile(const char *path, const uint8_t *data, size_t size)
     if (rc == 0 && rename(tmp, path) != 0)
         rc = 1;
     if (rc)
+    {
+        int err = errno;            // the caller reports the reason of the failed step
         unlink(tmp);
+        errno = err;
+    }
     return rc;
 }
 

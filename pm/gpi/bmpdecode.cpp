@@ -10,6 +10,12 @@
 
 static const LONG     BMP_MAX_SIDE   = 32768;
 static const uint64_t BMP_MAX_PIXELS = 64u * 1024u * 1024u;
+// A run-length picture can cover far more pixels than it has bytes (a delta skips 255 rows
+// in four bytes), so its size is bounded on its own: four million pixels (16 MB) at most,
+// and 1024 pixels for each byte of its data (runs alone give under 128 a byte). The
+// splash picture, 420 x 390 in some 11 KB, fits well within both.
+static const uint64_t BMP_MAX_RLE_PIXELS   = 4u * 1024u * 1024u;
+static const uint64_t BMP_RLE_PIXELS_BYTE  = 1024;
 
 enum
 {
@@ -180,12 +186,25 @@ static uint32_t BmpChannel(uint32_t v, uint32_t mask)
     return mask == 0xFF ? c : (uint32_t)(((uint64_t)c * 255 + mask / 2) / mask);
 }
 
+static uint64_t BmpStride(const BMPINFO *bi)
+{
+    return (((uint64_t)bi->width * bi->bitCount + 31) / 32) * 4;
+}
+
+// Whether the file can hold the picture its headers describe, checked before the pixels are
+// allocated, so that a short file never costs more memory than its own size suggests.
+static bool BmpDataFits(const BMPREADER *r, const BMPINFO *bi)
+{
+    uint64_t pixels = (uint64_t)bi->width * (uint64_t)bi->height;
+    uint64_t data = r->size - bi->offBits;
+    if (bi->compression == BMP_RLE8 || bi->compression == BMP_RLE4)
+        return data >= 2 && pixels <= BMP_MAX_RLE_PIXELS && pixels <= data * BMP_RLE_PIXELS_BYTE;
+    return BmpStride(bi) * (uint64_t)bi->height <= data;
+}
+
 static int BmpDecodeRows(const BMPREADER *r, const BMPINFO *bi, const uint32_t palette[256], GPIBMPIMAGE *out)
 {
-    uint64_t stride = (((uint64_t)bi->width * bi->bitCount + 31) / 32) * 4;
-    uint64_t need = stride * (uint64_t)bi->height;
-    if (need > r->size - bi->offBits)
-        return 1;
+    uint64_t stride = BmpStride(bi);
     for (LONG row = 0; row < bi->height; row++)
     {
         const unsigned char *src = r->data + bi->offBits + (size_t)(stride * (uint64_t)row);
@@ -235,9 +254,10 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
     bool rle4 = bi->compression == BMP_RLE4;
     size_t p = bi->offBits;
     LONG x = 0, y = 0;                              // y counts rows from the bottom
-    auto put = [&](LONG px, uint32_t index) {
-        out->pixels[(size_t)(bi->height - 1 - y) * (size_t)bi->width + (size_t)px] = palette[index];
-    };
+    // Runs are written a row span at a time from column x of row y, each checked against
+    // the row's end first.
+    uint32_t *pixels = out->pixels.data();
+    const size_t width = (size_t)bi->width;
     for (;;)
     {
         if (r->size - p < 2)
@@ -248,8 +268,12 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
         {
             if (y >= bi->height || (uint64_t)x + a > (uint64_t)bi->width)
                 return 1;
-            for (uint32_t i = 0; i < a; i++)
-                put(x + (LONG)i, rle4 ? ((i & 1) ? (b & 0xF) : (b >> 4)) : b);
+            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
+            if (rle4)
+                for (uint32_t i = 0; i < a; i++)
+                    dst[i] = palette[(i & 1) ? (b & 0xF) : (b >> 4)];
+            else
+                std::fill_n(dst, a, palette[b]);
             x += (LONG)a;
             continue;
         }
@@ -278,11 +302,14 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
             size_t padded = bytes + (bytes & 1);
             if (r->size - p < padded || y >= bi->height || (uint64_t)x + b > (uint64_t)bi->width)
                 return 1;
-            for (uint32_t i = 0; i < b; i++)
-            {
-                uint32_t byte = r->data[p + (rle4 ? i / 2 : i)];
-                put(x + (LONG)i, rle4 ? ((i & 1) ? (byte & 0xF) : (byte >> 4)) : byte);
-            }
+            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
+            const unsigned char *src = r->data + p;
+            if (rle4)
+                for (uint32_t i = 0; i < b; i++)
+                    dst[i] = palette[(i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4)];
+            else
+                for (uint32_t i = 0; i < b; i++)
+                    dst[i] = palette[src[i]];
             x += (LONG)b;
             p += padded;
         }
@@ -298,7 +325,7 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
     if (BmpReadHeaders(&r, &bi) != 0)
         return 1;
     uint32_t palette[256], colors;
-    if (BmpReadPalette(&r, &bi, palette, &colors) != 0)
+    if (BmpReadPalette(&r, &bi, palette, &colors) != 0 || !BmpDataFits(&r, &bi))
         return 1;
     out->width = bi.width;
     out->height = bi.height;

@@ -35,6 +35,9 @@ TEST(FactorExpr, DefinitionsEvaluateToTheNearestDouble)
         {"minus binds below power", "-2^2", -4.0},
         {"exponent with sign", "1e+30", 1e30},
         {"lone literal rounds once", "0.1", 0.1},
+        {"nesting within the limit", "((((((((((2))))))))))*-(-(3))", 6.0},
+        {"zero stays a factor", "0", 0.0},
+        {"the smallest normal double", "2.2250738585072014e-308", 2.2250738585072014e-308},
         {"psi", "0.45359237*9.80665/0.0254^2", 6894.757293168361336722673445},
     };
     for (const Row &row : rows)
@@ -49,7 +52,7 @@ TEST(FactorExpr, DefinitionsEvaluateToTheNearestDouble)
 
 TEST(FactorExpr, FaultsAreRefusedWithAReason)
 {
-    struct Row { const char *name, *text, *reason; } rows[] = {
+    struct Row { const char *name; std::string text; const char *reason; } rows[] = {
         {"empty", "", "empty"},
         {"division by zero", "1/0", "division by zero"},
         {"open parenthesis", "(1+2", "missing ')'"},
@@ -59,13 +62,24 @@ TEST(FactorExpr, FaultsAreRefusedWithAReason)
         {"trailing text", "0.3048x", "unexpected character"},
         {"too large for a double", "1e999", "range"},
         {"short bits", "bits:12", "16 hex digits"},
+        // Each level of nesting is a call of the parser: deep ones are refused, not followed.
+        {"30,000 parentheses", std::string(30000, '(') + "1" + std::string(30000, ')'), "nested too deeply"},
+        {"60,000 leading signs", std::string(60000, '-') + "1", "nested too deeply"},
+        // A factor that a double cannot hold is refused, never read as 0 or with lost digits.
+        {"lone literal below the doubles", "1e-400", "too small"},
+        {"subnormal literal", "1e-310", "too small"},
+        {"product below the doubles", "1e-200*1e-200", "too small"},
+        {"product below long double", "1e-3000*1e-3000", "too small"},
+        {"literal below long double", "2*1e-5000", "out of range"},
+        {"negative power below the doubles", "10^-4096", "too small"},
+        {"power beyond long double", "1e-10^-4096", "out of range"},
     };
     for (const Row &row : rows)
     {
         SCOPED_TRACE(row.name);
         double v = 0;
         char err[128];
-        EXPECT_EQ(EvalFactorExpr(row.text, &v, err, sizeof err), 1);
+        EXPECT_EQ(EvalFactorExpr(row.text.c_str(), &v, err, sizeof err), 1);
         EXPECT_NE(strstr(err, row.reason), nullptr) << err;
     }
 }

@@ -157,6 +157,30 @@ TEST_F(SourceTest, FaultsNameTheFileAndLine)
     }
 }
 
+// A message quoting a long text is cut, and only between characters; texts of the source
+// appear in it as UTF-8 also where they are quoted from inside a factor expression.
+TEST_F(SourceTest, MessagesAreWholeUtf8)
+{
+    for (const char *ch : {"°", "∙"})                  // two and three bytes in UTF-8
+        for (size_t count : {3, 400, 401, 402, 900})
+        {
+            std::string word;
+            for (size_t i = 0; i < count; i++)
+                word += ch;
+            for (const std::string &factor : {"1+" + word, "0.3048" + word})
+            {
+                SCOPED_TRACE(factor.substr(0, 12) + " x" + std::to_string(count));
+                EXPECT_EQ(Read(Replace(SMALL, "ft 0.3048", "ft " + factor)), 1);
+                ASSERT_EQ(msgs.lines.size(), 1u);
+                const std::string &line = msgs.lines[0];
+                std::string cp437;
+                EXPECT_EQ(Utf8ToCp437(line.data(), line.size(), &cp437, nullptr), 0) << line;
+                EXPECT_LE(line.size(), 768u);
+                EXPECT_NE(line.find(count < 100 ? word : std::string(ch) + ch), std::string::npos) << line;
+            }
+        }
+}
+
 TEST_F(SourceTest, EveryFaultOfASourceIsListed)
 {
     std::string text = Replace(SMALL, "ft 0.3048", "ft 0.3048x");

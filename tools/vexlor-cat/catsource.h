@@ -23,14 +23,19 @@ int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad);
 uint32_t Cp437ToUnicode(unsigned char byte);
 // Appends one character as UTF-8.
 void AppendUtf8(std::string *out, uint32_t cp);
+// Shortens UTF-8 text to at most max bytes, cutting only between characters.
+void CutUtf8(std::string *text, size_t max);
 
 // expr.cpp
 // Evaluates an exact factor expression (numbers, pi, + - * /, ^ with an integer power,
 // parentheses) in extended precision and rounds the result once to double. A lone number
-// is converted straight to the nearest double. 0 on success; 1 with a reason in err.
+// is converted straight to the nearest double. 0 on success; 1 with a reason in err, also
+// for nesting deeper than 100 levels and for a value that is not 0 but too small for a
+// normal double.
 int EvalFactorExpr(const char *text, double *value, char *err, size_t errSize);
-// Writes the shortest decimal that reads back to the same double; non-finite values and
-// NaN payloads are written as their bits, "bits:7ff8000000000000". Returns the length.
+// Writes the shortest decimal that reads back to the same double; non-finite and subnormal
+// values and NaN payloads are written as their bits, "bits:7ff8000000000000". Returns the
+// length.
 int FormatFactor(double value, char *buf, size_t size);
 
 // source_read.cpp

@@ -53,3 +53,14 @@ void AppendUtf8(std::string *out, uint32_t cp)
         out->push_back((char)(0x80 | (cp & 0x3F)));
     }
 }
+
+void CutUtf8(std::string *text, size_t max)
+{
+    if (text->size() <= max)
+        return;
+    size_t end = max;
+    // Continuation bytes are 10xxxxxx: step back to the first byte of the character cut.
+    while (end > 0 && ((unsigned char)(*text)[end] & 0xC0) == 0x80)
+        end--;
+    text->resize(end);
+}

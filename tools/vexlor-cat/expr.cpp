@@ -17,12 +17,17 @@ static_assert(std::numeric_limits<long double>::digits >= 64,
 
 static const long double EX_PI = 3.141592653589793238462643383279502884L;
 
+// The deepest nesting of parentheses and signs an expression may have; each level is a
+// call of the parser, so an unbounded depth would overflow the stack.
+static const int EX_MAX_DEPTH = 100;
+
 struct ExParser                     // a cursor over one expression
 {
     const char *text;
     size_t      pos;
     char       *err;                // the first fault found; empty while none
     size_t      errSize;
+    int         depth;              // parentheses and signs open around pos
 };
 
 static int ExFail(ExParser *p, const char *what)
@@ -74,8 +79,13 @@ static int ExPrimary(ExParser *p, long double *v)
     const char *s = p->text + p->pos;
     if (*s == '(')
     {
+        if (p->depth >= EX_MAX_DEPTH)
+            return ExFail(p, "expression nested too deeply");
         p->pos++;
-        if (ExExpr(p, v))
+        p->depth++;
+        int rc = ExExpr(p, v);
+        p->depth--;
+        if (rc)
             return 1;
         if (ExPeek(p) != ')')
             return ExFail(p, "missing ')'");
@@ -98,7 +108,7 @@ static int ExPrimary(ExParser *p, long double *v)
     buf[n] = 0;
     errno = 0;
     *v = strtold(buf, nullptr);
-    if (!std::isfinite(*v))
+    if (!std::isfinite(*v) || errno == ERANGE)
         return ExFail(p, "number out of range");
     p->pos += n;
     return 0;
@@ -124,6 +134,8 @@ static int ExPower(ExParser *p, long double *v)
     long double base = *v, r = 1.0L;
     for (long i = 0; i < (power < 0 ? -power : power); i++)
         r *= base;
+    if (!std::isfinite(r) || (base != 0.0L && r == 0.0L))
+        return ExFail(p, "power out of range");
     *v = power < 0 ? 1.0L / r : r;
     return 0;
 }
@@ -133,8 +145,13 @@ static int ExUnary(ExParser *p, long double *v)
     char c = ExPeek(p);
     if (c == '-' || c == '+')
     {
+        if (p->depth >= EX_MAX_DEPTH)
+            return ExFail(p, "expression nested too deeply");
         p->pos++;
-        if (ExUnary(p, v))
+        p->depth++;
+        int rc = ExUnary(p, v);
+        p->depth--;
+        if (rc)
             return 1;
         if (c == '-')
             *v = -*v;
@@ -158,7 +175,10 @@ static int ExTerm(ExParser *p, long double *v)
             return 1;
         if (op == '/' && rhs == 0.0L)
             return ExFail(p, "division by zero");
-        *v = op == '*' ? *v * rhs : *v / rhs;
+        long double lhs = *v;
+        *v = op == '*' ? lhs * rhs : lhs / rhs;
+        if (*v == 0.0L && lhs != 0.0L && rhs != 0.0L)
+            return ExFail(p, "value too small for a double");
     }
 }
 
@@ -221,14 +241,14 @@ int EvalFactorExpr(const char *text, double *value, char *err, size_t errSize)
     {
         double d = 0;
         auto res = std::from_chars(text, s + n, d);
-        if (res.ec == std::errc() && res.ptr == s + n && std::isfinite(d))
+        if (res.ec == std::errc() && res.ptr == s + n && (d == 0 || std::fpclassify(d) == FP_NORMAL))
         {
             *value = d;
             return 0;
         }
     }
 
-    ExParser p = {text, 0, err, errSize};
+    ExParser p = {text, 0, err, errSize, 0};
     long double v = 0;
     if (text[0] == 0)
         return ExFail(&p, "empty expression");
@@ -239,6 +259,9 @@ int EvalFactorExpr(const char *text, double *value, char *err, size_t errSize)
     double d = (double)v;
     if (!std::isfinite(d))
         return ExFail(&p, "value out of the range of a double");
+    // A factor too small for a normal double would convert as 0 or with lost digits.
+    if (v != 0.0L && std::fpclassify(d) != FP_NORMAL)
+        return ExFail(&p, "value too small for a double");
     *value = d;
     return 0;
 }
@@ -247,7 +270,8 @@ int FormatFactor(double value, char *buf, size_t size)
 {
     if (size == 0)
         return 0;
-    if (!std::isfinite(value))
+    // Subnormals too: as decimals they would read back as "too small for a double".
+    if (!std::isfinite(value) || std::fpclassify(value) == FP_SUBNORMAL)
     {
         uint64_t bits;
         memcpy(&bits, &value, sizeof bits);

@@ -4,8 +4,13 @@
 #include "catsource.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const char USAGE[] =
     "usage: vexlor-cat build SOURCE [-o FILE]   compile a catalogue source (default output " CATALOGUE_FILE_NAME ")\n"
@@ -32,11 +37,11 @@ static int CatReadText(const char *path, std::string *text)
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text->append(buf, n);
-    int bad = ferror(f);
+    int bad = ferror(f), err = errno;
     fclose(f);
     if (bad)
     {
-        fprintf(stderr, "%s: cannot read\n", path);
+        fprintf(stderr, "%s: cannot read: %s\n", path, strerror(err));
         return 1;
     }
     return 0;
@@ -69,14 +74,57 @@ static void CatSummary(const char *path, const Catalogue *cat)
            derivations, cat->prefixCount);
 }
 
+// The data file is written beside output and renamed over it, which would put a regular file
+// in the place of a device, a pipe or a directory, and would replace a file the user may not
+// write. Such a target is refused before anything is written, and so is the source itself.
+static int CatCheckOutput(const char *source, const char *output)
+{
+    struct stat out, src;
+    if (stat(output, &out) != 0)
+    {
+        if (errno == ENOENT)
+            return 0;
+        fprintf(stderr, "%s: cannot write: %s\n", output, strerror(errno));
+        return 1;
+    }
+    if (!S_ISREG(out.st_mode))
+    {
+        fprintf(stderr, "%s: not a regular file, left as it is\n", output);
+        return 1;
+    }
+    if (access(output, W_OK) != 0)
+    {
+        fprintf(stderr, "%s: cannot write: %s\n", output, strerror(errno));
+        return 1;
+    }
+    // access() lets root write whatever the mode says; a file marked read-only stays so.
+    if ((out.st_mode & 0222) == 0)
+    {
+        fprintf(stderr, "%s: cannot write: the file is read-only\n", output);
+        return 1;
+    }
+    if (stat(source, &src) == 0 && src.st_dev == out.st_dev && src.st_ino == out.st_ino)
+    {
+        fprintf(stderr, "%s: is the source file; give another output file\n", output);
+        return 1;
+    }
+    return 0;
+}
+
 static int CatBuild(const char *source, const char *output)
 {
+    if (CatCheckOutput(source, output))
+        return 1;
     Catalogue cat;
     if (CatLoadSource(source, &cat))
         return 1;
+    errno = 0;
     if (StoreCatalogueFile(&cat, 0, output))
     {
-        fprintf(stderr, "%s: cannot write the data file\n", output);
+        if (errno)
+            fprintf(stderr, "%s: cannot write the data file: %s\n", output, strerror(errno));
+        else
+            fprintf(stderr, "%s: cannot write the data file\n", output);
         ReleaseCatalogue(&cat);
         return 1;
     }
@@ -98,7 +146,10 @@ static int CatDump(const char *file)
     Catalogue cat;
     if (LoadCatalogueFile(&cat, file))
     {
-        fprintf(stderr, "%s: cannot be read as a catalogue data file\n", file);
+        // Reading the file again names the reason when it cannot be read at all.
+        std::string bytes;
+        if (CatReadText(file, &bytes) == 0)
+            fprintf(stderr, "%s: not a catalogue data file\n", file);
         return 1;
     }
     std::string text;
@@ -106,7 +157,7 @@ static int CatDump(const char *file)
     ReleaseCatalogue(&cat);
     if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
     {
-        fprintf(stderr, "vexlor-cat: cannot write the source to standard output\n");
+        fprintf(stderr, "vexlor-cat: cannot write the source to standard output: %s\n", strerror(errno));
         return 1;
     }
     return 0;
@@ -114,6 +165,9 @@ static int CatDump(const char *file)
 
 int main(int argc, char **argv)
 {
+    // Past a file-size limit a write then fails with EFBIG, which is reported and cleaned up,
+    // instead of the signal ending the tool with its temporary file left behind.
+    signal(SIGXFSZ, SIG_IGN);
     if (argc < 2)
         return CatUsage(nullptr);
     const char *cmd = argv[1];
@@ -152,7 +206,6 @@ int main(int argc, char **argv)
             return CatUsage(cmd[0] == 'c' ? "check takes one source file" : "dump takes one data file");
         return cmd[0] == 'c' ? CatCheckSource(argv[2]) : CatDump(argv[2]);
     }
-    char problem[160];
-    snprintf(problem, sizeof problem, "unknown command '%s'", cmd);
-    return CatUsage(problem);
+    std::string problem = std::string("unknown command '") + cmd + "'";
+    return CatUsage(problem.c_str());
 }

@@ -97,15 +97,22 @@ struct SrcReader
     bool                   anyDim;
 };
 
+// The longest message line; a longer one (a long text quoted in it) is cut between characters.
+static const size_t SR_MAX_MESSAGE = 768;
+
 static void SrError(SrcReader *r, int line, const char *fmt, ...)
 {
-    char buf[512];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_copy(again, ap);
+    int n = vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
-    char full[768];
-    snprintf(full, sizeof full, "%s:%d: %s", r->fileName, line, buf);
+    std::string what(n > 0 ? (size_t)n : 0, '\0');
+    if (n > 0)
+        vsnprintf(what.data(), what.size() + 1, fmt, again);
+    va_end(again);
+    std::string full = std::string(r->fileName) + ":" + std::to_string(line) + ": " + what;
+    CutUtf8(&full, SR_MAX_MESSAGE);
     r->msgs->lines.push_back(full);
 }
 
@@ -284,7 +291,7 @@ static int SrFactor(SrcReader *r, const SrcToken &t, const char *what, double *o
     char err[160];
     if (EvalFactorExpr(t.text.c_str(), out, err, sizeof err) == 0)
         return 0;
-    SrError(r, r->line, "bad %s '%s': %s", what, SrShow(t.text).c_str(), err);
+    SrError(r, r->line, "bad %s '%s': %s", what, SrShow(t.text).c_str(), SrShow(err).c_str());
     return 1;
 }
 

@@ -1,12 +1,13 @@
 // vexlor-drive: runs the converter's own main routine on the headless backend and follows
 // a script, one command each time the program waits for input.
 //
-//   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] SCRIPT
+//   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] SCRIPT
 //
 // At the end of the script whatever is open above the main window (menus, dialogs, the help
 // window) is closed, then the main window, and the program's result code is returned. A
 // failed check ends with 1, a bad script with 2. Message boxes are echoed on stderr as
-// "Caption: text".
+// "Caption: text". With --keep-going a click that finds no control or row is reported and
+// skipped instead of ending the run (for random scripts).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ struct DRIVESTATE
     HWND   closingWindow;       // the window above the main window being closed, or 0
     int    closeTries;          // attempts at closing it so far
     HWND   lastEchoed;          // the message box last written to stderr
+    int    keepGoing;           // a click with nothing to act on is skipped, not a failure
 };
 
 static std::string DrvToUtf8(const char *cp437)
@@ -82,6 +84,14 @@ static void DrvFail(DRIVESTATE *st, const DriveCommand &c, const std::string &wh
     st->closing = 1;
 }
 
+// A click that found nothing to click: a failure, or with --keep-going a note.
+static void DrvMiss(DRIVESTATE *st, const DriveCommand &c, const std::string &what)
+{
+    if (!st->keepGoing)
+        return DrvFail(st, c, what);
+    fprintf(stderr, "vexlor-drive: line %d: %s (skipped)\n", c.line, what.c_str());
+}
+
 static void DrvExpectText(DRIVESTATE *st, const DriveCommand &c, const std::string &actualUtf8)
 {
     if (actualUtf8 == c.utf8)
@@ -107,7 +117,7 @@ static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
     HWND list = DrvActive() ? DrvFindListBox(DrvActive()) : NULLHANDLE;
     if (!list)
     {
-        DrvFail(st, c, "the active window has no list box");
+        DrvMiss(st, c, "the active window has no list box");
         return 0;
     }
     LONG index = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_SEARCHSTRING,
@@ -115,7 +125,7 @@ static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
                                                 MPFROMP(c.cp437.c_str())));
     if (index < 0)
     {
-        DrvFail(st, c, "no row \"" + c.utf8 + "\" in the list box");
+        DrvMiss(st, c, "no row \"" + c.utf8 + "\" in the list box");
         return 0;
     }
     WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(index), MPVOID);
@@ -144,7 +154,7 @@ static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
         HWND h = DrvControl(c);
         if (!h)
         {
-            DrvFail(st, c, "no control " + DrvIdText(c) + " in the active window");
+            DrvMiss(st, c, "no control " + DrvIdText(c) + " in the active window");
             return 0;
         }
         PmDriveClickWindow(h);
@@ -292,18 +302,20 @@ static int DrvIdle(void *context)
 
 static int DrvUsage(void)
 {
-    fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] SCRIPT\n");
+    fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] SCRIPT\n");
     return 2;
 }
 
 int main(int argc, char **argv)
 {
     const char *dir = nullptr, *script = nullptr;
-    int width = 1024, height = 768;
+    int width = 1024, height = 768, keepGoing = 0;
     for (int i = 1; i < argc; i++)
     {
         if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
             dir = argv[++i];
+        else if (strcmp(argv[i], "--keep-going") == 0)
+            keepGoing = 1;
         else if (strcmp(argv[i], "--desktop") == 0 && i + 1 < argc)
         {
             char extra;
@@ -323,6 +335,7 @@ int main(int argc, char **argv)
         return DrvUsage();
 
     static DRIVESTATE st;
+    st.keepGoing = keepGoing;
     std::string error;
     if (ReadDriveScript(script, &st.commands, &error) != 0)
     {
