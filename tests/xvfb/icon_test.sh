@@ -21,11 +21,11 @@ trap cleanup EXIT
 (cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
 app_pid=$!
 
-splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
 
 # The property as 32-bit numbers: for each picture its width, its height, then its pixels

@@ -34,7 +34,7 @@ start() {
 # first_window: waits for the program's first visible window; prints its id
 first_window() {
   local w
-  w=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+  w=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
     { cat "$XT_WORK/out.log" >&2; fail "no window appeared"; }
   echo "$w"
 }
@@ -43,7 +43,7 @@ start
 splash=$(first_window)
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear when started from an empty folder"; }
 got=$(xprop -id "$main" WM_CLASS)
 [[ $got == *"\"$wm_class\", \"$wm_class\""* ]] ||
@@ -61,7 +61,7 @@ splash=$(first_window)
 [[ $(xdotool getwindowname "$splash") != Tarnovelquimbrastone ]] || fail "the main window opened without a catalogue"
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vexlor Message$' | head -n 1) ||
+box=$(wait_window --onlyvisible --name '^Vexlor Message$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "no start-up message without a catalogue"; }
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return

@@ -20,7 +20,7 @@ trap cleanup EXIT
 
 "$PMDEMO" --layout "$XT_WORK/layout" >"$XT_WORK/out.log" 2>&1 &
 demo_pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^PM Demo$' | head -n 1) ||
+win=$(wait_window --onlyvisible --name '^PM Demo$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the dialog did not appear"; }
 [[ -s "$XT_WORK/layout" ]] || fail "no layout written"
 
@@ -84,7 +84,7 @@ got=$(timeout 5 xclip -o -selection clipboard -t TEXT)
 
 # a message box over the dialog, closed with Enter
 xdotool mousemove "${X[message]}" "${Y[message]}" click 1
-timeout 20 xdotool search --sync --onlyvisible --name '^PM Demo Message$' >/dev/null ||
+wait_window --onlyvisible --name '^PM Demo Message$' >/dev/null ||
   fail "the message box did not appear"
 xdotool key Return
 wait_window_gone '^PM Demo Message$' "message box after Enter"

@@ -22,12 +22,12 @@ trap cleanup EXIT
 start() {
   (cd "$RUN_DIR" && exec env --default-signal=INT,HUP,TERM "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
   app_pid=$!
-  splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+  splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
     { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
   if [[ $1 == main ]]; then
     eval "$(xdotool getwindowgeometry --shell "$splash")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
+    wait_window --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
       { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
   fi
 }

@@ -61,11 +61,11 @@ start() {
   (cd "$RUN_DIR" && exec env "$@" "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
   app_pid=$!
   local splash
-  splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+  splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
     { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
   geometry "$splash"
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) mousedown 1
-  MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
     { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
   xdotool mouseup 1
   wait_shown 1 "the main window alone"
@@ -147,7 +147,7 @@ minimise)
   (( GX == 0 && GY + GH == 768 && GW < 100 )) || fail "the icon is ${GW}x${GH} at ($GX, $GY)"
   wait_pixel $((GX + 2)) $((GY + 2)) '#CCCCCC' "the icon painted"
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click --repeat 2 --delay 80 1
-  timeout 10 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
+  wait_window --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
     fail "a double click on the icon did not restore the window"
   wait_shown 1 "the restored window alone, the icon gone"
   # again, restored with Enter this time
@@ -159,7 +159,7 @@ minimise)
     sleep 0.05
   done
   xdotool key Return
-  timeout 10 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
+  wait_window --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null ||
     fail "Enter on the icon did not restore the window"
   wait_shown 1 "the window restored with Enter"
   close_by_menu

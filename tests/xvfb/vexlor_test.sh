@@ -28,14 +28,14 @@ geometry() {
 app_pid=$!
 
 # the splash: the program's first window
-splash=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
 geometry "$splash"
 # The splash closes on the press, so its release lands on the bare desktop, where SDL does
 # not see it: the next click must still reach the main window.
 xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) mousedown 1
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
   { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
 xdotool mouseup 1
 geometry "$main"

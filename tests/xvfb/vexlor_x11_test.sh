@@ -43,7 +43,7 @@ du_y() { echo $((GY + GH - 3 - $1 * 2)); }
 start_app() {
   (cd "$1" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
   app_pid=$!
-  SPLASH=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) ||
+  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
     { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
 }
 
@@ -51,7 +51,7 @@ start_app() {
 main_window() {
   geometry "$SPLASH"
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-  MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
     { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
   geometry "$MAIN"
 }
@@ -94,7 +94,7 @@ focus)
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar at start"
   xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
   other_pid=$!
-  other=$(timeout 20 xdotool search --sync --onlyvisible --class '^Xmessage$' | head -n 1) ||
+  other=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) ||
     fail "the other program's window did not appear"
   xdotool windowactivate --sync "$other"
   wait_pixel "$tx" "$ty" "$INACTIVE" "the title bar after another program took the keyboard"

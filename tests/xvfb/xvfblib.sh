@@ -86,3 +86,16 @@ check_sanitizers() {
     fail "the sanitizers reported errors"
   fi
 }
+
+# wait_window ARGS...: the windows `xdotool search ARGS` finds, polling for up to 20 s. A
+# window that goes away in the middle of a search (the splash closing as the main window
+# comes) only makes that one poll fail, where xdotool's own --sync would give up.
+wait_window() {
+  local ids
+  for _ in $(seq 1 200); do
+    ids=$(xdotool search "$@" 2>/dev/null) || true
+    [[ -n $ids ]] && { echo "$ids"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
