@@ -36,18 +36,37 @@ static void PkSelectPrefix(HWND dlg, const char *text)
     WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_SELECTITEM, MPFROMSHORT(found), MPFROMSHORT(TRUE));
 }
 
+// Appends text to the row of length *length, cutting it at the row's 127 characters.
+static void PkAppend(char *row, size_t *length, const char *text)
+{
+    size_t room = PICKER_TEXT_SIZE - 1 - *length;
+    size_t n = strnlen(PkText(text), room);
+    memcpy(row + *length, PkText(text), n);
+    *length += n;
+}
+
+// The row text of an item, composed as the request says; rows longer than 127 characters
+// are cut.
+static void PkComposeRow(const PickerRequest *req, const PickerItem *item, char *row)
+{
+    size_t length = 0;
+    if (req->joinedRows)
+    {
+        PkAppend(row, &length, item->namePrefix);
+        PkAppend(row, &length, item->name);
+        PkAppend(row, &length, ", ");
+        PkAppend(row, &length, item->symbolPrefix);
+    }
+    PkAppend(row, &length, item->symbol);
+    row[length] = 0;
+}
+
 static void PkInsertRows(HWND dlg, const PickerRequest *req)
 {
     char row[PICKER_TEXT_SIZE];
     for (LONG i = 0; i < req->itemCount; i++)
     {
-        const PickerItem *item = &req->items[i];
-        // Rows longer than 127 characters are cut; snprintf cuts at the buffer's end.
-        if (req->joinedRows)
-            snprintf(row, sizeof row, "%s%s, %s%s", PkText(item->namePrefix), PkText(item->name),
-                     PkText(item->symbolPrefix), PkText(item->symbol));
-        else
-            snprintf(row, sizeof row, "%s", PkText(item->symbol));
+        PkComposeRow(req, &req->items[i], row);
         WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(row));
     }
 }
