@@ -42,23 +42,32 @@ static LONG LbCount(const LBSTATE *lb) { return (LONG)lb->items.size(); }
 // ---- comparing
 
 // Case fold for sorting and searching: ASCII letters, and the code page 437 letters that
-// have both cases there.
+// have both cases there. A table, as the fold runs for every byte of every comparison
+// while a long list is filled.
+struct LBFOLDTABLE
+{
+    unsigned char to[256];
+
+    constexpr LBFOLDTABLE() : to()
+    {
+        for (int c = 0; c < 256; c++)
+            to[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        to[0x80] = 0x87;    // C cedilla
+        to[0x8E] = 0x84;    // A diaeresis
+        to[0x8F] = 0x86;    // A ring
+        to[0x90] = 0x82;    // E acute
+        to[0x92] = 0x91;    // AE
+        to[0x99] = 0x94;    // O diaeresis
+        to[0x9A] = 0x81;    // U diaeresis
+        to[0xA5] = 0xA4;    // N tilde
+    }
+};
+
+static constexpr LBFOLDTABLE LbFoldTable;
+
 static unsigned char LbFold(unsigned char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return (unsigned char)(c + 32);
-    switch (c)
-    {
-    case 0x80: return 0x87;     // C cedilla
-    case 0x8E: return 0x84;     // A diaeresis
-    case 0x8F: return 0x86;     // A ring
-    case 0x90: return 0x82;     // E acute
-    case 0x92: return 0x91;     // AE
-    case 0x99: return 0x94;     // O diaeresis
-    case 0x9A: return 0x81;     // U diaeresis
-    case 0xA5: return 0xA4;     // N tilde
-    }
-    return c;
+    return LbFoldTable.to[c];
 }
 
 static int LbCompareFolded(const char *a, const char *b)
@@ -66,8 +75,15 @@ static int LbCompareFolded(const char *a, const char *b)
     const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b;
     for (;; p++, q++)
     {
+        // Equal bytes fold equal: only a difference needs the fold.
+        if (*p == *q)
+        {
+            if (!*p)
+                return 0;
+            continue;
+        }
         unsigned char x = LbFold(*p), y = LbFold(*q);
-        if (x != y || !x)
+        if (x != y)
             return (int)x - (int)y;
     }
 }
@@ -80,10 +96,17 @@ static int LbCompareSort(const char *a, const char *b)
 }
 
 // The position for a new row: after the rows that sort equal, so equal rows keep their
-// insertion order.
+// insertion order. Rows that arrive in order go to the end after one comparison.
 static LONG LbInsertPos(const LBSTATE *lb, const char *text, BOOL descending)
 {
     LONG lo = 0, hi = LbCount(lb);
+    if (hi > 0)
+    {
+        int c = LbCompareSort(lb->items[(size_t)hi - 1], text);
+        if (descending ? c >= 0 : c <= 0)
+            return hi;
+        hi--;
+    }
     while (lo < hi)
     {
         LONG mid = lo + (hi - lo) / 2;
