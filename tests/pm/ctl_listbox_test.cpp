@@ -75,6 +75,94 @@ TEST_F(ListBoxTest, InsertAnswersTheNewIndex)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"C", "b", "a"}));
 }
 
+// LM_INSERTMULTITEMS puts its rows where LM_INSERTITEM would put them one by one in array
+// order (at a position, the next row after the one before), with rows already in the list
+// and a selection on one of them: each case fills the list row by row and then again in
+// one batch, and compares rows and selection.
+TEST_F(ListBoxTest, ABatchLandsAsItsRowsWouldOneByOne)
+{
+    const std::vector<const char *> before = {"metre, m", "Mile, mi", "inch, in", "b"};
+    const struct
+    {
+        const char               *name;
+        LONG                      where;
+        std::vector<const char *> batch;
+    } rows[] = {
+        {"sorted, scrambled, equal rows and case",
+         LIT_SORTASCENDING, {"mile, mi", "Metre, M", "b", "Acre, ac", "metre, m", "\x8e", "\x84", "inch, in", "B"}},
+        {"sorted, already in order", LIT_SORTASCENDING, {"a", "b", "c", "c", "zz"}},
+        {"descending", LIT_SORTDESCENDING, {"b", "C", "a", "c", "B"}},
+        {"at the end", LIT_END, {"z", "a"}},
+        {"at a position", 1, {"z", "a"}},
+        {"past the end", 40, {"z"}},
+        {"nothing", LIT_SORTASCENDING, {}},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> expected;
+        LONG expectedSelection = LIT_NONE;
+        for (int batched = 0; batched < 2; batched++)
+        {
+            WinSendMsg(lb, LM_DELETEALL, 0, 0);
+            for (const char *t : before)
+                Insert(t, row.where == LIT_SORTDESCENDING ? LIT_SORTDESCENDING : LIT_SORTASCENDING);
+            WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+            if (!batched)
+            {
+                SHORT at = (SHORT)row.where;
+                for (const char *t : row.batch)
+                    Insert(t, at >= 0 ? at++ : at);
+                expected = Rows();
+                expectedSelection = Selection();
+                continue;
+            }
+            LBOXINFO info = {row.where, (ULONG)row.batch.size(), 0, 0};
+            EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(row.batch.data()))),
+                      (LONG)row.batch.size());
+        }
+        EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(Selection(), expectedSelection);
+    }
+}
+
+// The texts of a batch live in one block: rows of a batch can be given new texts, deleted
+// one at a time and all at once, and the list filled again (the sanitizer build checks
+// what is freed).
+TEST_F(ListBoxTest, BatchRowsCanBeChangedAndDeleted)
+{
+    const char *batch[] = {"gamma", "alpha", "beta"};
+    LBOXINFO info = {LIT_SORTASCENDING, 3, 0, 0};
+    WinSendMsg(lb, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(batch));
+    Insert("delta");
+    EXPECT_TRUE(WinSendMsg(lb, LM_SETITEMTEXT, MPFROMSHORT(1), MPFROMP("BETA")));
+    WinSendMsg(lb, LM_DELETEITEM, MPFROMSHORT(0), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"BETA", "delta", "gamma"}));
+    Run();
+    WinSendMsg(lb, LM_DELETEALL, 0, 0);
+    WinSendMsg(lb, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(batch));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+
+    const struct
+    {
+        const char *name;
+        LONG        where;
+        ULONG       count;
+        LONG        answer;
+    } refused[] = {
+        {"a negative position", -7, 1, LIT_ERROR},
+        {"more rows than a list holds", LIT_END, 32767, LIT_MEMERROR},
+    };
+    for (const auto &r : refused)
+    {
+        SCOPED_TRACE(r.name);
+        LBOXINFO bad = {r.where, r.count, 0, 0};
+        EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_INSERTMULTITEMS, MPFROMP(&bad), MPFROMP(batch))), r.answer);
+        EXPECT_EQ(Rows().size(), 3u) << "nothing inserted";
+    }
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(lb, LM_INSERTMULTITEMS, MPVOID, MPFROMP(batch))), LIT_ERROR);
+}
+
 TEST_F(ListBoxTest, PrefixSearchWithAndWithoutCase)
 {
     const char *texts[] = {"kilometre, km", "Kelvin, K", "knot, kn", "metre, m"};
