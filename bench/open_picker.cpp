@@ -1,6 +1,7 @@
 // Opening the list picker on large requests, headless: the unit picker for a type of 100
 // units that all take the 24 prefixes (2,500 rows) and the quantity type picker for 5,000
-// display names. The time runs from the call until the modal loop first waits for input,
+// display names, once arriving in sorted order and once scrambled, as a catalogue's types
+// are in no particular order of their names. The time runs from the call until the modal loop first waits for input,
 // which is after the dialog is shown and its list has painted; Escape then closes it.
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,10 @@ struct BenchCatalogue
     char *Keep(size_t index) { return texts[index].data(); }
 };
 
-static void BuildCatalogue(BenchCatalogue &b, int prefixCount, int unitCount, int typeCount, int namesPerType)
+// Type t is named after number (t * scramble) % typeCount: 1 keeps the names in type order,
+// a number prime to typeCount scrambles them.
+static void BuildCatalogue(BenchCatalogue &b, int prefixCount, int unitCount, int typeCount, int namesPerType,
+                           int scramble = 1)
 {
     char text[64];
     for (int p = 0; p < prefixCount; p++)
@@ -74,11 +78,12 @@ static void BuildCatalogue(BenchCatalogue &b, int prefixCount, int unitCount, in
     }
     for (int t = 0; t < typeCount; t++)
     {
-        snprintf(text, sizeof text, "T%04d", t);
+        int number = (int)((long)t * scramble % typeCount);
+        snprintf(text, sizeof text, "T%04d", number);
         b.texts.push_back(text);
         for (int n = 0; n < namesPerType; n++)
         {
-            snprintf(text, sizeof text, "Quantity %04d name %d", t, n);
+            snprintf(text, sizeof text, "Quantity %04d name %d", number, n);
             b.texts.push_back(text);
         }
     }
@@ -181,5 +186,16 @@ static void BM_OpenTypePicker5000Names(benchmark::State &state)
     state.counters["rows"] = 5000;
 }
 BENCHMARK(BM_OpenTypePicker5000Names)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_OpenTypePicker5000ScrambledNames(benchmark::State &state)
+{
+    BenchSession session;
+    BenchCatalogue b;
+    BuildCatalogue(b, 0, 0, 1000, 5, 383);
+    b.cat.currentType = 500;
+    TimeToFirstPaint(state, session, [&](HWND owner) { PickQuantityType(owner, &b.cat); });
+    state.counters["rows"] = 5000;
+}
+BENCHMARK(BM_OpenTypePicker5000ScrambledNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
