@@ -1,7 +1,6 @@
 // Sorted insertion into a list box, at the list picker's sizes (2,500 and 5,000 rows) and
 // at 30,000: the rows arrive in a shuffled order, as a picker builds them from catalogue
-// order, and already in order; one LM_INSERTITEM per row, and all rows in one
-// LM_INSERTMULTITEMS as the list picker sends them. Each iteration fills a fresh list box.
+// order, and already in order. Each iteration fills a fresh list box.
 #include "pm.h"
 #include "pmheadless.h"
 
@@ -53,37 +52,11 @@ void BlInsert(benchmark::State &state, bool shuffled)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BlInsertBatch(benchmark::State &state, bool shuffled)
-{
-    std::vector<std::string> rows = BlRows((int)state.range(0), shuffled);
-    std::vector<const char *> texts;
-    for (const std::string &r : rows)
-        texts.push_back(r.c_str());
-    for (auto _ : state)
-    {
-        HWND lb = WinCreateWindow(benchHost, WC_LISTBOX, "", WS_VISIBLE, 0, 0, 256, 200, benchHost, HWND_TOP,
-                                  256, nullptr, nullptr);
-        LBOXINFO info = {LIT_SORTASCENDING, (ULONG)texts.size(), 0, 0};
-        WinSendMsg(lb, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(texts.data()));
-        benchmark::DoNotOptimize(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0));
-        state.PauseTiming();
-        WinDestroyWindow(lb);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 void BM_InsertShuffled(benchmark::State &state) { BlInsert(state, true); }
 void BM_InsertInOrder(benchmark::State &state)  { BlInsert(state, false); }
 
 BENCHMARK(BM_InsertShuffled)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertInOrder)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
-
-void BM_InsertBatchShuffled(benchmark::State &state) { BlInsertBatch(state, true); }
-void BM_InsertBatchInOrder(benchmark::State &state)  { BlInsertBatch(state, false); }
-
-BENCHMARK(BM_InsertBatchShuffled)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertBatchInOrder)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
