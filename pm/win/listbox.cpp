@@ -7,13 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-// A row is a pointer to its code page 437 text, 8 bytes, so that inserting into a long list
-// moves little. The byte before the text says where it lives: LB_TEXT_ALONE in an
-// allocation of its own, LB_TEXT_IN_BLOCK in one of LBSTATE's blocks.
-typedef char *LBITEM;
-
-#define LB_TEXT_ALONE       1
-#define LB_TEXT_IN_BLOCK    2
+struct LBITEM                   // one row
+{
+    char *text;                 // code page 437 text
+    bool  inBlock;              // the text lies in one of LBSTATE's blocks, not malloc'ed alone
+};
 
 struct LBSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
@@ -49,27 +47,15 @@ static LBSTATE *LbFromWindow(HWND hwnd)
 
 static LONG LbCount(const LBSTATE *lb) { return (LONG)lb->items.size(); }
 
-static const char *LbText(const LBSTATE *lb, LONG index) { return lb->items[(size_t)index]; }
-
-// A copy of text in an allocation of its own; null when memory runs out.
-static LBITEM LbNewText(const char *text)
-{
-    size_t length = strlen(text) + 1;
-    char *p = (char *)malloc(length + 1);
-    if (!p)
-        return nullptr;
-    p[0] = LB_TEXT_ALONE;
-    memcpy(p + 1, text, length);
-    return p + 1;
-}
+static const char *LbText(const LBSTATE *lb, LONG index) { return lb->items[(size_t)index].text; }
 
 // A batch's texts stay in their block until every row goes; a row deleted or given a new
 // text leaves its old bytes there.
 static void LbFreeText(LBITEM *item)
 {
-    if (*item && (*item)[-1] == LB_TEXT_ALONE)
-        free(*item - 1);
-    *item = nullptr;
+    if (!item->inBlock)
+        free(item->text);
+    item->text = nullptr;
 }
 
 static void LbFreeAll(LBSTATE *lb)
@@ -194,7 +180,7 @@ static LONG LbMaxTextWidth(LBSTATE *lb)
     for (const LBITEM &item : lb->items)
     {
         LONG tw = 0;
-        for (const unsigned char *p = (const unsigned char *)item; *p; p++)
+        for (const unsigned char *p = (const unsigned char *)item.text; *p; p++)
             tw += lb->widths[*p];
         if (tw > w)
             w = tw;
@@ -391,10 +377,10 @@ static MRESULT LbInsert(LBSTATE *lb, SHORT where, const char *text)
         pos = where;
     else
         return MRFROMLONG(LIT_ERROR);
-    LBITEM copy = LbNewText(text);
+    char *copy = strdup(text);
     if (!copy)
         return MRFROMLONG(LIT_MEMERROR);
-    lb->items.insert(lb->items.begin() + pos, copy);
+    lb->items.insert(lb->items.begin() + pos, LBITEM{copy, false});
     lb->contentDirty = TRUE;
     if (lb->selected >= pos)
         lb->selected++;
@@ -407,7 +393,7 @@ static BOOL LbCopyBatch(LBSTATE *lb, const char *const *texts, LONG n, std::vect
 {
     size_t total = 0;
     for (LONG i = 0; i < n; i++)
-        total += 1 + strlen(texts[i] ? texts[i] : "") + 1;
+        total += strlen(texts[i] ? texts[i] : "") + 1;
     char *block = (char *)malloc(total ? total : 1);
     if (!block)
         return FALSE;
@@ -415,8 +401,7 @@ static BOOL LbCopyBatch(LBSTATE *lb, const char *const *texts, LONG n, std::vect
     out->reserve((size_t)n);
     for (LONG i = 0; i < n; i++)
     {
-        *block++ = LB_TEXT_IN_BLOCK;
-        out->push_back(block);
+        out->push_back(LBITEM{block, true});
         block = (char *)memccpy(block, texts[i] ? texts[i] : "", 0, total);
     }
     return TRUE;
@@ -447,7 +432,7 @@ static MRESULT LbInsertMany(LBSTATE *lb, const LBOXINFO *info, const char *const
     {
         BOOL descending = where == LIT_SORTDESCENDING;
         auto before = [descending](const LBITEM &a, const LBITEM &b) {
-            int c = LbCompareSort(a, b);
+            int c = LbCompareSort(a.text, b.text);
             return descending ? c > 0 : c < 0;
         };
         // A batch that comes in order, as many callers build it, needs no sorting.
@@ -519,11 +504,11 @@ static MRESULT LbSetItemText(LBSTATE *lb, LONG index, const char *text)
 {
     if (!LbValid(lb, index))
         return (MRESULT)FALSE;
-    LBITEM copy = LbNewText(text ? text : "");
+    char *copy = strdup(text ? text : "");
     if (!copy)
         return (MRESULT)FALSE;
     LbFreeText(&lb->items[(size_t)index]);
-    lb->items[(size_t)index] = copy;
+    lb->items[(size_t)index] = LBITEM{copy, false};
     lb->contentDirty = TRUE;
     CtlRepaint(lb->self);
     return (MRESULT)TRUE;
