@@ -46,8 +46,8 @@ static void PkAppend(char *row, size_t *length, const char *text)
 }
 
 // The row text of an item, composed as the request says; rows longer than 127 characters
-// are cut. Answers the row's length.
-static size_t PkComposeRow(const PickerRequest *req, const PickerItem *item, char *row)
+// are cut.
+static void PkComposeRow(const PickerRequest *req, const PickerItem *item, char *row)
 {
     size_t length = 0;
     if (req->joinedRows)
@@ -59,51 +59,16 @@ static size_t PkComposeRow(const PickerRequest *req, const PickerItem *item, cha
     }
     PkAppend(row, &length, item->symbol);
     row[length] = 0;
-    return length;
 }
 
-// The length of an item's row: the sum of its texts, cut at 127 characters.
-static size_t PkRowLength(const PickerRequest *req, const PickerItem *item)
-{
-    size_t length = strlen(PkText(item->symbol));
-    if (req->joinedRows)
-        length += strlen(PkText(item->namePrefix)) + strlen(PkText(item->name)) + 2 +
-                  strlen(PkText(item->symbolPrefix));
-    return length < PICKER_TEXT_SIZE - 1 ? length : PICKER_TEXT_SIZE - 1;
-}
-
-// Inserts one row per item. The rows are composed into one block and handed to the list
-// in one message, which sorts them once; when memory runs out they go one by one.
 static void PkInsertRows(HWND dlg, const PickerRequest *req)
 {
-    LONG n = req->itemCount;
-    size_t total = 0;
-    for (LONG i = 0; i < n; i++)
-        total += PkRowLength(req, &req->items[i]) + 1;
-    char *block = (char *)malloc(total);
-    const char **rows = (const char **)malloc((size_t)n * sizeof *rows);
-    if (block && rows)
+    char row[PICKER_TEXT_SIZE];
+    for (LONG i = 0; i < req->itemCount; i++)
     {
-        char *at = block;
-        for (LONG i = 0; i < n; i++)
-        {
-            rows[i] = at;
-            at += PkComposeRow(req, &req->items[i], at) + 1;
-        }
-        LBOXINFO info = {LIT_SORTASCENDING, (ULONG)n, 0, 0};
-        WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(rows));
+        PkComposeRow(req, &req->items[i], row);
+        WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(row));
     }
-    else
-    {
-        char row[PICKER_TEXT_SIZE];
-        for (LONG i = 0; i < n; i++)
-        {
-            PkComposeRow(req, &req->items[i], row);
-            WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(row));
-        }
-    }
-    free(rows);
-    free(block);
 }
 
 static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
