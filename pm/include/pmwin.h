@@ -342,15 +342,6 @@ typedef struct _USERBUTTON  // control data of BN_PAINT, valid during the notifi
 #define LM_SETITEMHEIGHT    0x016C
 #define LM_QUERYTOPINDEX    0x016D
 #define LM_DELETEALL        0x016E
-#define LM_INSERTMULTITEMS  0x016F   // mp1: PLBOXINFO; mp2: array of ulItemCount texts; answer: rows inserted
-
-typedef struct _LBOXINFO    // where LM_INSERTMULTITEMS puts its rows
-{
-    LONG  lItemIndex;       // position, LIT_END, LIT_SORTASCENDING or LIT_SORTDESCENDING
-    ULONG ulItemCount;      // number of texts
-    ULONG reserved;         // 0
-    ULONG reserved2;        // 0
-} LBOXINFO, *PLBOXINFO;
 
 #define LN_SELECT           1
 #define LN_SETFOCUS         2

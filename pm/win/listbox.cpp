@@ -3,21 +3,13 @@
 // use (characters, Enter, Esc, Tab) go on to the owner, which may do its own type-ahead.
 #include "controls.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
-
-struct LBITEM                   // one row
-{
-    char *text;                 // code page 437 text
-    bool  inBlock;              // the text lies in one of LBSTATE's blocks, not malloc'ed alone
-};
 
 struct LBSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
     HWND                self;
-    std::vector<LBITEM> items;  // in list order
-    std::vector<char *> blocks; // malloc'ed texts of whole batches, freed when all rows go
+    std::vector<char *> items;  // malloc'ed code page 437 texts, in list order
     LONG                top;        // first visible row
     LONG                selected;   // LIT_NONE when nothing is selected
     LONG                xScroll;    // pixels scrolled out at the left (LS_HORZSCROLL)
@@ -46,27 +38,6 @@ static LBSTATE *LbFromWindow(HWND hwnd)
 }
 
 static LONG LbCount(const LBSTATE *lb) { return (LONG)lb->items.size(); }
-
-static const char *LbText(const LBSTATE *lb, LONG index) { return lb->items[(size_t)index].text; }
-
-// A batch's texts stay in their block until every row goes; a row deleted or given a new
-// text leaves its old bytes there.
-static void LbFreeText(LBITEM *item)
-{
-    if (!item->inBlock)
-        free(item->text);
-    item->text = nullptr;
-}
-
-static void LbFreeAll(LBSTATE *lb)
-{
-    for (LBITEM &item : lb->items)
-        LbFreeText(&item);
-    lb->items.clear();
-    for (char *block : lb->blocks)
-        free(block);
-    lb->blocks.clear();
-}
 
 // ---- comparing
 
@@ -131,7 +102,7 @@ static LONG LbInsertPos(const LBSTATE *lb, const char *text, BOOL descending)
     LONG lo = 0, hi = LbCount(lb);
     if (hi > 0)
     {
-        int c = LbCompareSort(LbText(lb, hi - 1), text);
+        int c = LbCompareSort(lb->items[(size_t)hi - 1], text);
         if (descending ? c >= 0 : c <= 0)
             return hi;
         hi--;
@@ -139,7 +110,7 @@ static LONG LbInsertPos(const LBSTATE *lb, const char *text, BOOL descending)
     while (lo < hi)
     {
         LONG mid = lo + (hi - lo) / 2;
-        int c = LbCompareSort(LbText(lb, mid), text);
+        int c = LbCompareSort(lb->items[(size_t)mid], text);
         BOOL before = descending ? c >= 0 : c <= 0;
         if (before)
             lo = mid + 1;
@@ -177,10 +148,10 @@ static LONG LbMaxTextWidth(LBSTATE *lb)
     if (!lb->contentDirty)
         return lb->contentW;
     LONG w = 0;
-    for (const LBITEM &item : lb->items)
+    for (const char *s : lb->items)
     {
         LONG tw = 0;
-        for (const unsigned char *p = (const unsigned char *)item.text; *p; p++)
+        for (const unsigned char *p = (const unsigned char *)s; *p; p++)
             tw += lb->widths[*p];
         if (tw > w)
             w = tw;
@@ -326,7 +297,7 @@ static void LbPaintRows(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
             WinFillRect(hps, &row, CLR_DARKBLUE);
         GpiSetColor(hps, sel ? CLR_WHITE : CLR_BLACK);
         POINTL at = {l->rows.xLeft + LB_TEXT_X - lb->xScroll, y - lb->rowH + lb->descent};
-        const char *s = LbText(lb, i);
+        const char *s = lb->items[(size_t)i];
         LONG n = (LONG)strlen(s);
         if (n)
             GpiCharStringAt(hps, &at, n, s);
@@ -380,93 +351,12 @@ static MRESULT LbInsert(LBSTATE *lb, SHORT where, const char *text)
     char *copy = strdup(text);
     if (!copy)
         return MRFROMLONG(LIT_MEMERROR);
-    lb->items.insert(lb->items.begin() + pos, LBITEM{copy, false});
+    lb->items.insert(lb->items.begin() + pos, copy);
     lb->contentDirty = TRUE;
     if (lb->selected >= pos)
         lb->selected++;
     CtlRepaint(lb->self);
     return MRFROMLONG(pos);
-}
-
-// Copies a batch's texts into one new block; FALSE when memory runs out.
-static BOOL LbCopyBatch(LBSTATE *lb, const char *const *texts, LONG n, std::vector<LBITEM> *out)
-{
-    size_t total = 0;
-    for (LONG i = 0; i < n; i++)
-        total += strlen(texts[i] ? texts[i] : "") + 1;
-    char *block = (char *)malloc(total ? total : 1);
-    if (!block)
-        return FALSE;
-    lb->blocks.push_back(block);
-    out->reserve((size_t)n);
-    for (LONG i = 0; i < n; i++)
-    {
-        out->push_back(LBITEM{block, true});
-        block = (char *)memccpy(block, texts[i] ? texts[i] : "", 0, total);
-    }
-    return TRUE;
-}
-
-// Many rows in one message: the rows land where LM_INSERTITEM would put them one by one
-// in array order (at a position, in array order from there). A sorted batch is sorted once
-// and merged with the rows already there (on equal rows the old ones first, then the batch
-// in its own order), and the list is repainted once.
-static MRESULT LbInsertMany(LBSTATE *lb, const LBOXINFO *info, const char *const *texts)
-{
-    if (!info || (!texts && info->ulItemCount))
-        return MRFROMLONG(LIT_ERROR);
-    LONG where = info->lItemIndex;
-    BOOL sorted = where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING;
-    if (!sorted && where != LIT_END && where < 0)
-        return MRFROMLONG(LIT_ERROR);
-    if (info->ulItemCount > (ULONG)(LB_MAX_ITEMS - LbCount(lb)))
-        return MRFROMLONG(LIT_MEMERROR);
-    LONG n = (LONG)info->ulItemCount;
-    if (n == 0)
-        return 0;
-    std::vector<LBITEM> batch;
-    if (!LbCopyBatch(lb, texts, n, &batch))
-        return MRFROMLONG(LIT_MEMERROR);
-
-    if (sorted)
-    {
-        BOOL descending = where == LIT_SORTDESCENDING;
-        auto before = [descending](const LBITEM &a, const LBITEM &b) {
-            int c = LbCompareSort(a.text, b.text);
-            return descending ? c > 0 : c < 0;
-        };
-        // A batch that comes in order, as many callers build it, needs no sorting.
-        if (!std::is_sorted(batch.begin(), batch.end(), before))
-            std::stable_sort(batch.begin(), batch.end(), before);
-        // std::merge takes the old row first when two sort equal.
-        std::vector<LBITEM> merged;
-        merged.reserve(lb->items.size() + batch.size());
-        LONG oldSelected = lb->selected, newSelected = LIT_NONE;
-        size_t i = 0, j = 0;
-        while (i < lb->items.size() || j < batch.size())
-        {
-            if (j == batch.size() || (i < lb->items.size() && !before(batch[j], lb->items[i])))
-            {
-                if ((LONG)i == oldSelected)
-                    newSelected = (LONG)merged.size();
-                merged.push_back(lb->items[i++]);
-            }
-            else
-                merged.push_back(batch[j++]);
-        }
-        lb->items.swap(merged);
-        lb->selected = newSelected;
-    }
-    else
-    {
-        LONG pos = where == LIT_END || where > LbCount(lb) ? LbCount(lb) : where;
-        lb->items.insert(lb->items.begin() + pos, batch.begin(), batch.end());
-        if (lb->selected >= pos)
-            lb->selected += n;
-    }
-    lb->contentDirty = TRUE;
-    CtlRepaint(lb->self);
-    return MRFROMLONG(n);
 }
 
 static BOOL LbValid(const LBSTATE *lb, LONG index)
@@ -478,7 +368,7 @@ static MRESULT LbDelete(LBSTATE *lb, LONG index)
 {
     if (!LbValid(lb, index))
         return MRFROMLONG(LIT_ERROR);
-    LbFreeText(&lb->items[(size_t)index]);
+    free(lb->items[(size_t)index]);
     lb->items.erase(lb->items.begin() + index);
     lb->contentDirty = TRUE;
     if (lb->selected == index)
@@ -492,7 +382,9 @@ static MRESULT LbDelete(LBSTATE *lb, LONG index)
 
 static void LbDeleteAll(LBSTATE *lb)
 {
-    LbFreeAll(lb);
+    for (char *s : lb->items)
+        free(s);
+    lb->items.clear();
     lb->contentDirty = TRUE;
     lb->selected = LIT_NONE;
     lb->top = 0;
@@ -507,8 +399,8 @@ static MRESULT LbSetItemText(LBSTATE *lb, LONG index, const char *text)
     char *copy = strdup(text ? text : "");
     if (!copy)
         return (MRESULT)FALSE;
-    LbFreeText(&lb->items[(size_t)index]);
-    lb->items[(size_t)index] = LBITEM{copy, false};
+    free(lb->items[(size_t)index]);
+    lb->items[(size_t)index] = copy;
     lb->contentDirty = TRUE;
     CtlRepaint(lb->self);
     return (MRESULT)TRUE;
@@ -521,7 +413,7 @@ static MRESULT LbQueryItemText(LBSTATE *lb, LONG index, LONG max, char *buf)
         CtlCopyText(buf, max, "", 0);
         return 0;
     }
-    const char *s = LbText(lb, index);
+    const char *s = lb->items[(size_t)index];
     return MRFROMLONG(CtlCopyText(buf, max, s, (LONG)strlen(s)));
 }
 
@@ -529,15 +421,15 @@ static MRESULT LbQueryItemTextLength(LBSTATE *lb, LONG index)
 {
     if (!LbValid(lb, index))
         return MRFROMLONG(LIT_ERROR);
-    return MRFROMLONG((LONG)strlen(LbText(lb, index)));
+    return MRFROMLONG((LONG)strlen(lb->items[(size_t)index]));
 }
 
 // ---- searching
 
-// Whether row matches text of length n as the LSS_ flags say.
-static BOOL LbMatches(const char *row, const char *text, size_t n, USHORT flags)
+static BOOL LbMatches(const char *row, const char *text, USHORT flags)
 {
     BOOL cs = (flags & LSS_CASESENSITIVE) != 0;
+    size_t n = strlen(text);
     if (flags & LSS_SUBSTRING)
     {
         size_t m = strlen(row);
@@ -575,11 +467,10 @@ static MRESULT LbSearch(LBSTATE *lb, USHORT flags, SHORT start, const char *text
     if (!text)
         return MRFROMLONG(LIT_ERROR);
     LONG first = start == LIT_FIRST ? 0 : start + 1;
-    size_t length = strlen(text);
     for (LONG k = 0; k < n; k++)
     {
         LONG i = (first + k) % n;
-        if (LbMatches(LbText(lb, i), text, length, flags))
+        if (LbMatches(lb->items[(size_t)i], text, flags))
             return MRFROMLONG(i);
     }
     return MRFROMLONG(LIT_NONE);
@@ -831,7 +722,8 @@ static void LbDestroy(LBSTATE *lb)
     if (lb->drag != LB_DRAG_NONE && WinQueryCapture(HWND_DESKTOP) == lb->self)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinSetWindowPtr(lb->self, QWL_USER, nullptr);
-    LbFreeAll(lb);
+    for (char *s : lb->items)
+        free(s);
     delete lb;
 }
 
@@ -856,8 +748,6 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_INSERTITEM:      return LbInsert(lb, (SHORT)SHORT1FROMMP(mp1), (const char *)PVOIDFROMMP(mp2));
     case LM_DELETEITEM:      return LbDelete(lb, (SHORT)SHORT1FROMMP(mp1));
     case LM_DELETEALL:       LbDeleteAll(lb); return (MRESULT)TRUE;
-    case LM_INSERTMULTITEMS:
-        return LbInsertMany(lb, (const LBOXINFO *)PVOIDFROMMP(mp1), (const char *const *)PVOIDFROMMP(mp2));
     case LM_SELECTITEM:      return LbSelectItem(lb, (SHORT)SHORT1FROMMP(mp1), LONGFROMMP(mp2) != 0);
     case LM_QUERYSELECTION:  return MRFROMLONG(lb->selected);
     case LM_QUERYITEMCOUNT:  return MRFROMLONG(LbCount(lb));
