@@ -380,6 +380,13 @@ static void HlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32
     HLSURFACE *p = HlFind(s);
     if (!p || !pixels)
         return;
+    // The first picture of a surface is usually all of it: taken as it is, in one pass.
+    if (p->pixels.empty() && x <= 0 && y <= 0 && x + width >= p->width && y + height >= p->height &&
+        stride == p->width)
+    {
+        p->pixels.assign(pixels, pixels + (size_t)p->width * (size_t)p->height);
+        return;
+    }
     HlEnsurePixels(p);
     int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
     int32_t x1 = std::min(x + width, p->width), y1 = std::min(y + height, p->height);
