@@ -7,11 +7,11 @@
 # their spread (the middle half of the ratios).
 # Usage: bench/startup_vs_units.sh [BUILD_DIR] [RUNS]     (default build/release, 60 runs)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-$(dirname "$0")/../build/release}
 runs=${2:-60}
-drive=$PWD/$build/tools/vexlor-drive
-rundir=$PWD/$build/run
+build=$(cd "$build" 2>/dev/null && pwd) || { echo "startup_vs_units.sh: no build folder ${1:-}" >&2; exit 1; }
+drive=$build/tools/vexlor-drive
+rundir=$build/run
 [[ -x $drive ]] || { echo "startup_vs_units.sh: build $build first (vexlor-drive missing)" >&2; exit 1; }
 command -v units >/dev/null || { echo "startup_vs_units.sh: install units (scripts/deps.sh bench)" >&2; exit 1; }
 
