@@ -88,6 +88,35 @@ size_t PmUtf8Decode(const char *s, size_t len, uint32_t *cp)
     return need;
 }
 
+size_t PmUtf8Encode(uint32_t cp, char out[4])
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80)
+    {
+        out[0] = (char)cp;
+        return 1;
+    }
+    if (cp < 0x800)
+    {
+        out[0] = (char)(0xC0 | (cp >> 6));
+        out[1] = (char)(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000)
+    {
+        out[0] = (char)(0xE0 | (cp >> 12));
+        out[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = (char)(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = (char)(0xF0 | (cp >> 18));
+    out[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = (char)(0x80 | (cp & 0x3F));
+    return 4;
+}
+
 size_t PmUtf8ToCp437(const char *utf8, char *out, size_t outSize)
 {
     if (outSize == 0)
@@ -111,13 +140,8 @@ size_t PmCp437ToUtf8(const char *cp437, char *out, size_t outSize)
     size_t n = 0;
     for (const unsigned char *p = (const unsigned char *)cp437; *p; p++)
     {
-        uint32_t cp = PmCp437ToUnicode(*p);
-        char buf[3];
-        size_t k;
-        if (cp < 0x80)       { buf[0] = (char)cp; k = 1; }
-        else if (cp < 0x800) { buf[0] = (char)(0xC0 | (cp >> 6)); buf[1] = (char)(0x80 | (cp & 0x3F)); k = 2; }
-        else                 { buf[0] = (char)(0xE0 | (cp >> 12)); buf[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
-                               buf[2] = (char)(0x80 | (cp & 0x3F)); k = 3; }
+        char buf[4];
+        size_t k = PmUtf8Encode(PmCp437ToUnicode(*p), buf);
         if (n + k + 1 > outSize)
             break;
         memcpy(out + n, buf, k);

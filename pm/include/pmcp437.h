@@ -17,6 +17,9 @@ int PmUnicodeToCp437(uint32_t cp);
 // Decodes one UTF-8 sequence at s (at most len bytes); stores the code point and returns the
 // bytes used (at least 1; an invalid byte gives U+FFFD and 1).
 size_t PmUtf8Decode(const char *s, size_t len, uint32_t *cp);
+// Encodes one code point as UTF-8 into out (1 to 4 bytes, no NUL) and returns the bytes
+// written. A value that is no character (a surrogate, or above U+10FFFF) is written as U+FFFD.
+size_t PmUtf8Encode(uint32_t cp, char out[4]);
 
 // Converts a NUL-terminated text. The output always ends with a NUL and is cut at outSize - 1
 // bytes (never inside a UTF-8 sequence). Characters without a code page 437 form become '?'.
