@@ -1,5 +1,6 @@
 // Code page 437 <-> Unicode for the catalogue source: the texts of the catalogue are code
-// page 437 bytes, the source file is UTF-8.
+// page 437 bytes, the source file is UTF-8. The character sets and UTF-8 themselves are the
+// window system's (pmcp437.h); here they meet the tool's strings and its strict reading.
 #include "catsource.h"
 
 #include "pmcp437.h"
@@ -32,26 +33,8 @@ int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad)
 
 void AppendUtf8(std::string *out, uint32_t cp)
 {
-    if (cp < 0x80)
-        out->push_back((char)cp);
-    else if (cp < 0x800)
-    {
-        out->push_back((char)(0xC0 | (cp >> 6)));
-        out->push_back((char)(0x80 | (cp & 0x3F)));
-    }
-    else if (cp < 0x10000)
-    {
-        out->push_back((char)(0xE0 | (cp >> 12)));
-        out->push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (cp & 0x3F)));
-    }
-    else
-    {
-        out->push_back((char)(0xF0 | (cp >> 18)));
-        out->push_back((char)(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (cp & 0x3F)));
-    }
+    char buf[4];
+    out->append(buf, PmUtf8Encode(cp, buf));
 }
 
 void CutUtf8(std::string *text, size_t max)
