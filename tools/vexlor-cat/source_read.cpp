@@ -67,8 +67,8 @@ static int SrAppendUtf8Text(SrcReader *r, const char *s, size_t n, std::string *
     return 1;
 }
 
-// Splits one line into tokens. 0 on success; 1 after reporting a fault.
-static int SrTokenize(SrcReader *r, const char *s, size_t n, std::vector<SrcToken> *tokens)
+// A line holds no control character but the tab. 0 when it holds none; 1 after reporting one.
+static int SrCheckControls(SrcReader *r, const char *s, size_t n)
 {
     for (size_t i = 0; i < n; i++)
     {
@@ -79,6 +79,83 @@ static int SrTokenize(SrcReader *r, const char *s, size_t n, std::vector<SrcToke
             return 1;
         }
     }
+    return 0;
+}
+
+// A bare token at *i, up to the next blank or the end of the line; *i then stands behind it.
+static int SrBareToken(SrcReader *r, const char *s, size_t n, size_t *i, SrcToken *tok)
+{
+    size_t start = *i;
+    while (*i < n && s[*i] != ' ' && s[*i] != '\t')
+        (*i)++;
+    return SrAppendUtf8Text(r, s + start, *i - start, &tok->text);
+}
+
+// The escape at *i inside a quoted text (\", \\ or \xHH), appended as its byte; *i then
+// stands behind it.
+static int SrEscape(SrcReader *r, const char *s, size_t n, size_t *i, std::string *text)
+{
+    char e = *i + 1 < n ? s[*i + 1] : 0;
+    if (e == '"' || e == '\\')
+    {
+        text->push_back(e);
+        *i += 2;
+        return 0;
+    }
+    if (e == 'x' && *i + 3 < n && SrHexDigit(s[*i + 2]) >= 0 && SrHexDigit(s[*i + 3]) >= 0)
+    {
+        int byte = SrHexDigit(s[*i + 2]) * 16 + SrHexDigit(s[*i + 3]);
+        if (byte == 0)
+        {
+            SrError(r, r->line, "a text cannot hold the byte 0 (\\x00)");
+            return 1;
+        }
+        text->push_back((char)byte);
+        *i += 4;
+        return 0;
+    }
+    SrError(r, r->line, "unknown escape in a quoted text (use \\\", \\\\ or \\xHH)");
+    return 1;
+}
+
+// A quoted token whose opening quote is at *i; *i then stands behind the closing quote,
+// which a blank or the end of the line must follow.
+static int SrQuotedToken(SrcReader *r, const char *s, size_t n, size_t *i, SrcToken *tok)
+{
+    (*i)++;
+    size_t run = *i;                // start of the plain text not yet converted
+    while (*i < n && s[*i] != '"')
+    {
+        if (s[*i] != '\\')
+        {
+            (*i)++;
+            continue;
+        }
+        if (SrAppendUtf8Text(r, s + run, *i - run, &tok->text) || SrEscape(r, s, n, i, &tok->text))
+            return 1;
+        run = *i;
+    }
+    if (*i >= n)
+    {
+        SrError(r, r->line, "quoted text not closed");
+        return 1;
+    }
+    if (SrAppendUtf8Text(r, s + run, *i - run, &tok->text))
+        return 1;
+    (*i)++;
+    if (*i < n && s[*i] != ' ' && s[*i] != '\t')
+    {
+        SrError(r, r->line, "a blank must follow a quoted text");
+        return 1;
+    }
+    return 0;
+}
+
+// Splits one line into tokens. 0 on success; 1 after reporting a fault.
+static int SrTokenize(SrcReader *r, const char *s, size_t n, std::vector<SrcToken> *tokens)
+{
+    if (SrCheckControls(r, s, n))
+        return 1;
     size_t i = 0;
     while (i < n)
     {
@@ -91,70 +168,8 @@ static int SrTokenize(SrcReader *r, const char *s, size_t n, std::vector<SrcToke
             break;
         SrcToken tok;
         tok.quoted = s[i] == '"';
-        if (!tok.quoted)
-        {
-            size_t start = i;
-            while (i < n && s[i] != ' ' && s[i] != '\t')
-                i++;
-            if (SrAppendUtf8Text(r, s + start, i - start, &tok.text))
-                return 1;
-            tokens->push_back(tok);
-            continue;
-        }
-        i++;
-        size_t run = i;             // start of the plain text not yet converted
-        bool closed = false;
-        while (i < n)
-        {
-            if (s[i] == '"')
-            {
-                closed = true;
-                break;
-            }
-            if (s[i] != '\\')
-            {
-                i++;
-                continue;
-            }
-            if (SrAppendUtf8Text(r, s + run, i - run, &tok.text))
-                return 1;
-            char e = i + 1 < n ? s[i + 1] : 0;
-            if (e == '"' || e == '\\')
-            {
-                tok.text.push_back(e);
-                i += 2;
-            }
-            else if (e == 'x' && i + 3 < n && SrHexDigit(s[i + 2]) >= 0 && SrHexDigit(s[i + 3]) >= 0)
-            {
-                int byte = SrHexDigit(s[i + 2]) * 16 + SrHexDigit(s[i + 3]);
-                if (byte == 0)
-                {
-                    SrError(r, r->line, "a text cannot hold the byte 0 (\\x00)");
-                    return 1;
-                }
-                tok.text.push_back((char)byte);
-                i += 4;
-            }
-            else
-            {
-                SrError(r, r->line, "unknown escape in a quoted text (use \\\", \\\\ or \\xHH)");
-                return 1;
-            }
-            run = i;
-        }
-        if (!closed)
-        {
-            SrError(r, r->line, "quoted text not closed");
+        if (tok.quoted ? SrQuotedToken(r, s, n, &i, &tok) : SrBareToken(r, s, n, &i, &tok))
             return 1;
-        }
-        if (SrAppendUtf8Text(r, s + run, i - run, &tok.text))
-            return 1;
-        i++;
-        if (i < n && s[i] != ' ' && s[i] != '\t')
-        {
-            SrError(r, r->line, "a blank must follow a quoted text");
-            return 1;
-        }
         tokens->push_back(tok);
     }
     return 0;
