@@ -39,9 +39,9 @@ static bool SrTextTooLong(SrcReader *r, const std::string &s, int line)
     return true;
 }
 
-// Copies everything but the references into cat. Returns 1 after reporting a count or text
-// that the data file cannot hold.
-static int SrBuildRecords(SrcReader *r, Catalogue *cat)
+// Every count and text fits the data file's s16 fields. 0 when they do; 1 after reporting
+// each one that does not.
+static int SrCheckBounds(SrcReader *r)
 {
     int bad = 0;
     bad |= SrTooMany(r, r->types.size(), 1, "quantity types");
@@ -68,9 +68,65 @@ static int SrBuildRecords(SrcReader *r, Catalogue *cat)
     }
     for (const SrcPrefix &p : r->prefixes)
         bad |= SrTextTooLong(r, p.name, p.line) || SrTextTooLong(r, p.symbol, p.line);
-    if (bad)
-        return 1;
+    return bad;
+}
 
+// The derivations of a type with their terms' exponents; the terms' references are resolved later.
+static void SrCopyDerivations(const SrcType &src, QuantityType *type)
+{
+    type->derivationCount = (int16_t)src.derivations.size();
+    type->derivations = SrAlloc<Derivation>(src.derivations.size());
+    for (size_t d = 0; d < src.derivations.size(); d++)
+    {
+        Derivation *der = &type->derivations[d];
+        memcpy(der->reserved, src.derivations[d].reserved, 4);
+        der->termCount = (int16_t)src.derivations[d].terms.size();
+        der->terms = SrAlloc<DerivationTerm>(src.derivations[d].terms.size());
+        for (size_t i = 0; i < src.derivations[d].terms.size(); i++)
+            der->terms[i].exponent = src.derivations[d].terms[i].exponent;
+    }
+}
+
+static void SrCopyUnits(const SrcType &src, QuantityType *type)
+{
+    type->unitCount = (int16_t)src.units.size();
+    type->units = SrAlloc<Unit>(src.units.size());
+    for (size_t u = 0; u < src.units.size(); u++)
+    {
+        const SrcUnit &su = src.units[u];
+        Unit *unit = &type->units[u];
+        unit->name = SrDup(su.name);
+        unit->symbol = SrDup(su.symbol);
+        unit->aFactor = su.aFactor;
+        unit->bFactor = su.bFactor;
+        unit->noPrefix = su.noPrefix;
+        unit->auxCount = (int16_t)su.aux.size();
+        unit->aux = SrAlloc<UnitAuxRecord>(su.aux.size());
+        for (size_t a = 0; a < su.aux.size(); a++)
+            unit->aux[a] = su.aux[a];
+    }
+}
+
+static void SrCopyType(const SrcType &src, QuantityType *type)
+{
+    type->symbol = SrDup(src.symbol);
+    type->nameCount = (int16_t)src.names.size();
+    type->currentName = src.currentName;
+    type->names = SrAlloc<char *>(src.names.size());
+    for (size_t n = 0; n < src.names.size(); n++)
+        type->names[n] = SrDup(src.names[n]);
+    type->sourceDerivation = src.sourceDerivation;
+    type->targetDerivation = src.targetDerivation;
+    SrCopyDerivations(src, type);
+    SrCopyUnits(src, type);
+}
+
+// Copies everything but the references into cat. Returns 1 after reporting a count or text
+// that the data file cannot hold; cat is then left without records.
+static int SrBuildRecords(SrcReader *r, Catalogue *cat)
+{
+    if (SrCheckBounds(r))
+        return 1;
     memcpy(cat->reserved, r->reserved, 4);
     cat->typeCount = (int16_t)r->types.size();
     cat->types = SrAlloc<QuantityType>(r->types.size());
@@ -83,45 +139,7 @@ static int SrBuildRecords(SrcReader *r, Catalogue *cat)
         cat->prefixes[p].factor = r->prefixes[p].factor;
     }
     for (size_t t = 0; t < r->types.size(); t++)
-    {
-        const SrcType &src = r->types[t];
-        QuantityType *type = &cat->types[t];
-        type->symbol = SrDup(src.symbol);
-        type->nameCount = (int16_t)src.names.size();
-        type->currentName = src.currentName;
-        type->names = SrAlloc<char *>(src.names.size());
-        for (size_t n = 0; n < src.names.size(); n++)
-            type->names[n] = SrDup(src.names[n]);
-        type->sourceDerivation = src.sourceDerivation;
-        type->targetDerivation = src.targetDerivation;
-        type->derivationCount = (int16_t)src.derivations.size();
-        type->derivations = SrAlloc<Derivation>(src.derivations.size());
-        for (size_t d = 0; d < src.derivations.size(); d++)
-        {
-            Derivation *der = &type->derivations[d];
-            memcpy(der->reserved, src.derivations[d].reserved, 4);
-            der->termCount = (int16_t)src.derivations[d].terms.size();
-            der->terms = SrAlloc<DerivationTerm>(src.derivations[d].terms.size());
-            for (size_t i = 0; i < src.derivations[d].terms.size(); i++)
-                der->terms[i].exponent = src.derivations[d].terms[i].exponent;
-        }
-        type->unitCount = (int16_t)src.units.size();
-        type->units = SrAlloc<Unit>(src.units.size());
-        for (size_t u = 0; u < src.units.size(); u++)
-        {
-            const SrcUnit &su = src.units[u];
-            Unit *unit = &type->units[u];
-            unit->name = SrDup(su.name);
-            unit->symbol = SrDup(su.symbol);
-            unit->aFactor = su.aFactor;
-            unit->bFactor = su.bFactor;
-            unit->noPrefix = su.noPrefix;
-            unit->auxCount = (int16_t)su.aux.size();
-            unit->aux = SrAlloc<UnitAuxRecord>(su.aux.size());
-            for (size_t a = 0; a < su.aux.size(); a++)
-                unit->aux[a] = su.aux[a];
-        }
-    }
+        SrCopyType(r->types[t], &cat->types[t]);
     return 0;
 }
 
@@ -276,38 +294,39 @@ static bool SrSameSize(const Catalogue *cat, const QuantityType *type, UnitRef a
     return type->units[a.unit].bFactor == type->units[b.unit].bFactor && diff <= 1e-15L * (fa > 0 ? fa : -fa);
 }
 
-static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
+// One type's texts: its symbol unique among the types', its display names, its unit symbols.
+static void SrCheckTypeTexts(SrcReader *r, const SrcType &src, std::map<std::string, int> *typeSymbols)
 {
-    std::map<std::string, int> typeSymbols, prefixSymbols;
-    for (size_t t = 0; t < r->types.size(); t++)
+    std::string shown = SrShow(src.symbol);
+    if (src.symbol.empty() || src.symbol.find(',') != std::string::npos)
+        SrError(r, src.line, "a quantity type symbol must be non-empty and hold no comma: '%s'", shown.c_str());
+    auto [it, fresh] = typeSymbols->emplace(src.symbol, src.line);
+    if (!fresh)
+        SrError(r, src.line, "quantity type symbol '%s' repeats the one of line %d", shown.c_str(), it->second);
+    if (src.names.empty())
+        SrError(r, src.line, "type '%s' has no display name", shown.c_str());
+    for (size_t a = 0; a < src.names.size(); a++)
+        for (size_t b = 0; b < a; b++)
+            if (src.names[a] == src.names[b])
+                SrError(r, src.line, "type '%s' has the display name '%s' twice", shown.c_str(),
+                        SrShow(src.names[a]).c_str());
+    if (src.units.empty() && src.derivations.empty())
+        SrError(r, src.line, "type '%s' has neither units nor derivations", shown.c_str());
+    std::map<std::string, int> unitSymbols;
+    for (const SrcUnit &u : src.units)
     {
-        const SrcType &src = r->types[t];
-        std::string shown = SrShow(src.symbol);
-        if (src.symbol.empty() || src.symbol.find(',') != std::string::npos)
-            SrError(r, src.line, "a quantity type symbol must be non-empty and hold no comma: '%s'", shown.c_str());
-        auto [it, fresh] = typeSymbols.emplace(src.symbol, src.line);
-        if (!fresh)
-            SrError(r, src.line, "quantity type symbol '%s' repeats the one of line %d", shown.c_str(), it->second);
-        if (src.names.empty())
-            SrError(r, src.line, "type '%s' has no display name", shown.c_str());
-        for (size_t a = 0; a < src.names.size(); a++)
-            for (size_t b = 0; b < a; b++)
-                if (src.names[a] == src.names[b])
-                    SrError(r, src.line, "type '%s' has the display name '%s' twice", shown.c_str(),
-                            SrShow(src.names[a]).c_str());
-        if (src.units.empty() && src.derivations.empty())
-            SrError(r, src.line, "type '%s' has neither units nor derivations", shown.c_str());
-        std::map<std::string, int> unitSymbols;
-        for (const SrcUnit &u : src.units)
-        {
-            if (u.symbol.find(',') != std::string::npos)
-                SrError(r, u.line, "unit symbol '%s' holds a comma", SrShow(u.symbol).c_str());
-            auto [ut, ufresh] = unitSymbols.emplace(u.symbol, u.line);
-            if (!ufresh)
-                SrError(r, u.line, "unit symbol '%s' repeats the one of line %d in type '%s'",
-                        SrShow(u.symbol).c_str(), ut->second, shown.c_str());
-        }
+        if (u.symbol.find(',') != std::string::npos)
+            SrError(r, u.line, "unit symbol '%s' holds a comma", SrShow(u.symbol).c_str());
+        auto [ut, ufresh] = unitSymbols.emplace(u.symbol, u.line);
+        if (!ufresh)
+            SrError(r, u.line, "unit symbol '%s' repeats the one of line %d in type '%s'",
+                    SrShow(u.symbol).c_str(), ut->second, shown.c_str());
     }
+}
+
+static void SrCheckPrefixTexts(SrcReader *r)
+{
+    std::map<std::string, int> prefixSymbols;
     for (const SrcPrefix &p : r->prefixes)
     {
         if (p.symbol.empty() || p.symbol.find(',') != std::string::npos)
@@ -316,8 +335,11 @@ static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
         if (!fresh)
             SrError(r, p.line, "prefix symbol '%s' repeats the one of line %d", SrShow(p.symbol).c_str(), it->second);
     }
+}
 
-    // Every prefixed form the unit picker offers must read back as itself.
+// Every prefixed form the unit picker offers must read back as itself.
+static void SrCheckPrefixedForms(SrcReader *r, const Catalogue *cat)
+{
     for (size_t t = 0; t < r->types.size(); t++)
     {
         const QuantityType *type = &cat->types[t];
@@ -344,6 +366,78 @@ static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
     }
 }
 
+static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
+{
+    std::map<std::string, int> typeSymbols;
+    for (const SrcType &src : r->types)
+        SrCheckTypeTexts(r, src, &typeSymbols);
+    SrCheckPrefixTexts(r);
+    SrCheckPrefixedForms(r, cat);
+}
+
+// The terms of derivation d of type t: exponents, base units, and the dimension they make,
+// added into *sum. Returns whether every term's type declares its dimension.
+static bool SrCheckTerms(SrcReader *r, const Catalogue *cat, size_t t, int16_t d, SrDimension *sum)
+{
+    const Derivation *der = &cat->types[t].derivations[d];
+    const SrcDerivation &sd = r->types[t].derivations[d];
+    bool known = true;
+    for (int16_t i = 0; i < der->termCount; i++)
+    {
+        const DerivationTerm &term = der->terms[i];
+        const SrcType &of = r->types[term.typeIndex];
+        if (term.exponent == 0)
+            SrError(r, sd.terms[i].line, "term '%s' has the exponent 0", SrShow(of.symbol).c_str());
+        if (term.typeIndex == (int16_t)t)
+            SrError(r, sd.terms[i].line, "type '%s' is a term of its own derivation", SrShow(of.symbol).c_str());
+        // Coherence: the terms, each in its type's base unit, make the type's base
+        // unit, so every term type needs one.
+        if (SrBaseUnit(&cat->types[term.typeIndex]) < 0)
+            SrError(r, sd.terms[i].line, "term type '%s' has no base unit (factor 1, offset 0)",
+                    SrShow(of.symbol).c_str());
+        known = known && of.dimLine != 0;
+        for (const auto &[base, power] : of.dim)
+        {
+            int &e = (*sum)[base];
+            e += power * term.exponent;
+            if (e == 0)
+                sum->erase(base);
+        }
+    }
+    return known;
+}
+
+// Derivation d of type t: it has terms, makes the type's dimension, and repeats no earlier one.
+static void SrCheckDerivation(SrcReader *r, const Catalogue *cat, size_t t, int16_t d)
+{
+    const SrcType &src = r->types[t];
+    const QuantityType *type = &cat->types[t];
+    const Derivation *der = &type->derivations[d];
+    const SrcDerivation &sd = src.derivations[d];
+    std::string label = SrDerivationText(cat, der);
+    if (der->termCount == 0)
+    {
+        SrError(r, sd.line, "derivation %d of type '%s' has no terms", d, SrShow(src.symbol).c_str());
+        return;
+    }
+    SrDimension sum;
+    bool known = SrCheckTerms(r, cat, t, d, &sum) && src.dimLine != 0;
+    if (known && sum != src.dim)
+        SrError(r, sd.line, "derivation %s of type '%s' has the dimension %s, but the type has %s",
+                label.c_str(), SrShow(src.symbol).c_str(), SrDimText(sum).c_str(), SrDimText(src.dim).c_str());
+    for (int16_t e = 0; e < d; e++)
+    {
+        const Derivation *other = &type->derivations[e];
+        bool same = other->termCount == der->termCount;
+        for (int16_t i = 0; same && i < der->termCount; i++)
+            same = other->terms[i].typeIndex == der->terms[i].typeIndex &&
+                   other->terms[i].exponent == der->terms[i].exponent;
+        if (same)
+            SrError(r, sd.line, "derivation %s of type '%s' repeats derivation %d", label.c_str(),
+                    SrShow(src.symbol).c_str(), e);
+    }
+}
+
 static void SrCheckDimensions(SrcReader *r, const Catalogue *cat)
 {
     for (const SrcType &src : r->types)
@@ -352,59 +446,12 @@ static void SrCheckDimensions(SrcReader *r, const Catalogue *cat)
                     SrShow(src.symbol).c_str());
     for (size_t t = 0; t < r->types.size(); t++)
     {
-        const SrcType &src = r->types[t];
         const QuantityType *type = &cat->types[t];
         if (type->unitCount > 0 && SrBaseUnit(type) < 0)
-            SrError(r, src.line, "type '%s' has no base unit (factor 1, offset 0)", SrShow(src.symbol).c_str());
+            SrError(r, r->types[t].line, "type '%s' has no base unit (factor 1, offset 0)",
+                    SrShow(r->types[t].symbol).c_str());
         for (int16_t d = 0; d < type->derivationCount; d++)
-        {
-            const Derivation *der = &type->derivations[d];
-            const SrcDerivation &sd = src.derivations[d];
-            std::string label = SrDerivationText(cat, der);
-            if (der->termCount == 0)
-            {
-                SrError(r, sd.line, "derivation %d of type '%s' has no terms", d, SrShow(src.symbol).c_str());
-                continue;
-            }
-            SrDimension sum;
-            bool known = src.dimLine != 0;
-            for (int16_t i = 0; i < der->termCount; i++)
-            {
-                const DerivationTerm &term = der->terms[i];
-                const SrcType &of = r->types[term.typeIndex];
-                if (term.exponent == 0)
-                    SrError(r, sd.terms[i].line, "term '%s' has the exponent 0", SrShow(of.symbol).c_str());
-                if (term.typeIndex == (int16_t)t)
-                    SrError(r, sd.terms[i].line, "type '%s' is a term of its own derivation", SrShow(of.symbol).c_str());
-                // Coherence: the terms, each in its type's base unit, make the type's base
-                // unit, so every term type needs one.
-                if (SrBaseUnit(&cat->types[term.typeIndex]) < 0)
-                    SrError(r, sd.terms[i].line, "term type '%s' has no base unit (factor 1, offset 0)",
-                            SrShow(of.symbol).c_str());
-                known = known && of.dimLine != 0;
-                for (const auto &[base, power] : of.dim)
-                {
-                    int &e = sum[base];
-                    e += power * term.exponent;
-                    if (e == 0)
-                        sum.erase(base);
-                }
-            }
-            if (known && sum != src.dim)
-                SrError(r, sd.line, "derivation %s of type '%s' has the dimension %s, but the type has %s",
-                        label.c_str(), SrShow(src.symbol).c_str(), SrDimText(sum).c_str(), SrDimText(src.dim).c_str());
-            for (int16_t e = 0; e < d; e++)
-            {
-                const Derivation *other = &type->derivations[e];
-                bool same = other->termCount == der->termCount;
-                for (int16_t i = 0; same && i < der->termCount; i++)
-                    same = other->terms[i].typeIndex == der->terms[i].typeIndex &&
-                           other->terms[i].exponent == der->terms[i].exponent;
-                if (same)
-                    SrError(r, sd.line, "derivation %s of type '%s' repeats derivation %d", label.c_str(),
-                            SrShow(src.symbol).c_str(), e);
-            }
-        }
+            SrCheckDerivation(r, cat, t, d);
     }
 }
 
