@@ -133,6 +133,44 @@ static void SwUnit(std::string *out, const Unit *unit)
     *out += '\n';
 }
 
+static void SwTerm(std::string *out, const Catalogue *cat, const DerivationTerm *term)
+{
+    *out += "    term ";
+    SwTypeRef(out, cat, term->typeIndex);
+    *out += ' ' + std::to_string(term->exponent) + ' ';
+    const QuantityType *of = term->typeIndex >= 0 && term->typeIndex < cat->typeCount
+                                 ? &cat->types[term->typeIndex] : nullptr;
+    // The loader refuses a catalogue whose term types are out of range, so a dump
+    // always has one; the index form below only keeps a broken record visible.
+    if (of)
+    {
+        SwUnitRef(out, cat, of, term->sourceUnit);
+        *out += ' ';
+        SwUnitRef(out, cat, of, term->targetUnit);
+    }
+    else
+    {
+        char buf[64];
+        snprintf(buf, sizeof buf, "@%d,%d @%d,%d", term->sourceUnit.prefix, term->sourceUnit.unit,
+                 term->targetUnit.prefix, term->targetUnit.unit);
+        *out += buf;
+    }
+    *out += '\n';
+}
+
+static void SwDerivation(std::string *out, const Catalogue *cat, const Derivation *der)
+{
+    *out += "  derivation";
+    if (!SwZero(der->reserved, 4))
+    {
+        *out += " reserved ";
+        SwHex(out, der->reserved, 4);
+    }
+    *out += '\n';
+    for (int16_t i = 0; i < der->termCount; i++)
+        SwTerm(out, cat, &der->terms[i]);
+}
+
 static void SwType(std::string *out, const Catalogue *cat, const QuantityType *type)
 {
     *out += "\ntype ";
@@ -149,41 +187,7 @@ static void SwType(std::string *out, const Catalogue *cat, const QuantityType *t
     for (int16_t u = 0; u < type->unitCount; u++)
         SwUnit(out, &type->units[u]);
     for (int16_t d = 0; d < type->derivationCount; d++)
-    {
-        const Derivation *der = &type->derivations[d];
-        *out += "  derivation";
-        if (!SwZero(der->reserved, 4))
-        {
-            *out += " reserved ";
-            SwHex(out, der->reserved, 4);
-        }
-        *out += '\n';
-        for (int16_t i = 0; i < der->termCount; i++)
-        {
-            const DerivationTerm *term = &der->terms[i];
-            *out += "    term ";
-            SwTypeRef(out, cat, term->typeIndex);
-            *out += ' ' + std::to_string(term->exponent) + ' ';
-            const QuantityType *of = term->typeIndex >= 0 && term->typeIndex < cat->typeCount
-                                         ? &cat->types[term->typeIndex] : nullptr;
-            // The loader refuses a catalogue whose term types are out of range, so a dump
-            // always has one; the index form below only keeps a broken record visible.
-            if (of)
-            {
-                SwUnitRef(out, cat, of, term->sourceUnit);
-                *out += ' ';
-                SwUnitRef(out, cat, of, term->targetUnit);
-            }
-            else
-            {
-                char buf[64];
-                snprintf(buf, sizeof buf, "@%d,%d @%d,%d", term->sourceUnit.prefix, term->sourceUnit.unit,
-                         term->targetUnit.prefix, term->targetUnit.unit);
-                *out += buf;
-            }
-            *out += '\n';
-        }
-    }
+        SwDerivation(out, cat, &type->derivations[d]);
     if (!(type->sourceRootUnit.prefix == -1 && type->sourceRootUnit.unit == -1 &&
           type->targetRootUnit.prefix == -1 && type->targetRootUnit.unit == -1))
     {
