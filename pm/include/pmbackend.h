@@ -1,6 +1,10 @@
 // The display backend interface: what the window system needs from a display. The core
 // (pm/win, pm/gpi) calls only these functions; a backend fills the record field by field in
 // its create function. Two backends exist: headless (memory) and sdl (the real desktop).
+// A backend may leave a function null where its desktop lacks the service: WinInitialize
+// copies the record and fills the gaps with stand-ins (listed in pm/win/backend.cpp), except
+// for init, desktopSize, the surface functions create, destroy, move, size and show,
+// present and waitEvent, without which it refuses the backend.
 //
 // Coordinates are desktop pixels with the origin at the LOWER LEFT and y growing upward, as
 // everywhere in the window system; a surface's position is its lower left corner. The
@@ -78,7 +82,7 @@ struct PMBACKEND
     void (*showSurface)(PMSURFACE s, int show);
     void (*minimiseSurface)(PMSURFACE s, int minimise);         // 0 restores
     // 1 when a window manager runs that shows minimised windows; 0 when none does and the
-    // window system shows them itself. Null counts as 1.
+    // window system shows them itself.
     int  (*windowManaged)(void);
     void (*raiseSurface)(PMSURFACE s);                          // top of the z-order
     void (*focusSurface)(PMSURFACE s);                          // give it the keyboard focus
@@ -103,9 +107,13 @@ struct PMBACKEND
     void (*alarm)(uint32_t kind);                               // WA_ERROR, WA_WARNING, WA_NOTE
 
     // Called from another thread: makes a waitEvent that is waiting, or the next one, return
-    // soon. Null when waitEvent never waits for long (the headless backend).
+    // soon. Left null when waitEvent never waits for long (the headless backend).
     void (*wake)(void);
 };
 
 // The backend the program is linked with (each backend library defines it).
 const PMBACKEND *PmDefaultBackend(void);
+
+// The backend the next WinInitialize starts instead of the linked one; null returns to the
+// linked one. The record is copied there and never written, so it may be a constant.
+void PmInstallBackend(const PMBACKEND *be);

@@ -1,5 +1,5 @@
-// The clipboard in code page 437, over the backend's UTF-8 clipboard; an in-memory one when
-// the backend has none.
+// The clipboard in code page 437, over the backend's UTF-8 clipboard (an in-memory one when
+// the desktop has none: a stand-in of backend.cpp).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,16 +7,12 @@
 #include "wininternal.h"
 #include "pmcp437.h"
 
-static std::string s_memory;    // UTF-8; the clipboard of a backend without one
-
 char *PmClipboardGetText(void)
 {
     const PMBACKEND *be = PmBackend();
     char *utf8 = nullptr;
-    if (be && be->getClipboard)
+    if (be)
         utf8 = be->getClipboard();
-    else if (!s_memory.empty())
-        utf8 = strdup(s_memory.c_str());
     if (!utf8)
         return nullptr;
     size_t size = strlen(utf8) + 1;         // code page 437 never needs more bytes than UTF-8
@@ -41,13 +37,6 @@ void PmClipboardSetText(const char *cp437)
     size_t n = PmCp437ToUtf8(cp437, &utf8[0], size);
     utf8.resize(n);
     const PMBACKEND *be = PmBackend();
-    if (be && be->setClipboard)
+    if (be)
         be->setClipboard(utf8.c_str());
-    else
-        s_memory = utf8;
-}
-
-void PmClipboardTerm(void)
-{
-    s_memory.clear();
 }

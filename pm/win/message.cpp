@@ -16,7 +16,7 @@
 static const HAB PM_HAB = 0x0001000Au;      // the one anchor block
 static const HMQ PM_HMQ = 0x0001000Bu;      // the one message queue
 
-static const PMBACKEND *s_backend;          // null before WinInitialize
+static const PMBACKEND *s_backend;          // the completed table; null before WinInitialize
 static bool s_initialized;
 static bool s_queueCreated;
 static std::deque<QMSG> s_posted;
@@ -36,7 +36,7 @@ BOOL PmIsInitialized(void)
 
 uint64_t PmClock(void)
 {
-    return (s_initialized && s_backend->clockMs) ? s_backend->clockMs() : 0;
+    return s_initialized ? s_backend->clockMs() : 0;
 }
 
 // ---- anchor block and queue
@@ -56,21 +56,22 @@ HAB WinInitialize(ULONG flOptions)
     if (s_initialized)
         return PM_HAB;
     PmKeepFreedMemory();
-    const PMBACKEND *be = PmDefaultBackend();
+    const PMBACKEND *be = PmBackendComplete();
     if (!be)
         return NULLHANDLE;
     // before the backend starts, so that a signal during its start is not lost
     PmSignalsStart(be->wake);
-    if (!be->init || be->init() != 0)
+    if (be->init() != 0)
     {
         PmSignalsStop();
+        PmBackendRelease();
         return NULLHANDLE;
     }
     if (GpiInitFonts() != 0)
     {
-        if (be->quit)
-            be->quit();
+        be->quit();
         PmSignalsStop();
+        PmBackendRelease();
         return NULLHANDLE;
     }
     s_backend = be;
@@ -89,15 +90,14 @@ BOOL WinTerminate(HAB hab)
         return FALSE;
     PmWindowsTerm();
     PmTimersTerm();
-    PmClipboardTerm();
     PmFocusTerm();
     s_posted.clear();
     s_input.clear();
     s_queueCreated = false;
     GpiTermFonts();
-    if (s_backend->quit)
-        s_backend->quit();
+    s_backend->quit();
     PmSignalsStop();
+    PmBackendRelease();
     s_initialized = false;
     s_backend = nullptr;
     return TRUE;
@@ -130,10 +130,10 @@ HAB WinQueryAnchorBlock(HWND hwnd)
 
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType)
 {
-    if (!s_initialized || !s_backend->alarm)
+    if (!s_initialized)
         return FALSE;
     s_backend->alarm(rgfType);
-    return TRUE;
+    return PmBackendHasAlarm() ? TRUE : FALSE;     // FALSE: the desktop has no sound to make
 }
 
 // ---- sending and posting

@@ -22,7 +22,7 @@ static pthread_t             SigWatcher;
 static bool                  SigWatching;
 static bool                  SigInstalled[SIG_COUNT];
 static struct sigaction      SigPrevious[SIG_COUNT];
-static void                (*SigWake)(void);    // the backend's wake, or null
+static void                (*SigWake)(void);    // the backend's wake; null while not started
 
 static void SigHandler(int sig)
 {
@@ -47,8 +47,7 @@ static void *SigWatch(void *)
             continue;
         if (n <= 0 || SigStopping)
             return nullptr;
-        if (SigWake)
-            SigWake();
+        SigWake();
     }
 }
 

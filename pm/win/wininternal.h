@@ -11,16 +11,25 @@
 #include "pmbackend.h"
 #include "gpiinternal.h"
 
+// ---- backend.cpp
+// Copies the installed backend (PmInstallBackend's, else PmDefaultBackend) into the core's
+// table, with stand-ins for the functions it leaves out; null when there is none or it
+// lacks a function that has no stand-in. Called by WinInitialize.
+const PMBACKEND *PmBackendComplete(void);
+bool  PmBackendHasAlarm(void);                  // the completed backend's alarm makes a sound
+void  PmBackendRelease(void);                   // empties the table and the in-memory clipboard
+
 // ---- window.cpp / message.cpp (the window core)
-const PMBACKEND *PmBackend(void);               // the backend in use; null before WinInitialize
+// The backend in use, every function filled in; null before WinInitialize.
+const PMBACKEND *PmBackend(void);
 BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded and not terminated
-// Clipboard through the backend (or an in-memory one), in code page 437. Get returns a
-// malloc'ed text (caller frees) or null when empty.
+// Clipboard through the backend, in code page 437. Get returns a malloc'ed text (caller
+// frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
 
 // ---- signal.cpp
-void  PmSignalsStart(void (*wake)(void));       // wake: the backend's, or null
+void  PmSignalsStart(void (*wake)(void));       // wake: the backend's (never null)
 void  PmSignalsStop(void);
 bool  PmSignalsTakeQuit(void);                  // true once after an ending signal came
 
@@ -245,9 +254,6 @@ PMSCROLLTHUMB PmScrollThumb(LONG barLen, LONG total, LONG shown, LONG pos);
 // Paints a whole bar in bar (xRight, yTop exclusive): pale grey track, raised arrow buttons
 // at both ends, raised thumb.
 void  PmPaintScrollBar(HPS hps, const RECTL *bar, BOOL vertical, LONG total, LONG shown, LONG pos);
-
-// ---- clipboard.cpp
-void  PmClipboardTerm(void);
 
 // ---- resource.cpp (PmSetResources and the lookups are in pmres.h)
 
