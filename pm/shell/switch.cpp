@@ -18,7 +18,7 @@ HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
     memcpy(title, pswctl->szSwtitle, n);
     title[n] = '\0';
     const PMBACKEND *be = PmBackend();
-    if (top && top->surface && be->setTitle)
+    if (top && top->surface)
     {
         char utf8[sizeof title * 3];
         PmCp437ToUtf8(title, utf8, sizeof utf8);

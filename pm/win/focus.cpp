@@ -41,10 +41,8 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         z.splice(z.begin(), z, top->link);      // the iterator stays valid
     if (be && top->surface && raiseSurface)
     {
-        if (be->raiseSurface)
-            be->raiseSurface(top->surface);
-        if (be->focusSurface)
-            be->focusSurface(top->surface);
+        be->raiseSurface(top->surface);
+        be->focusSurface(top->surface);
     }
     if (s_active == hwnd)
         return;
@@ -236,13 +234,10 @@ BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl)
         pptl->x = pptl->y = 0;
         return FALSE;
     }
-    if (be->pointerPos)
-    {
-        int32_t x = 0, y = 0;
-        be->pointerPos(&x, &y);
-        g_pmPointer.x = x;
-        g_pmPointer.y = y;
-    }
+    int32_t x = 0, y = 0;
+    be->pointerPos(&x, &y);
+    g_pmPointer.x = x;
+    g_pmPointer.y = y;
     *pptl = g_pmPointer;
     return TRUE;
 }

@@ -187,7 +187,7 @@ void PmFrameMinimize(HWND frame, bool minimize)
         if (!(f = PmWnd(frame)))
             return;
     }
-    else if (be && f->surface && be->minimiseSurface)
+    else if (be && f->surface)
         be->minimiseSurface(f->surface, minimize ? 1 : 0);
     if (!minimize)
         WinInvalidateRect(frame, nullptr, TRUE);
@@ -243,7 +243,7 @@ static void FrmSetTitle(HWND hwnd)
     if (tb)
         WinSetWindowText(tb, f->text.c_str());
     const PMBACKEND *be = PmBackend();
-    if (be && f->surface && be->setTitle)
+    if (be && f->surface)
     {
         std::string utf8(f->text.size() * 3 + 1, '\0');
         size_t n = PmCp437ToUtf8(f->text.c_str(), &utf8[0], utf8.size());
@@ -259,7 +259,7 @@ static void FrmSetIcon(HWND hwnd, HPOINTER icon)
         return;
     f->icon = icon;
     const PMBACKEND *be = PmBackend();
-    if (!be || !f->surface || !be->setIcon || !icon)
+    if (!be || !f->surface || !icon)
         return;
     // Every size the pointer holds goes to the desktop, each with its transparency; a
     // picture without it is opaque.

@@ -60,7 +60,7 @@ void PmRegisterMinimisedIconClass(HAB hab)
 bool PmDesktopShowsMinimised(void)
 {
     const PMBACKEND *be = PmBackend();
-    return !be || !be->windowManaged || be->windowManaged() != 0;
+    return !be || be->windowManaged() != 0;
 }
 
 void PmShowMinimisedIcon(PMWND *frame)

@@ -193,7 +193,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         }
         if (show || hide)
             be->showSurface(w->surface, show ? 1 : 0);
-        if (zorder && hwndInsertBehind == HWND_TOP && be->raiseSurface)
+        if (zorder && hwndInsertBehind == HWND_TOP)
             be->raiseSurface(w->surface);
     }
     if (PosShowing(w) && (sized || show || (!top && (moved || zorder))))

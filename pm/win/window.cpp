@@ -274,7 +274,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         PmResizeFramebuffer(w);
         w->surface = be->createSurface(w->x, w->y, std::max<LONG>(w->cx, 1), std::max<LONG>(w->cy, 1),
                                        WndSurfaceKind(w, ownerTop));
-        if (w->surface && ownerTop && ownerTop->surface && be->setOwner)
+        if (w->surface && ownerTop && ownerTop->surface)
             be->setOwner(w->surface, ownerTop->surface);
     }
 
