@@ -181,15 +181,19 @@ scale)
     # (110,24) size 20x14: a dialog unit is 2 desktop pixels high, the border 3 pixels
     du_x() { echo $((GX + 2 * 3 + $1 * (GW - 2 * 6) / 256)); }
     du_y() { echo $((GY + GH - 2 * 3 - $1 * 2 * 2)); }
-    xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
-    xdotool key --delay 20 ctrl+a
-    xdotool type --delay 20 '2'
-    xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
+    # on a busy machine the first keys can reach the window before it has the focus, so
+    # the whole action is tried again (at most three times) before the result counts
     got=
-    for _ in $(seq 1 50); do
-      got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
-      [[ "$got" == 0.555555555555555* ]] && break
-      sleep 0.1
+    for _ in 1 2 3; do
+      xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
+      xdotool key --delay 20 ctrl+a
+      xdotool type --delay 20 '2'
+      xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
+      for _ in $(seq 1 30); do
+        got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+        [[ "$got" == 0.555555555555555* ]] && break 2
+        sleep 0.1
+      done
     done
     [[ "$got" == 0.555555555555555* ]] || fail "$how: Copy after typing 2 gave '$got'"
     close_by_menu
