@@ -7,16 +7,9 @@ set -euo pipefail
 VEXLOR=$1
 RUN_DIR=$2
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 command -v xprop >/dev/null || fail "xprop is missing (scripts/deps.sh test installs x11-utils)"
 
-XT_WORK=$(mktemp -d)
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin
 
 (cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
 app_pid=$!

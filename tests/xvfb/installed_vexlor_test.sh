@@ -7,15 +7,8 @@
 set -euo pipefail
 BUILD=$1
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 
-XT_WORK=$(mktemp -d)
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin
 
 p=$XT_WORK/prefix
 log=$(cmake --install "$BUILD" --prefix "$p" 2>&1) || { echo "$log" >&2; fail "cmake --install"; }

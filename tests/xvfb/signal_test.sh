@@ -7,15 +7,8 @@ set -euo pipefail
 VEXLOR=$1
 RUN_DIR=$2
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 
-XT_WORK=$(mktemp -d)
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null || true
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin
 
 # start STATE: the program, its signals as a terminal would leave them (a script's
 # background job starts with SIGINT ignored, which the program keeps), up to STATE

@@ -15,22 +15,10 @@ CASE=$1
 VEXLOR=$2
 RUN_DIR=$3
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-XT_WORK=$(mktemp -d)
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin
 
-# geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
-}
 
 # the number of the program's windows on the screen now
 shown_windows() {

@@ -7,22 +7,10 @@ set -euo pipefail
 VEXLOR=$1
 RUN_DIR=$2
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-XT_WORK=$(mktemp -d)
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin
 
-# geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
-}
 
 (cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
 app_pid=$!

@@ -99,3 +99,24 @@ wait_window() {
   done
   return 1
 }
+
+# xt_begin: the checks and set-up every real-display script starts with: a display, the
+# scratch folder XT_WORK, and at exit the program started as app_pid ended (when it still
+# runs) and the folder removed.
+xt_begin() {
+  [[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
+  XT_WORK=$(mktemp -d)
+  app_pid=
+  trap xt_end EXIT
+}
+
+xt_end() {
+  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+  rm -rf "$XT_WORK"
+}
+
+# geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
+}
