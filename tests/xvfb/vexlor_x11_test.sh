@@ -9,6 +9,9 @@
 #   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr, and
 #              the message box that follows is transient for the main window
 #   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
+#   paste      another program's clipboard reaches the source field through the Paste button,
+#              Ctrl+V and Shift+Ins: a megabyte (sent in pieces) keeps its first 32
+#              characters, a tab is left out, a text offered only as STRING arrives
 #   lost       the X server going away ends the program with 1 and a line of its own
 # Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR
 set -euo pipefail
@@ -20,9 +23,9 @@ source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
 XT_WORK=$(mktemp -d)
-app_pid= other_pid= wm_pid=
+app_pid= other_pid= wm_pid= clip_pid=
 cleanup() {
-  for p in "$app_pid" "$other_pid" "$wm_pid"; do
+  for p in "$app_pid" "$other_pid" "$wm_pid" "$clip_pid"; do
     [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
   done
   rm -rf "$XT_WORK"
@@ -173,6 +176,46 @@ clipboard)
   targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS)
   for target in STRING TEXT UTF8_STRING; do
     grep -qx "$target" <<<"$targets" || fail "TARGETS lacks $target: $targets"
+  done
+  ;;
+paste)
+  start_app "$RUN_DIR"
+  main_window
+  # offer FILE as TARGET from xclip, which stays behind as the clipboard's owner
+  offer() {
+    [[ -n "$clip_pid" ]] && kill "$clip_pid" 2>/dev/null
+    xclip -i -selection clipboard -t "$2" -quiet "$1" >/dev/null 2>&1 &
+    clip_pid=$!
+    for _ in $(seq 1 50); do
+      timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$2" && return 0
+      sleep 0.1
+    done
+    fail "xclip did not take the clipboard"
+  }
+  # the source field's text, read back through its own Ctrl+C
+  source_text() {
+    xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
+    xdotool key --delay 20 ctrl+a ctrl+c
+  }
+  { printf '2.'; head -c 1048576 /dev/zero | tr '\0' '5'; } >"$XT_WORK/megabyte"
+  printf '1\t5' >"$XT_WORK/tab"
+  printf '7\xb0' >"$XT_WORK/latin1"          # 7 and the degree sign, in Latin-1
+  first32="2.$(printf '5%.0s' $(seq 1 30))"
+  for how in button ctrl+v shift+Insert; do
+    for row in "megabyte UTF8_STRING $first32" "tab UTF8_STRING 15" "latin1 STRING 7°"; do
+      read -r file target want <<<"$row"
+      offer "$XT_WORK/$file" "$target"
+      if [[ $how == button ]]; then
+        # the Paste button: (110,62) size 20x14
+        xdotool mousemove "$(du_x 120)" "$(du_y 69)" click 1
+      else
+        xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
+        xdotool key --delay 20 ctrl+a "$how"
+      fi
+      source_text
+      wait_clipboard "$want" "$how, $file"
+      clip_pid=
+    done
   done
   ;;
 lost)

@@ -107,8 +107,9 @@ int  SdlDisplayFocusWindow(Uint32 *windowId);
 bool SdlDisplayBell(void);
 
 // The clipboard on the X display, offered as UTF8_STRING, STRING and TEXT. Set: false when
-// there is no X display. Get: false unless this program owns the clipboard, else a malloc'ed
-// copy of the text. The event function answers the clipboard's requests; true when e was one.
+// there is no X display. Get: false when there is no X display, else a malloc'ed copy of the
+// text, ours or another program's (empty when the clipboard holds none, or its owner does not
+// answer within a second; cut at 16 MiB). The event function answers the clipboard's requests; true when e was one.
 bool SdlDisplaySetClipboard(const char *utf8);
 bool SdlDisplayClipboard(char **utf8);
 bool SdlDisplayClipboardEvent(const SDL_Event *e);

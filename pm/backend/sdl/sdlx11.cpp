@@ -5,9 +5,11 @@
 #include "sdlinternal.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -401,6 +403,8 @@ static Atom SxAtom(const char *name)
     return XInternAtom(SxDisplay, name, False);
 }
 
+static void SxEnsureClipWindow(void);
+
 // UTF-8 to Latin-1: code points above 0xFF become '?', and *whole tells whether any did.
 static std::string SxLatin1(const std::string &utf8, bool *whole)
 {
@@ -474,8 +478,7 @@ bool SdlDisplaySetClipboard(const char *utf8)
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (!SxDisplay)
         return false;
-    if (SxClipWindow == None)
-        SxClipWindow = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+    SxEnsureClipWindow();
     SxClipText = utf8 ? utf8 : "";
     XSetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"), SxClipWindow, CurrentTime);
     SxClipOwned = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) == SxClipWindow;
@@ -486,13 +489,168 @@ bool SdlDisplaySetClipboard(const char *utf8)
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Reading another program's clipboard. The text is asked for as UTF8_STRING, else as STRING,
+// into a property of our clipboard window. A large text comes in pieces (INCR): the owner
+// writes each piece once we have deleted the one before, and an empty piece ends it. Every
+// wait for the owner is bounded, so that a program that took the clipboard and hangs cannot
+// hang this one; and what comes beyond SX_CLIP_MAX_BYTES is left unread, as no field holds
+// more than a few dozen characters of it.
+static const uint64_t SX_CLIP_WAIT_MS = 1000;
+static const size_t   SX_CLIP_MAX_BYTES = 16u << 20;
+
+struct SXWAITFOR                // the event a clipboard read waits for
+{
+    Window window;
+    int    type;                // SelectionNotify, or PropertyNotify for a new piece
+    Atom   property;
+};
+
+static Bool SxIsAwaited(Display *display, XEvent *e, XPointer arg)
+{
+    (void)display;
+    const SXWAITFOR *w = (const SXWAITFOR *)arg;
+    if (e->type != w->type || e->xany.window != w->window)
+        return False;
+    return e->type != PropertyNotify ||
+           (e->xproperty.atom == w->property && e->xproperty.state == PropertyNewValue);
+}
+
+// Takes the awaited event from the display's queue, leaving every other event for SDL; false
+// when it has not come by the deadline (SDL's clock).
+static bool SxAwait(const SXWAITFOR &want, uint64_t deadline, XEvent *got)
+{
+    for (;;)
+    {
+        if (XCheckIfEvent(SxDisplay, got, SxIsAwaited, (XPointer)&want))
+            return true;
+        uint64_t now = SDL_GetTicks64();
+        if (now >= deadline)
+            return false;
+        struct pollfd pfd = {ConnectionNumber(SxDisplay), POLLIN, 0};
+        poll(&pfd, 1, (int)(deadline - now));
+    }
+}
+
+// Appends the property's value (deleting it, which asks an INCR owner for its next piece) to
+// *out up to the size bound; gives its type, and the value's length in bytes.
+static Atom SxTakeProperty(Atom property, std::string *out, size_t *length)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    *length = 0;
+    // the length is in 32-bit units: the whole bound at once
+    if (XGetWindowProperty(SxDisplay, SxClipWindow, property, 0, (long)(SX_CLIP_MAX_BYTES / 4), True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success)
+        return None;
+    if (data)
+    {
+        size_t bytes = format == 8 ? count : format == 16 ? count * sizeof(short) : count * sizeof(long);
+        *length = bytes;
+        if (type != SxAtom("INCR") && format == 8 && out->size() < SX_CLIP_MAX_BYTES)
+            out->append((const char *)data, std::min(bytes, SX_CLIP_MAX_BYTES - out->size()));
+        XFree(data);
+    }
+    return type;
+}
+
+// Latin-1 (the STRING target) to UTF-8.
+static std::string SxUtf8FromLatin1(const std::string &latin1)
+{
+    std::string out;
+    for (unsigned char c : latin1)
+    {
+        if (c < 0x80)
+            out.push_back((char)c);
+        else
+        {
+            out.push_back((char)(0xC0 | (c >> 6)));
+            out.push_back((char)(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The clipboard's text asked for as target (UTF8_STRING or STRING), as UTF-8 into *text;
+// false when the owner refuses that target or does not answer in time.
+static bool SxConvertClipboard(Atom target, std::string *text)
+{
+    Atom property = SxAtom("PM_CLIPBOARD_TEXT");
+    XDeleteProperty(SxDisplay, SxClipWindow, property);
+    XConvertSelection(SxDisplay, SxAtom("CLIPBOARD"), target, property, SxClipWindow, CurrentTime);
+    XFlush(SxDisplay);
+    XEvent e;
+    if (!SxAwait({SxClipWindow, SelectionNotify, None}, SDL_GetTicks64() + SX_CLIP_WAIT_MS, &e) ||
+        e.xselection.property == None)
+        return false;
+    size_t length = 0;
+    Atom type = SxTakeProperty(property, text, &length);
+    Atom pieceType = type;
+    if (type == SxAtom("INCR"))
+    {
+        text->clear();
+        for (;;)
+        {
+            // each piece within its own second: a large text keeps coming while it comes
+            if (!SxAwait({SxClipWindow, PropertyNotify, property}, SDL_GetTicks64() + SX_CLIP_WAIT_MS, &e))
+                break;          // the owner stopped: what came is kept
+            // the news of the INCR marker itself may come first: no piece stands there then
+            Atom got = SxTakeProperty(property, text, &length);
+            if (got == None)
+                continue;
+            pieceType = got;
+            if (length == 0)
+                break;
+            if (text->size() >= SX_CLIP_MAX_BYTES)
+            {
+                // the rest is not read; the owner gives up on its own
+                XDeleteProperty(SxDisplay, SxClipWindow, property);
+                break;
+            }
+        }
+    }
+    else if (type == None)
+        return false;
+    // the type the owner gives counts, not the one asked for: some owners answer any request
+    // with the one form they hold
+    if (pieceType == XA_STRING)
+        *text = SxUtf8FromLatin1(*text);
+    XFlush(SxDisplay);
+    return true;
+}
+
+static void SxEnsureClipWindow(void)
+{
+    if (SxClipWindow != None)
+        return;
+    SxClipWindow = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+    // the pieces of a large text are announced as changes of its property
+    XSelectInput(SxDisplay, SxClipWindow, PropertyChangeMask);
+}
+#endif
+
 bool SdlDisplayClipboard(char **utf8)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay || !SxClipOwned || XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) != SxClipWindow)
+    if (!SxDisplay)
         return false;
-    *utf8 = strdup(SxClipText.c_str());
-    return true;
+    Window owner = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"));
+    std::string text;
+    if (SxClipOwned && owner == SxClipWindow)
+        text = SxClipText;
+    else if (owner != None)
+    {
+        SxEnsureClipWindow();
+        if (!SxConvertClipboard(SxAtom("UTF8_STRING"), &text))
+        {
+            text.clear();
+            SxConvertClipboard(XA_STRING, &text);
+        }
+    }
+    *utf8 = strdup(text.c_str());
+    return *utf8 != nullptr;
 #else
     (void)utf8;
     return false;
