@@ -115,10 +115,8 @@ altf4)
   finish "Alt+F4"
   ;;
 minimise)
+  # the splash closed with a press: the first double click after it is still one
   start
-  # FIXME: the press that closes the splash leaves SDL's click count behind, so the first
-  # double click after it arrives as two single clicks; a click first sets it right
-  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
   xdotool key alt+space
   wait_shown 2 "the system menu for Minimize"
   xdotool key n

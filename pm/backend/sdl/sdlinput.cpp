@@ -4,6 +4,7 @@
 // window, our own moves reported back) are handled here and never reach it.
 #include "sdlinternal.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -28,6 +29,21 @@ struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is r
 };
 static SDLDISPLAYPOINTER   SdlDisplayPointer;
 
+// Double clicks are counted here, from every press this backend reports, and not taken from
+// SDL: SDL counts only the presses it reports itself, so a press it drops (after a window
+// closed under a held button) would leave the next double click as two single clicks.
+enum { SDL_DOUBLE_CLICK_MS = 500, SDL_DOUBLE_CLICK_DISTANCE = 4 };   // desktop pixels
+
+struct SDLLASTPRESS             // the press before, for telling a double click
+{
+    int32_t  button;            // PM button number; 0 when none was reported yet
+    PMSURFACE surface;          // where it was; 0 outside our windows
+    int32_t  x, y;              // desktop pixels
+    uint32_t time;              // SDL's event time, ms
+    bool     second;            // it was the second of a pair: the next press starts anew
+};
+static SDLLASTPRESS        SdlLastPress;
+
 void SdlInputReset(void)
 {
     SdlPending.clear();
@@ -38,6 +54,7 @@ void SdlInputReset(void)
     SdlButtons = 0;
     SdlLastX = SdlLastY = 0;
     SdlDisplayPointer = SDLDISPLAYPOINTER{};
+    SdlLastPress = SDLLASTPRESS{};
 }
 
 void SdlPointerPos(int32_t *x, int32_t *y)
@@ -198,6 +215,19 @@ static int32_t SdlButton(Uint8 b)
 static void SdlPush(const PMEVENT &ev)
 {
     SdlPending.push_back(ev);
+}
+
+// 2 when the press (ev, already placed on the desktop) is the second of a double click: the
+// same button in the same window, close to the press before and soon after it; else 1. A
+// third press starts a new pair rather than a second double click.
+static int32_t SdlCountClick(const PMEVENT &ev, uint32_t time)
+{
+    const SDLLASTPRESS &l = SdlLastPress;
+    bool pair = l.button == ev.button && !l.second && l.surface == ev.surface &&
+                time - l.time <= SDL_DOUBLE_CLICK_MS && abs(ev.x - l.x) <= SDL_DOUBLE_CLICK_DISTANCE &&
+                abs(ev.y - l.y) <= SDL_DOUBLE_CLICK_DISTANCE;
+    SdlLastPress = {ev.button, ev.surface, ev.x, ev.y, time, pair};
+    return pair ? 2 : 1;
 }
 
 // A pointer event as the display reported it carries the pointer's place on the screen.
@@ -386,11 +416,11 @@ static void SdlTranslate(const SDL_Event *e)
         if (!ev.button)
             break;
         ev.type = e->type == SDL_MOUSEBUTTONDOWN ? PMEV_BUTTONDOWN : PMEV_BUTTONUP;
-        // a third click starts a new pair rather than a second double click
-        ev.clicks = (e->button.clicks >= 2 && e->button.clicks % 2 == 0) ? 2 : 1;
+        ev.clicks = 1;
         SdlMouseToDesktop(e->button.windowID, e->button.x, e->button.y, &ev);
         if (ev.type == PMEV_BUTTONDOWN)
         {
+            ev.clicks = SdlCountClick(ev, e->button.timestamp);
             SdlButtons |= 1u << ev.button;
             SdlRefocusDue = true;
         }
@@ -415,8 +445,8 @@ static void SdlTranslate(const SDL_Event *e)
         if (!ev.button)
             break;
         ev.type = PMEV_BUTTONDOWN;
-        ev.clicks = 1;
         SdlMouseToDesktop(windowId, wx, wy, &ev);
+        ev.clicks = SdlCountClick(ev, e->syswm.timestamp);
         SdlButtons |= 1u << ev.button;
         SdlRefocusDue = true;
         SdlPush(ev);
