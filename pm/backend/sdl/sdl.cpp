@@ -163,6 +163,15 @@ static bool SdlMapped(const SDLSURFACE *p)
     return p->visible && !p->mapDue && p->window;
 }
 
+// Whether this backend gives the surface the keyboard and raises it itself. A title picture
+// on a desktop with a window manager is left to that manager: shown while the user may be
+// typing in another program, it must not take the keyboard from it. Without a window
+// manager nobody else would give it the keyboard, and Enter and Esc close it.
+static bool SdlTakesFocus(const SDLSURFACE *p)
+{
+    return p->kind != PMSK_SPLASH || !SdlWindowManagerRuns();
+}
+
 void SdlRepresent(SDLSURFACE *p)
 {
     if (p && SdlMapped(p) && !p->pixels.empty())
@@ -433,7 +442,7 @@ static void SdlMap(SDLSURFACE *p)
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
     SdlRepresent(p);
-    if (SdlWantedFocus == p->id)
+    if (SdlWantedFocus == p->id && SdlTakesFocus(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
@@ -463,7 +472,7 @@ static int SdlWindowManaged(void)
 static void SdlRaiseSurface(PMSURFACE s)
 {
     SDLSURFACE *p = SdlFind(s);
-    if (p && SdlMapped(p))
+    if (p && SdlMapped(p) && SdlTakesFocus(p))
         SDL_RaiseWindow(p->window);
 }
 
@@ -477,14 +486,14 @@ static void SdlFocusSurface(PMSURFACE s)
     if (!p)
         return;
     SdlWantedFocus = s;
-    if (SdlMapped(p))
+    if (SdlMapped(p) && SdlTakesFocus(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
 void SdlRefocus(void)
 {
     SDLSURFACE *p = SdlFind(SdlWantedFocus);
-    if (p && SdlMapped(p))
+    if (p && SdlMapped(p) && SdlTakesFocus(p))
         SDL_SetWindowInputFocus(p->window);
 }
 
@@ -496,7 +505,7 @@ static void SdlSetOwner(PMSURFACE s, PMSURFACE owner)
     p->owner = owner;
     SdlApplyOwner(p);
     // without a window manager, raising is what keeps it above
-    if (SdlMapped(p) && SdlFind(owner))
+    if (SdlMapped(p) && SdlFind(owner) && SdlTakesFocus(p))
         SDL_RaiseWindow(p->window);
 }
 
