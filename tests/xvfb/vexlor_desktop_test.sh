@@ -4,7 +4,8 @@
 #   altspace   Alt+Space opens the system menu, and it stays open, in 10 of 10 presses
 #              made the way a person makes them (Alt held until the menu shows)
 #   shiftesc   Shift+Esc opens the system menu too
-#   altf4      Alt+F4 closes the main window and the program ends with 0
+#   altf4      Alt+F4 hides the help window, and then closes the main window: the program
+#              ends with 0
 #   minimise   the system menu's Minimize hides the window and shows its icon; a double
 #              click on the icon brings the window back
 #   scale      with GDK_SCALE=2, and with the desktop's Xft.dpi at 192, the window is twice
@@ -111,6 +112,13 @@ shiftesc)
   ;;
 altf4)
   start
+  # on the help window Alt+F4 hides help, as its system menu's Close does; the program runs on
+  xdotool key F1
+  timeout 10 xdotool search --sync --onlyvisible --name '^Tarnovelquimbrastone Help$' >/dev/null ||
+    fail "F1 did not show help"
+  xdotool key alt+F4
+  wait_window_gone '^Tarnovelquimbrastone Help$' "Alt+F4 on the help window"
+  kill -0 "$app_pid" 2>/dev/null || fail "Alt+F4 on the help window ended the program"
   xdotool key alt+F4
   finish "Alt+F4"
   ;;
