@@ -34,12 +34,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
-}
-
 # Dialog units of the main window to screen pixels (see vexlor_test.sh)
 du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
 du_y() { echo $((GY + GH - 3 - $1 * 2)); }
