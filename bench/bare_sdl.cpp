@@ -1,6 +1,8 @@
 // The least an SDL program does to show one frame: the yardstick for the window system's
-// start-up. One borderless window of the demonstration dialog's size, the same hint as the
-// SDL backend, one frame presented through the window surface, then exit.
+// start-up and memory. One borderless window (by default the size of the title picture on a
+// 1280 by 1024 desktop), the same hint as the SDL backend, one frame presented through the
+// window surface; then it waits to be ended (SIGTERM), so that its peak memory can be read
+// from outside while it still runs.
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,8 +10,8 @@
 
 int main(int argc, char **argv)
 {
-    int width = argc > 1 ? atoi(argv[1]) : 422;
-    int height = argc > 2 ? atoi(argv[2]) : 266;
+    int width = argc > 1 ? atoi(argv[1]) : 840;
+    int height = argc > 2 ? atoi(argv[2]) : 780;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     {
@@ -30,6 +32,9 @@ int main(int argc, char **argv)
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0xCC, 0xCC, 0xCC));
         SDL_UpdateWindowSurface(w);
     }
+    SDL_Event e;
+    while (SDL_WaitEvent(&e) && e.type != SDL_QUIT)
+        ;
     SDL_DestroyWindow(w);
     SDL_Quit();
     return 0;

@@ -1,6 +1,10 @@
-# Start-up on the real desktop: the demonstration dialog against a bare SDL program that shows
-# one frame of the same size. bench/startup_sdl.sh runs both under Xvfb and reports medians,
-# their ratio and the processor time the dialog takes while idle.
+# Start-up on the real desktop: the program against a bare SDL program that shows one frame of
+# the title picture's size. bench/startup_sdl.sh runs both under Xvfb through bench_first_frame
+# (an X client that times each from its start to its first frame and reads its peak memory)
+# and reports medians and their ratios.
 find_package(SDL2 REQUIRED)
+find_package(X11 REQUIRED)
 add_executable(bench_bare_sdl ${CMAKE_CURRENT_SOURCE_DIR}/bare_sdl.cpp)
 target_link_libraries(bench_bare_sdl PRIVATE SDL2::SDL2)
+add_executable(bench_first_frame ${CMAKE_CURRENT_SOURCE_DIR}/first_frame.cpp)
+target_link_libraries(bench_first_frame PRIVATE X11::X11 X11::Xdamage)

@@ -10,7 +10,7 @@ build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-
             libpng-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
            imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file)
-bench_pkgs=(libbenchmark-dev units hyperfine valgrind)
+bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind)
 
 want=()
 for group in "$@"; do
