@@ -15,6 +15,7 @@
 #              Ctrl+V and Shift+Ins: a megabyte (sent in pieces) keeps its first 32
 #              characters, a tab is left out, a text offered only as STRING arrives
 #   lost       the X server going away ends the program with 1 and a line of its own
+#   exposed    a window that another program covered shows its picture again when uncovered
 # Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR
 set -euo pipefail
 CASE=$1
@@ -231,6 +232,42 @@ paste)
       clip_pid=
     done
   done
+  ;;
+exposed)
+  start_app "$RUN_DIR"
+  main_window
+  # the window below its title bar, which stays as it is whichever window has the keyboard
+  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
+  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
+  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
+  # painted once two shots a little apart agree
+  shot "$XT_WORK/before.png"
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    shot "$XT_WORK/again.png"
+    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
+    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
+  done
+  xmessage -geometry "${GW}x${GH}+$GX+$GY" 'another program' >/dev/null 2>&1 &
+  other_pid=$!
+  wait_window --onlyvisible --class '^Xmessage$' >/dev/null || fail "the other program's window did not appear"
+  covered=
+  for _ in $(seq 1 50); do
+    shot "$XT_WORK/covered.png"
+    differs "$XT_WORK/before.png" "$XT_WORK/covered.png" && { covered=1; break; }
+    sleep 0.1
+  done
+  [[ -n $covered ]] || fail "the other program's window did not cover the main window"
+  kill "$other_pid"
+  wait "$other_pid" 2>/dev/null || true
+  other_pid=
+  for _ in $(seq 1 50); do
+    shot "$XT_WORK/after.png"
+    differs "$XT_WORK/before.png" "$XT_WORK/after.png" || break
+    sleep 0.1
+  done
+  differs "$XT_WORK/before.png" "$XT_WORK/after.png" &&
+    fail "the uncovered main window does not show its picture again"
   ;;
 lost)
   [[ -n "${XT_XVFB_PID:-}" ]] || fail "the X server's process id is not known (run me through run-xvfb.sh)"

@@ -1,9 +1,9 @@
 // The real desktop through SDL2: every top-level surface is one borderless SDL window of
 // exactly its size at its place, both times the desktop's scale (on a screen of high
 // resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
-// window manager (if any) adds nothing. The window surface is the drawing path (no GL), a
-// copy of each framebuffer is kept so that an exposed or resized window is shown again at
-// once. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
+// window manager (if any) adds nothing. The window surface is the drawing path (no GL). No
+// copy of the window system's framebuffers is kept: a window that is exposed, resized or
+// mapped without a picture asks the window system to present it again whole. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
 // clipboard goes through SDL.
 #include "sdlinternal.h"
 
@@ -172,19 +172,14 @@ static bool SdlTakesFocus(const SDLSURFACE *p)
     return p->kind != PMSK_SPLASH || !SdlWindowManagerRuns();
 }
 
-void SdlRepresent(SDLSURFACE *p)
-{
-    if (p && SdlMapped(p) && !p->pixels.empty())
-        SdlBlit(p, p->pixels.data(), p->width, 0, 0, p->width, p->height);
-}
-
 void SdlRepresentExposed(void)
 {
     for (auto &p : SdlSurfaces)
         if (p->needsRepresent)
         {
             p->needsRepresent = false;
-            SdlRepresent(p.get());
+            if (SdlMapped(p.get()))
+                SdlQueueExpose(p->id);
         }
 }
 
@@ -347,7 +342,6 @@ static PMSURFACE SdlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t h
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     p->kind = kind;
-    p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
     PMSURFACE id = p->id;
     SdlSurfaces.push_back(std::move(p));
     return id;
@@ -395,7 +389,6 @@ static void SdlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
         return;
     // the lower left corner stays where it is, so the top moves on the screen
     int32_t bottom = p->sdlY + p->height;
-    BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
     p->height = height;
     int32_t oldY = p->sdlY;
@@ -425,14 +418,18 @@ static void SdlShowSurface(PMSURFACE s, int show)
         SDL_HideWindow(p->window);
 }
 
-static void SdlMap(SDLSURFACE *p)
+// Maps the window and shows the region (x, y, w, h) of the framebuffer pixels (stride apart)
+// in it; with no pixels, or a region short of the whole window, the window system is asked
+// for the whole picture.
+static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
+                   int32_t x, int32_t y, int32_t w, int32_t h)
 {
     p->mapDue = false;
     // the owner first: a window is made transient for its owner's window when it is made, and
     // is stacked above it
     SDLSURFACE *o = SdlFind(p->owner);
     if (o && o->mapDue)
-        SdlMap(o);
+        SdlMap(o, nullptr, 0, 0, 0, 0, 0);
     if (!SdlEnsureWindow(p))
     {
         p->visible = false;
@@ -441,7 +438,10 @@ static void SdlMap(SDLSURFACE *p)
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
-    SdlRepresent(p);
+    if (pixels)
+        SdlBlit(p, pixels, stride, x, y, w, h);
+    if (!pixels || x > 0 || y > 0 || w < p->width || h < p->height)
+        SdlQueueExpose(p->id);
     if (SdlWantedFocus == p->id && SdlTakesFocus(p))
         SDL_SetWindowInputFocus(p->window);
 }
@@ -450,7 +450,7 @@ void SdlMapShown(void)
 {
     for (size_t i = 0; i < SdlSurfaces.size(); i++)
         if (SdlSurfaces[i]->mapDue)
-            SdlMap(SdlSurfaces[i].get());
+            SdlMap(SdlSurfaces[i].get(), nullptr, 0, 0, 0, 0, 0);
 }
 
 static void SdlMinimiseSurface(PMSURFACE s, int minimise)
@@ -519,13 +519,10 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
     int32_t x1 = std::min(x + width, std::min(p->width, stride)), y1 = std::min(y + height, p->height);
     if (x0 >= x1 || y0 >= y1)
         return;
-    for (int32_t r = y0; r < y1; r++)
-        memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
-               (size_t)(x1 - x0) * sizeof(uint32_t));
     if (p->mapDue)
-        SdlMap(p);
+        SdlMap(p, pixels, stride, x0, y0, x1 - x0, y1 - y0);
     else if (SdlMapped(p))
-        SdlBlit(p, p->pixels.data(), p->width, x0, y0, x1 - x0, y1 - y0);
+        SdlBlit(p, pixels, stride, x0, y0, x1 - x0, y1 - y0);
 }
 
 static void SdlSetTitle(PMSURFACE s, const char *utf8)

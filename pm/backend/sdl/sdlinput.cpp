@@ -1,7 +1,8 @@
 // SDL events become backend events: mouse positions in desktop pixels (lower-left origin),
 // virtual keys from key presses, characters from text input in code page 437, and the
-// desktop's requests about windows. Events the window system does not need (an exposed
-// window, our own moves reported back) are handled here and never reach it.
+// desktop's requests about windows. Events the window system does not need (our own moves
+// reported back) are handled here and never reach it; the exposes of a window become one
+// request to present it again.
 #include "sdlinternal.h"
 
 #include <cstdlib>
@@ -349,8 +350,8 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        // the kept framebuffer is shown again once SDL has finished reading the display;
-        // the window system need not repaint
+        // the window system is asked to present it again once SDL has finished reading the
+        // display; it need not repaint
         p->needsRepresent = true;
         SdlRepresentDue = true;
         return;
@@ -460,6 +461,18 @@ static void SdlTranslate(const SDL_Event *e)
         SdlTranslateText(&e->text);
         break;
     }
+}
+
+void SdlQueueExpose(PMSURFACE s)
+{
+    for (const PMEVENT &q : SdlPending)
+        if (q.type == PMEV_SURFACEEXPOSE && q.surface == s)
+            return;
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_SURFACEEXPOSE;
+    ev.surface = s;
+    SdlPush(ev);
 }
 
 static bool SdlTakePending(PMEVENT *ev)

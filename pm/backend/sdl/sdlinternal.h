@@ -36,8 +36,7 @@ struct SDLSURFACE
     int                   kind;       // PMSK_
     bool                  visible;    // shown by the window system
     bool                  mapDue;     // shown, not yet mapped: mapped with its first picture
-    bool                  needsRepresent; // exposed or resized: show the kept framebuffer again
-    std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart
+    bool                  needsRepresent; // exposed or resized: the window system presents it again
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
     int                   recentCount;        // entries used in recentMoves
     int                   recentNext;         // next entry to overwrite
@@ -51,9 +50,8 @@ const char *SdlProgramName(void);             // the name the program was starte
 int32_t     SdlDesktopHeight(void);
 int32_t     SdlScale(void);               // screen pixels per desktop pixel, 1 to 3
 int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in desktop pixels (floor)
-// Copies the kept framebuffer into the window again (after an expose or a size change).
-void        SdlRepresent(SDLSURFACE *p);
-void        SdlRepresentExposed(void);    // every surface with needsRepresent
+// Asks the window system to present again every mapped surface with needsRepresent.
+void        SdlRepresentExposed(void);
 void        SdlRefocus(void);             // the keyboard to the surface last given it
 void        SdlMapShown(void);            // maps the surfaces shown since the last wait
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
@@ -131,5 +129,7 @@ void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init
 void SdlInputStop(void);      // before SDL_Quit
 int  SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs);
+// Queues PMEV_SURFACEEXPOSE for the surface: the window system presents it again whole.
+void SdlQueueExpose(PMSURFACE s);
 // Pointer position on the desktop (lower-left origin).
 void SdlPointerPos(int32_t *x, int32_t *y);
