@@ -8,9 +8,16 @@
 
 struct GPIBITMAP
 {
-    GPIBMPIMAGE              image;   // the picture drawn and measured
+    GPIBMPIMAGE              image;   // the picture drawn and measured; its pixels are empty
+                                      //   while the picture is kept packed
     std::vector<GPIBMPIMAGE> sizes;   // an icon's pictures, image among them; else empty
+    std::vector<uint8_t>     packed;  // a picture of at most 256 colours: each pixel's index
+                                      //   into palette, rows top first; empty when unpacked
+    std::vector<uint32_t>    palette; // the colours packed refers to (0x00RRGGBB)
 };
+
+// Pictures smaller than this many pixels are not worth packing.
+static const size_t BM_PACK_MIN_PIXELS = 4096;
 
 // Never destroyed: objects still held at exit (a picture kept for the life of the
 // process) stay reachable instead of being torn down behind their owners' backs.
@@ -56,6 +63,56 @@ HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size)
     return BmAdopt(bm);
 }
 
+// Keeps a large colour picture of at most 256 colours (the title picture, drawn from a
+// palette file) as one byte a pixel: a quarter of its memory, for a picture that may stay
+// loaded for the life of the process. Leaves any other picture as it is.
+static void BmPack(GPIBITMAP *bm)
+{
+    GPIBMPIMAGE &img = bm->image;
+    if (!img.bits.empty() || !img.alpha.empty() || img.pixels.size() < BM_PACK_MIN_PIXELS)
+        return;
+    // colour -> palette index, open addressing; 1024 slots keep the probes short at 256 colours
+    static const size_t SLOTS = 1024;
+    uint32_t keys[SLOTS];
+    int16_t values[SLOTS];
+    std::fill_n(values, SLOTS, (int16_t)-1);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> packed(img.pixels.size());
+    for (size_t i = 0; i < img.pixels.size(); i++)
+    {
+        uint32_t c = img.pixels[i];
+        size_t slot = (size_t)((c * 2654435761u) >> 22) & (SLOTS - 1);
+        while (values[slot] >= 0 && keys[slot] != c)
+            slot = (slot + 1) & (SLOTS - 1);
+        if (values[slot] < 0)
+        {
+            if (palette.size() == 256)
+                return;                             // too many colours: stays as it is
+            keys[slot] = c;
+            values[slot] = (int16_t)palette.size();
+            palette.push_back(c);
+        }
+        packed[i] = (uint8_t)values[slot];
+    }
+    bm->packed.swap(packed);
+    bm->palette.swap(palette);
+    std::vector<uint32_t>().swap(img.pixels);      // gives the memory back
+}
+
+// The picture's 32-bit pixels, unpacked (for good) the first time they are asked for.
+static const uint32_t *BmPixels(GPIBITMAP *bm)
+{
+    if (!bm->packed.empty())
+    {
+        bm->image.pixels.resize(bm->packed.size());
+        for (size_t i = 0; i < bm->packed.size(); i++)
+            bm->image.pixels[i] = bm->palette[bm->packed[i]];
+        std::vector<uint8_t>().swap(bm->packed);
+        std::vector<uint32_t>().swap(bm->palette);
+    }
+    return bm->image.pixels.data();
+}
+
 LONG GpiBitmapImageCount(HBITMAP hbm)
 {
     GPIBITMAP *bm = BmFromHandle(hbm);
@@ -67,7 +124,10 @@ const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, L
     GPIBITMAP *bm = BmFromHandle(hbm);
     const GPIBMPIMAGE *img = nullptr;
     if (bm && bm->sizes.empty() && index == 0)
+    {
+        BmPixels(bm);
         img = &bm->image;
+    }
     else if (bm && index >= 0 && (size_t)index < bm->sizes.size())
         img = &bm->sizes[(size_t)index];
     if (alpha)
@@ -86,7 +146,7 @@ const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height)
         *width = bm ? bm->image.width : 0;
     if (height)
         *height = bm ? bm->image.height : 0;
-    return bm ? bm->image.pixels.data() : nullptr;
+    return bm ? BmPixels(bm) : nullptr;
 }
 
 // Nearest-neighbour resampling to width by height (each at least 1).
@@ -133,6 +193,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
     }
     if (lWidth || lHeight)
         BmScale(&bm->image, lWidth ? lWidth : bm->image.width, lHeight ? lHeight : bm->image.height);
+    BmPack(bm);
     return BmAdopt(bm);
 }
 
@@ -195,11 +256,12 @@ static RECTL BmDeviceRect(const GPIPS *ps, const POINTL *pptlDst, ULONG fl, LONG
     return dev;
 }
 
-// Copies the source rectangle src of img into the clip piece p of the destination dev,
-// nearest neighbour.
-static void BmDrawPiece(GPIPS *ps, const GPIBMPIMAGE &img, const RECTL &src, const RECTL &dev,
+// Copies the source rectangle src of the picture into the clip piece p of the destination
+// dev, nearest neighbour.
+static void BmDrawPiece(GPIPS *ps, const GPIBITMAP &bm, const RECTL &src, const RECTL &dev,
                         const RECTL &p, const BMCOLOURS &colours)
 {
+    const GPIBMPIMAGE &img = bm.image;
     LONG sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
     int64_t dw = (int64_t)dev.xRight - dev.xLeft, dh = (int64_t)dev.yTop - dev.yBottom;
     LONG count = p.xRight - p.xLeft;
@@ -214,6 +276,7 @@ static void BmDrawPiece(GPIPS *ps, const GPIBMPIMAGE &img, const RECTL &src, con
     }
     const LONG *col = column.data();
     bool mono = !img.bits.empty();
+    bool packed = !bm.packed.empty();
     uint32_t invert = colours.invert;
     for (LONG y = p.yBottom; y < p.yTop; y++)
     {
@@ -226,6 +289,13 @@ static void BmDrawPiece(GPIPS *ps, const GPIBMPIMAGE &img, const RECTL &src, con
             const uint8_t *bits = img.bits.data() + row;
             for (LONG x = 0; x < count; x++)
                 px[x] = (bits[col[x]] ? colours.fore : colours.back) ^ invert;
+        }
+        else if (packed)
+        {
+            const uint8_t *from = bm.packed.data() + row;
+            const uint32_t *palette = bm.palette.data();
+            for (LONG x = 0; x < count; x++)
+                px[x] = palette[from[col[x]]] ^ invert;
         }
         else if (dw == sw)
         {
@@ -278,6 +348,6 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
     RECTL pieces[GPI_MAX_CLIP];
     int n = GpiEffectiveClip(ps, &dev, pieces, GPI_MAX_CLIP, true);
     for (int i = 0; i < n; i++)
-        BmDrawPiece(ps, img, src, dev, pieces[i], colours);
+        BmDrawPiece(ps, *bm, src, dev, pieces[i], colours);
     return TRUE;
 }

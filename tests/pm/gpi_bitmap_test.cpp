@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 // ---- crafting BMP files
 
@@ -453,6 +455,60 @@ TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
     GpiDeleteBitmap(own);
     GpiDeleteBitmap(scaled);
     GpiDeleteBitmap(splash);
+    PmSetResources(before);
+}
+
+// A large picture of few colours is kept packed, a byte a pixel; it must draw exactly as the
+// same picture unpacked (its pixels asked for) does, in every way of drawing it.
+TEST(GpiLoadBitmap, APackedPictureDrawsAsItsPixels)
+{
+    static const std::vector<uint8_t> rle = PictureRle8();
+    static const RESBINARY bitmaps[] = {{27527, rle.data(), (ULONG)rle.size()}};
+    PMRESOURCES res;
+    memset(&res, 0, sizeof res);
+    res.bitmaps = bitmaps;
+    res.cBitmaps = 1;
+    const PMRESOURCES *before = PmQueryResources();
+    PmSetResources(&res);
+
+    const LONG W = 96, H = 64;                      // 6144 pixels: enough to be packed
+    struct Row
+    {
+        const char *name;
+        std::function<void(const TestSurface &, HBITMAP)> draw;
+    } rows[] = {
+        {"at a point", [](const TestSurface &t, HBITMAP bm) { Draw(t, bm, nullptr, 0, 0, DBM_NORMAL); }},
+        {"a part, inverted", [](const TestSurface &t, HBITMAP bm) {
+             RECTL src = {10, 5, 70, 50};
+             Draw(t, bm, &src, 3, 2, DBM_INVERT);
+         }},
+        {"stretched", [](const TestSurface &t, HBITMAP bm) { DrawStretched(t, bm, {0, 0, 150, 41}, DBM_NORMAL); }},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HBITMAP packed = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, 27527, W, H);
+        HBITMAP unpacked = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, 27527, W, H);
+        ASSERT_NE(packed, NULLHANDLE);
+        ASSERT_NE(unpacked, NULLHANDLE);
+        LONG w = 0, h = 0;
+        const uint32_t *px = GpiBitmapPixels(unpacked, &w, &h);
+        ASSERT_NE(px, nullptr);
+        ASSERT_EQ(w, W);
+        ASSERT_EQ(h, H);
+        TestSurface a(150, 70, CLR_WHITE), b(150, 70, CLR_WHITE);
+        row.draw(a, packed);
+        row.draw(b, unpacked);
+        EXPECT_EQ(a.pixels, b.pixels);
+        if (std::string(row.name) == "at a point")
+        {
+            for (LONG y = 0; y < H; y += 7)
+                for (LONG x = 0; x < W; x += 5)
+                    ASSERT_EQ(a.At(x, y), px[(size_t)(H - 1 - y) * W + (size_t)x]) << x << "," << y;
+        }
+        GpiDeleteBitmap(packed);
+        GpiDeleteBitmap(unpacked);
+    }
     PmSetResources(before);
 }
 
