@@ -354,6 +354,11 @@ static void WndDestroyTree(HWND hwnd)
     if (w->surface && PmBackend())
         PmBackend()->destroySurface(w->surface);
     w->surface = 0;
+    // The record may outlive the window a little (until no message is being sent), but
+    // nothing is drawn or shown of it any more: its pixels go now, so that the window that
+    // comes next (the main window after the splash) can have their memory.
+    w->pixels.reset();
+    w->fb = PMFRAMEBUFFER{};
     delete w->dlg;
     w->dlg = nullptr;
     // Windows it owns that are not top-level keep running without an owner. Only a window

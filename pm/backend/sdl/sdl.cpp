@@ -134,10 +134,6 @@ static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, i
 static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
                     int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    // fetched each time: a resize makes the previous one invalid
-    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
-    if (!ws)
-        return;
     x = std::max(x, 0);
     y = std::max(y, 0);
     w = std::min(w, p->width - x);
@@ -146,6 +142,15 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
         return;
     const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
     int32_t s = SdlScaleFactor;
+    // On X11 the picture goes to the window straight from the framebuffer; SDL's window
+    // surface would hold a second copy of every window's pixels.
+    if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
+        return;
+    // fetched each time: a resize makes the previous one invalid
+    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
+    if (!ws)
+        return;
+    p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
     if (s == 1)
     {
         SdlBlitScreen(p, ws, src, stride, x, y, w, h);

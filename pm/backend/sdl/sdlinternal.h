@@ -37,6 +37,8 @@ struct SDLSURFACE
     bool                  visible;    // shown by the window system
     bool                  mapDue;     // shown, not yet mapped: mapped with its first picture
     bool                  needsRepresent; // exposed or resized: the window system presents it again
+    bool                  viaSdlSurface;  // shown through SDL's window surface, not straight
+                                          // from the framebuffer (at a scale above 1, or off X11)
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
     int                   recentCount;        // entries used in recentMoves
     int                   recentNext;         // next entry to overwrite
@@ -123,6 +125,14 @@ void SdlGuardDisplayErrors(const char *programName);
 // On X11, gives the window every size of its icon (_NET_WM_ICON, with their alpha), which
 // SDL cannot: it hands the desktop one picture. False elsewhere, or when that failed.
 bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
+
+// On X11, shows the rectangle (x, y, w, h of the window, top-left origin) of a framebuffer
+// of 0x00RRGGBB pixels stride apart, whose first pixel is the rectangle's top left, straight
+// from that memory (XPutImage): the window needs no window surface of SDL's, a second copy of
+// its pixels. False where this cannot be done (no X11, a visual of another layout); the
+// caller then presents through SDL.
+bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
+                   int32_t y, int32_t w, int32_t h);
 
 // ---- sdlinput.cpp
 void SdlInputReset(void);

@@ -744,6 +744,81 @@ void SdlGuardDisplayErrors(const char *programName)
 // The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
 // its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
 // and draw it with its transparency.
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
+// red, green and blue in the bytes the framebuffer has them. Decided once per X window.
+struct SXVISUALCHECK
+{
+    Window window;
+    bool   direct;
+};
+static std::vector<SXVISUALCHECK> SxChecked;
+
+static bool SxDirectVisual(Display *display, Window window)
+{
+    for (const SXVISUALCHECK &c : SxChecked)
+        if (c.window == window)
+            return c.direct;
+    XWindowAttributes attrs;
+    bool direct = XGetWindowAttributes(display, window, &attrs) && attrs.depth == 24 &&
+                  attrs.visual && attrs.visual->red_mask == 0xFF0000 &&
+                  attrs.visual->green_mask == 0xFF00 && attrs.visual->blue_mask == 0xFF;
+    if (direct)
+    {
+        // the server must take 32-bit pixels at depth 24
+        int count = 0;
+        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
+        bool found = false;
+        for (int i = 0; formats && i < count; i++)
+            if (formats[i].depth == 24)
+                found = formats[i].bits_per_pixel == 32;
+        if (formats)
+            XFree(formats);
+        direct = found;
+    }
+    if (SxChecked.size() > 64)
+        SxChecked.erase(SxChecked.begin());
+    SxChecked.push_back(SXVISUALCHECK{window, direct});
+    return direct;
+}
+
+bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
+                   int32_t y, int32_t w, int32_t h)
+{
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None || !display || !SxDirectVisual(display, xw))
+        return false;
+    XImage image;
+    memset(&image, 0, sizeof image);
+    image.width = w;
+    image.height = h;
+    image.format = ZPixmap;
+    image.data = (char *)pixels;        // only read by XPutImage
+    image.byte_order = LSBFirst;        // the framebuffer's words in memory
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = stride * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    if (!XInitImage(&image))
+        return false;
+    XPutImage(display, xw, DefaultGC(display, DefaultScreen(display)), &image, 0, 0, x, y,
+              (unsigned)w, (unsigned)h);
+    XFlush(display);
+    return true;
+}
+#else
+bool SdlX11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+#endif
+
 bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
