@@ -78,17 +78,18 @@ static int CrString(CatReader *r, char **out)
     return 0;
 }
 
-// Checks that count records of recordSize bytes follow and allocates zeroed storage for
-// count elements of elemSize; a count of 0 gets no storage. Checking the bytes first keeps
-// a forged count from asking for memory the file cannot fill.
-static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out)
+// Checks that count records of recordSize bytes follow and allocates storage (zeroed unless
+// asked not to) for count elements of elemSize; a count of 0 gets no storage. Checking the
+// bytes first keeps a forged count from asking for memory the file cannot fill.
+static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out,
+                   bool zeroed = true)
 {
     *out = nullptr;
     if (count < 0 || !CrHas(r, (size_t)count * recordSize))
         return 1;
     if (count == 0)
         return 0;
-    *out = calloc((size_t)count, elemSize);
+    *out = zeroed ? calloc((size_t)count, elemSize) : malloc((size_t)count * elemSize);
     return *out ? 0 : 1;
 }
 
@@ -158,12 +159,18 @@ static int CrTypeBlock(CatReader *r, QuantityType *type)
         }
     }
 
-    if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units))
+    // The units are the bulk of a catalogue: their array is not zeroed first, as every field
+    // is set here (the texts and aux records null until they are read below, so that a
+    // file that ends early is released cleanly).
+    if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units, false))
         return 1;
     for (int16_t u = 0; u < type->unitCount; u++)
     {
         const uint8_t *p = r->data + r->pos;
         Unit *unit = &type->units[u];
+        unit->name = nullptr;
+        unit->symbol = nullptr;
+        unit->aux = nullptr;
         unit->aFactor = CrDoubleAt(p + 8);
         unit->bFactor = CrDoubleAt(p + 16);
         unit->noPrefix = p[24];

@@ -95,11 +95,17 @@ void ReleaseCatalogue(Catalogue *cat)
             }
             if (type->units)
             {
+                // A loaded catalogue's units own nothing but aux records, which are rare.
                 for (int16_t u = 0; u < type->unitCount; u++)
                 {
-                    CatFreeText(cat, type->units[u].name);
-                    CatFreeText(cat, type->units[u].symbol);
-                    free(type->units[u].aux);
+                    Unit *unit = &type->units[u];
+                    if (!cat->storage)
+                    {
+                        free(unit->name);
+                        free(unit->symbol);
+                    }
+                    if (unit->aux)
+                        free(unit->aux);
                 }
                 free(type->units);
             }
