@@ -12,6 +12,7 @@ static const PMBACKEND *s_chosen;       // PmInstallBackend's; null: the linked 
 static PMBACKEND        s_table;        // the completed copy, filled by PmBackendComplete
 static std::string      s_memoryClip;   // UTF-8; the clipboard of a backend without one
 static bool             s_hasAlarm;     // the backend makes a sound for WinAlarm
+static bool             s_hasWake;      // the backend's wait can be woken from another thread
 
 // ---- stand-ins
 //
@@ -119,6 +120,7 @@ const PMBACKEND *PmBackendComplete(void)
         return nullptr;
     s_table = *be;
     s_hasAlarm = be->alarm != nullptr;
+    s_hasWake = be->wake != nullptr;
     s_memoryClip.clear();
     BeFill(&s_table.quit, BeNoQuit);
     BeFill(&s_table.pointerPos, BeLastPointer);
@@ -142,10 +144,16 @@ bool PmBackendHasAlarm(void)
     return s_hasAlarm;
 }
 
+bool PmBackendHasWake(void)
+{
+    return s_hasWake;
+}
+
 void PmBackendRelease(void)
 {
     s_memoryClip.clear();
     s_memoryClip.shrink_to_fit();
     s_table = PMBACKEND();
     s_hasAlarm = false;
+    s_hasWake = false;
 }

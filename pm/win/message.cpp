@@ -60,7 +60,7 @@ HAB WinInitialize(ULONG flOptions)
     if (!be)
         return NULLHANDLE;
     // before the backend starts, so that a signal during its start is not lost
-    PmSignalsStart(be->wake);
+    PmSignalsStart(PmBackendHasWake() ? be->wake : nullptr);
     if (be->init() != 0)
     {
         PmSignalsStop();

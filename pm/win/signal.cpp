@@ -57,7 +57,11 @@ void PmSignalsStart(void (*wake)(void))
     SigStopping = 0;
     SigPosted = false;
     SigWake = wake;
-    if (pipe2(SigPipe, O_CLOEXEC) != 0)
+    // A backend whose wait cannot be woken (the in-memory one never sleeps) needs no
+    // watcher: the handler's note is seen when the loop next looks.
+    if (!wake)
+        SigPipe[0] = SigPipe[1] = -1;
+    else if (pipe2(SigPipe, O_CLOEXEC) != 0)
         SigPipe[0] = SigPipe[1] = -1;
     else
     {

@@ -17,6 +17,7 @@
 // lacks a function that has no stand-in. Called by WinInitialize.
 const PMBACKEND *PmBackendComplete(void);
 bool  PmBackendHasAlarm(void);                  // the completed backend's alarm makes a sound
+bool  PmBackendHasWake(void);                   // its wait can be woken (a real desktop's)
 void  PmBackendRelease(void);                   // empties the table and the in-memory clipboard
 
 // ---- window.cpp / message.cpp (the window core)
@@ -29,7 +30,7 @@ char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
 
 // ---- signal.cpp
-void  PmSignalsStart(void (*wake)(void));       // wake: the backend's (never null)
+void  PmSignalsStart(void (*wake)(void));       // wake: the backend's; null: it has none
 void  PmSignalsStop(void);
 bool  PmSignalsTakeQuit(void);                  // true once after an ending signal came
 
