@@ -78,9 +78,17 @@ static void BmPack(GPIBITMAP *bm)
     std::fill_n(values, SLOTS, (int16_t)-1);
     std::vector<uint32_t> palette;
     std::vector<uint8_t> packed(img.pixels.size());
+    // Such pictures come in long runs of one colour: the colour before is tried first.
+    uint32_t lastColour = ~img.pixels[0];
+    uint8_t lastIndex = 0;
     for (size_t i = 0; i < img.pixels.size(); i++)
     {
         uint32_t c = img.pixels[i];
+        if (c == lastColour)
+        {
+            packed[i] = lastIndex;
+            continue;
+        }
         size_t slot = (size_t)((c * 2654435761u) >> 22) & (SLOTS - 1);
         while (values[slot] >= 0 && keys[slot] != c)
             slot = (slot + 1) & (SLOTS - 1);
@@ -93,6 +101,8 @@ static void BmPack(GPIBITMAP *bm)
             palette.push_back(c);
         }
         packed[i] = (uint8_t)values[slot];
+        lastColour = c;
+        lastIndex = packed[i];
     }
     bm->packed.swap(packed);
     bm->palette.swap(palette);
