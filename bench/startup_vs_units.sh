@@ -20,15 +20,23 @@ trap 'rm -rf "$work"' EXIT
 printf 'key ENTER\nexpect-title "Tarnovelquimbrastone"\n' >"$work/start.vxs"
 
 python3 - "$runs" "$drive" "$rundir" "$work/start.vxs" <<'PY'
-import statistics, subprocess, sys, time
+import os, shutil, statistics, sys, time
 runs, drive, rundir, script = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 vexlor = [drive, "--dir", rundir, script]
-units = ["units", "-t", "1 km/hr", "m/s"]
+units = [shutil.which("units"), "-t", "1 km/hr", "m/s"]
+null = os.open(os.devnull, os.O_WRONLY)
+quiet = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)]
 
+# One whole process, from its spawn to its end: posix_spawn and waitpid, so that the
+# harness adds as little as it can to either command.
 def once(cmd):
     t0 = time.perf_counter()
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    return (time.perf_counter() - t0) * 1000.0
+    pid = os.posix_spawn(cmd[0], cmd, os.environ, file_actions=quiet)
+    _, status = os.waitpid(pid, 0)
+    t1 = time.perf_counter()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"startup_vs_units.sh: {' '.join(cmd)} failed")
+    return (t1 - t0) * 1000.0
 
 for _ in range(3):                      # warm the caches
     once(vexlor); once(units)
