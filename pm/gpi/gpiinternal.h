@@ -16,6 +16,10 @@ struct PMFRAMEBUFFER            // one top-level window's pixels
     // the drawing paints every pixel, so they need not be filled first. Null: never needed.
     void    (*realize)(PMFRAMEBUFFER *fb, bool covered) = nullptr;
     void     *owner = nullptr;  // the realizer's own record
+    // Set while the display may still read the pixels as they were last shown: a drawing
+    // calls reclaim first, which takes them back.
+    bool      lent = false;
+    void    (*reclaim)(PMFRAMEBUFFER *fb) = nullptr;
 };
 
 // ---- system font (one face, character height 16 pixels)

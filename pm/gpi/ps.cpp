@@ -225,6 +225,8 @@ int GpiEffectiveClip(const GPIPS *ps, const RECTL *bound, RECTL *out, int max, b
         if (!fb->pixels)
             return 0;
     }
+    if (n > 0 && fb->lent)
+        fb->reclaim(fb);
     return n;
 }
 

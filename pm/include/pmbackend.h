@@ -91,6 +91,13 @@ struct PMBACKEND
     // matching the framebuffer's row order). pixels is the whole surface framebuffer.
     void (*present)(PMSURFACE s, const uint32_t *pixels, int32_t stride,
                     int32_t x, int32_t y, int32_t width, int32_t height);
+    // Optional, as a pair: presentKept shows the region as present does, but may read the
+    // pixels later instead of copying them at once; until releasePixels(s) or destroySurface(s)
+    // the caller leaves that framebuffer as it is, and releasePixels copies what the backend
+    // still needs of it. A backend that keeps its own copy anyway leaves both null.
+    void (*presentKept)(PMSURFACE s, const uint32_t *pixels, int32_t stride,
+                        int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*releasePixels)(PMSURFACE s);
     void (*setTitle)(PMSURFACE s, const char *utf8);
     // The window's icon: one design at count sizes, for the desktop to choose from.
     void (*setIcon)(PMSURFACE s, const PMICONIMAGE *images, int32_t count);

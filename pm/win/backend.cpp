@@ -136,6 +136,11 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.setClipboard, BeMemorySetClipboard);
     BeFill(&s_table.alarm, BeNoAlarm);
     BeFill(&s_table.wake, BeNoWake);
+    if (!s_table.presentKept || !s_table.releasePixels)
+    {
+        s_table.presentKept = nullptr;              // one without the other is no use
+        s_table.releasePixels = nullptr;
+    }
     return &s_table;
 }
 

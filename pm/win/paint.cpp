@@ -153,6 +153,16 @@ static void PntRealize(PMFRAMEBUFFER *fb, bool covered)
     fb->pixels = top->pixels.get();
 }
 
+// Before a drawing changes pixels the display may still read: it copies what it needs.
+static void PntReclaim(PMFRAMEBUFFER *fb)
+{
+    PMWND *top = (PMWND *)fb->owner;
+    const PMBACKEND *be = PmBackend();
+    fb->lent = false;
+    if (be && be->releasePixels && top->surface)
+        be->releasePixels(top->surface);
+}
+
 void PmRealizeFramebuffer(PMWND *top)
 {
     if (!top->fb.pixels)
@@ -163,12 +173,15 @@ void PmResizeFramebuffer(PMWND *top)
 {
     LONG width = std::max<LONG>(top->cx, 1);
     LONG height = std::max<LONG>(top->cy, 1);
+    if (top->fb.lent)
+        PntReclaim(&top->fb);
     top->pixels.reset();
     top->fb.pixels = nullptr;
     top->fb.width = width;
     top->fb.height = height;
     top->fb.stride = width;
     top->fb.realize = PntRealize;
+    top->fb.reclaim = PntReclaim;
     top->fb.owner = top;
     top->dirty.clear();
     top->unpresented.clear();
@@ -318,14 +331,19 @@ static void PntPresent(PMWND *top)
     // A window that drew nothing shows its pale grey.
     PmRealizeFramebuffer(top);
     RECTL whole = {0, 0, top->fb.width, top->fb.height};
+    // A display that can read the framebuffer later is lent it until the next drawing, so
+    // that a window shown once and closed (the splash box) is never copied.
+    auto present = be->presentKept ? be->presentKept : be->present;
     for (const RECTL &u : top->unpresented)
     {
         RECTL r = PntIntersect(u, whole);
         if (PntEmpty(r))
             continue;
         // the backend counts rows from the top
-        be->present(top->surface, top->fb.pixels, top->fb.stride,
-                    r.xLeft, top->fb.height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        present(top->surface, top->fb.pixels, top->fb.stride,
+                r.xLeft, top->fb.height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        if (be->presentKept)
+            top->fb.lent = true;
     }
     top->unpresented.clear();
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,64 @@ TEST_F(HeadlessTest, SurfacesKeepWhatWasPresented)
     EXPECT_EQ(HeadlessSurfacePixels(s, &w, &h), nullptr);
     EXPECT_EQ(HeadlessSurfaceTitle(s), nullptr);
     EXPECT_NE(b->createSurface(0, 0, 1, 1, PMSK_NORMAL), s) << "ids are not reused";
+}
+
+// A kept present is copied only when the framebuffer is taken back, the surface is read,
+// sized, or presented from another framebuffer; what it shows is what was presented then.
+TEST_F(HeadlessTest, AKeptPresentShowsThePixelsAsTheyWereWhenTakenBack)
+{
+    const uint32_t o = 0x112233, n = 0xABCDEF, w = 0xFFFFFF;
+    struct Row
+    {
+        const char           *name;
+        std::function<void(PMSURFACE, std::vector<uint32_t> &)> steps;
+        std::vector<uint32_t> expected;             // 4 by 2, top row first
+    } rows[] = {
+        {"whole, then taken back", [&](PMSURFACE s, std::vector<uint32_t> &fb) {
+             b->presentKept(s, fb.data(), 4, 0, 0, 4, 2);
+             b->releasePixels(s);
+         }, {o, o, o, o, o, o, o, o}},
+        {"two parts, then taken back", [&](PMSURFACE s, std::vector<uint32_t> &fb) {
+             b->presentKept(s, fb.data(), 4, 0, 0, 1, 1);
+             b->presentKept(s, fb.data(), 4, 2, 1, 9, 9);   // cut at the surface's edge
+             b->releasePixels(s);
+         }, {o, w, w, w, w, w, o, o}},
+        {"then from another framebuffer", [&](PMSURFACE s, std::vector<uint32_t> &fb) {
+             b->presentKept(s, fb.data(), 4, 0, 0, 4, 2);
+             static std::vector<uint32_t> other(8, n);
+             b->presentKept(s, other.data(), 4, 1, 0, 2, 1);
+             b->releasePixels(s);
+         }, {o, n, n, o, o, o, o, o}},
+        {"read while lent", [&](PMSURFACE s, std::vector<uint32_t> &fb) {
+             b->presentKept(s, fb.data(), 4, 0, 1, 4, 1);
+             HeadlessSurfacePixels(s, nullptr, nullptr);
+         }, {w, w, w, w, o, o, o, o}},
+        {"sized while lent", [&](PMSURFACE s, std::vector<uint32_t> &fb) {
+             b->presentKept(s, fb.data(), 4, 0, 0, 4, 2);
+             b->sizeSurface(s, 4, 2);
+         }, {o, o, o, o, o, o, o, o}},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PMSURFACE s = b->createSurface(0, 0, 4, 2, PMSK_NORMAL);
+        std::vector<uint32_t> fb(8, o);
+        row.steps(s, fb);
+        std::fill(fb.begin(), fb.end(), 0x000000);  // drawn over after it was taken back
+        const uint32_t *px = HeadlessSurfacePixels(s, nullptr, nullptr);
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(px, px + 8), row.expected);
+        b->destroySurface(s);
+    }
+
+    // A surface destroyed while lent never reads the framebuffer again.
+    PMSURFACE s = b->createSurface(0, 0, 4, 2, PMSK_NORMAL);
+    std::unique_ptr<uint32_t[]> fb(new uint32_t[8]());
+    b->presentKept(s, fb.get(), 4, 0, 0, 4, 2);
+    b->destroySurface(s);
+    fb.reset();
+    b->releasePixels(s);
+    EXPECT_EQ(HeadlessSurfacePixels(s, nullptr, nullptr), nullptr);
 }
 
 TEST_F(HeadlessTest, SnapshotsAreValidPngFiles)

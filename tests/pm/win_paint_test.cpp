@@ -181,6 +181,28 @@ TEST_F(WinPaint, MovingAChildRepaintsWhereItWasAndWhereItGoes)
     EXPECT_TRUE(s_painted.empty()) << "placing a window where it is changes nothing";
 }
 
+// The display shows a window as last presented: drawing into it again, even drawing that
+// is presented only later, leaves the picture already shown as it was.
+TEST_F(WinPaint, TheDisplayKeepsWhatWasPresentedWhileTheWindowDrawsAgain)
+{
+    HWND top = Make(HWND_DESKTOP, 1, 10, 10, 3, 1, CLR_WHITE);
+    PmDriveRunUntilIdle();
+    PMSURFACE s = PmDriveSurfaceOf(top);
+    const uint32_t white = GpiColorToRGB(CLR_WHITE), black = GpiColorToRGB(CLR_BLACK);
+    auto shown = [&] {
+        const uint32_t *px = HeadlessSurfacePixels(s, nullptr, nullptr);
+        return px ? std::vector<uint32_t>(px, px + 3) : std::vector<uint32_t>();
+    };
+    HPS hps = WinGetPS(top);
+    RECTL left = {0, 0, 1, 1};
+    WinFillRect(hps, &left, CLR_BLACK);
+    WinReleasePS(hps);
+    EXPECT_EQ(shown(), std::vector<uint32_t>({white, white, white})) << "drawn, not yet presented";
+    PmDriveRunUntilIdle();
+    EXPECT_EQ(shown(), std::vector<uint32_t>({black, white, white}));
+    WinDestroyWindow(top);
+}
+
 TEST_F(WinPaint, ResizingATopLevelWindowResizesItsFramebuffer)
 {
     HWND top = Make(HWND_DESKTOP, 1, 10, 10, 4, 2, CLR_BLACK);

@@ -20,6 +20,11 @@ struct HLICON                   // one size of a surface's icon
     int32_t               height;
 };
 
+struct HLRECT
+{
+    int32_t x0, y0, x1, y1;
+};
+
 struct HLSURFACE
 {
     PMSURFACE             id;         // never reused within a process
@@ -33,6 +38,11 @@ struct HLSURFACE
     std::string           title;      // UTF-8
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart;
                                       // empty (all white) until the first present
+    // What the window system lent with its presents and this surface has not copied yet:
+    // its framebuffer, and the regions shown of it (top-left origin, inside the surface).
+    const uint32_t       *lent = nullptr;
+    int32_t               lentStride = 0;
+    std::vector<HLRECT>   owed;
     std::vector<HLICON>   icons;      // the icon's sizes as last set; empty for none
 };
 
@@ -135,11 +145,45 @@ static void HlEnsurePixels(HLSURFACE *p)
         p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
 }
 
+// Copies the regions presented from a lent framebuffer, which is then no longer read.
+static void HlTakeOwed(HLSURFACE *p)
+{
+    if (!p->lent)
+        return;
+    const uint32_t *src = p->lent;
+    int32_t stride = p->lentStride;
+    p->lent = nullptr;
+    bool whole = false;
+    for (const HLRECT &r : p->owed)
+        whole |= r.x0 == 0 && r.y0 == 0 && r.x1 == p->width && r.y1 == p->height;
+    // The first picture of a surface is usually all of it: taken as it is, in one pass.
+    if (whole && p->pixels.empty() && stride == p->width)
+        p->pixels.assign(src, src + (size_t)p->width * (size_t)p->height);
+    else
+    {
+        HlEnsurePixels(p);
+        for (const HLRECT &r : p->owed)
+            for (int32_t y = r.y0; y < r.y1; y++)
+                memcpy(&p->pixels[(size_t)y * p->width + r.x0], src + (size_t)y * stride + r.x0,
+                       (size_t)(r.x1 - r.x0) * sizeof(uint32_t));
+    }
+    p->owed.clear();
+}
+
+// A surface's pixels as shown, copied from the framebuffer first where they are owed.
+static HLSURFACE *HlShown(HLSURFACE *p)
+{
+    if (p)
+    {
+        HlTakeOwed(p);
+        HlEnsurePixels(p);
+    }
+    return p;
+}
+
 const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *height)
 {
-    HLSURFACE *p = HlFind(s);
-    if (p)
-        HlEnsurePixels(p);
+    HLSURFACE *p = HlShown(HlFind(s));
     if (width)
         *width = p ? p->width : 0;
     if (height)
@@ -185,11 +229,8 @@ int HeadlessSurfaceKind(PMSURFACE s)
 
 int HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath)
 {
-    HLSURFACE *p = HlFind(s);
-    if (!p)
-        return 1;
-    HlEnsurePixels(p);
-    if (p->pixels.empty())
+    HLSURFACE *p = HlShown(HlFind(s));
+    if (!p || p->pixels.empty())
         return 1;
     return HeadlessWritePng(pngPath, p->pixels.data(), p->width, p->width, p->height);
 }
@@ -213,7 +254,7 @@ int HeadlessSnapshotDesktop(const char *pngPath)
     {
         if (!p->visible || p->minimised)
             continue;
-        HlEnsurePixels(const_cast<HLSURFACE *>(p));
+        HlShown(const_cast<HLSURFACE *>(p));
         if (p->pixels.empty())
             continue;
         int32_t top = HlDesktopH - (p->y + p->height);   // desktop row of the surface's row 0
@@ -269,6 +310,7 @@ static void HlResize(HLSURFACE *p, int32_t width, int32_t height)
     height = std::max(height, 0);
     // A surface keeps no pixels until something is presented: most are sized again, or
     // never shown, before that.
+    HlTakeOwed(p);
     if (!p->pixels.empty())
         BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
@@ -374,27 +416,47 @@ static void HlSetOwner(PMSURFACE s, PMSURFACE owner)
     }
 }
 
-static void HlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t width,
-                      int32_t height)
+// Notes the region as shown from pixels, to be copied when the window system takes them back
+// or something asks for the surface's pixels.
+static void HlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+                          int32_t width, int32_t height)
 {
     HLSURFACE *p = HlFind(s);
     if (!p || !pixels)
         return;
-    // The first picture of a surface is usually all of it: taken as it is, in one pass.
-    if (p->pixels.empty() && x <= 0 && y <= 0 && x + width >= p->width && y + height >= p->height &&
-        stride == p->width)
+    if (p->lent && (p->lent != pixels || p->lentStride != stride))
+        HlTakeOwed(p);
+    HLRECT r = {std::max(x, 0), std::max(y, 0), std::min(x + width, p->width), std::min(y + height, p->height)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1)
+        return;
+    p->lent = pixels;
+    p->lentStride = stride;
+    // Regions are copied from one framebuffer in the end, so they may overlap; past a few
+    // their bound is as good.
+    if (p->owed.size() >= 16)
     {
-        p->pixels.assign(pixels, pixels + (size_t)p->width * (size_t)p->height);
-        return;
+        HLRECT b = r;
+        for (const HLRECT &o : p->owed)
+            b = {std::min(b.x0, o.x0), std::min(b.y0, o.y0), std::max(b.x1, o.x1), std::max(b.y1, o.y1)};
+        p->owed.assign(1, b);
     }
-    HlEnsurePixels(p);
-    int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int32_t x1 = std::min(x + width, p->width), y1 = std::min(y + height, p->height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    for (int32_t r = y0; r < y1; r++)
-        memcpy(&p->pixels[(size_t)r * p->width + x0], pixels + (size_t)r * stride + x0,
-               (size_t)(x1 - x0) * sizeof(uint32_t));
+    else
+        p->owed.push_back(r);
+}
+
+// Copies the region at once.
+static void HlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t width,
+                      int32_t height)
+{
+    HlPresentKept(s, pixels, stride, x, y, width, height);
+    if (HLSURFACE *p = HlFind(s))
+        HlTakeOwed(p);
+}
+
+static void HlReleasePixels(PMSURFACE s)
+{
+    if (HLSURFACE *p = HlFind(s))
+        HlTakeOwed(p);
 }
 
 static void HlSetTitle(PMSURFACE s, const char *utf8)
@@ -524,6 +586,8 @@ static void HlCreate(PMBACKEND *b)
     b->focusSurface = HlFocusSurface;
     b->setOwner = HlSetOwner;
     b->present = HlPresent;
+    b->presentKept = HlPresentKept;
+    b->releasePixels = HlReleasePixels;
     b->setTitle = HlSetTitle;
     b->setIcon = HlSetIcon;
     b->waitEvent = HlWaitEvent;
