@@ -4,11 +4,26 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 0xFFFFFFFFu)
         return 0;
+    // A picture of 4 or 8 bits decodes to indices of the same colours, checked on its
+    // first and last rows (all of a small one).
+    GPIBMPIMAGE full, indexed;
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+    int rc = GpiDecodeBmpIndexed(data, size, &indexed, &indices, &palette);
+    if (rc != 2 && (rc == 0) != (GpiDecodeBmp(data, size, &full) == 0))
+        abort();
+    if (rc == 0 && (indices.size() != full.pixels.size() || indexed.width != full.width || indexed.height != full.height))
+        abort();
+    size_t n = rc == 0 ? indices.size() : 0, w = (size_t)full.width;
+    for (size_t i = 0; i < n; i = (n <= 65536 || i < w || i >= n - w) ? i + 1 : n - w)
+        if (indices[i] >= palette.size() || palette[indices[i]] != full.pixels[i])
+            abort();
     HBITMAP hbm = GpiCreateBitmapFromBmp(data, (ULONG)size);
     if (!hbm)
         return 0;

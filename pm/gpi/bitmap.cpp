@@ -196,14 +196,22 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
     if (!res || !res->data)
         return NULLHANDLE;
     GPIBITMAP *bm = new GPIBITMAP();
-    if (GpiDecodeBmp(res->data, res->size, &bm->image) != 0)
+    // A picture of at most 256 colours drawn at its own size is decoded straight to the
+    // byte a pixel it is kept as.
+    int rc = lWidth || lHeight ? 2 : GpiDecodeBmpIndexed(res->data, res->size, &bm->image, &bm->packed, &bm->palette);
+    if (rc == 2)
+        rc = GpiDecodeBmp(res->data, res->size, &bm->image);
+    if (rc != 0)
     {
         delete bm;
         return NULLHANDLE;
     }
-    if (lWidth || lHeight)
-        BmScale(&bm->image, lWidth ? lWidth : bm->image.width, lHeight ? lHeight : bm->image.height);
-    BmPack(bm);
+    if (bm->packed.empty())
+    {
+        if (lWidth || lHeight)
+            BmScale(&bm->image, lWidth ? lWidth : bm->image.width, lHeight ? lHeight : bm->image.height);
+        BmPack(bm);
+    }
     return BmAdopt(bm);
 }
 

@@ -248,15 +248,17 @@ static int BmpDecodeRows(const BMPREADER *r, const BMPINFO *bi, const uint32_t p
 
 // Run-length pictures: (count, index) runs, and escapes 0 0 end of line, 0 1 end of
 // picture, 0 2 dx dy delta, 0 n absolute run of n indices padded to a 16-bit boundary.
-// Rows go bottom-up. Pixels the runs skip keep palette entry 0, which out's pixels hold.
-static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t palette[256], GPIBMPIMAGE *out)
+// Rows go bottom-up. Pixels the runs skip keep palette entry 0, which pixels hold. Each
+// index is written as palette gives it: a colour, or the index itself for a picture kept
+// as indices.
+template <typename PX>
+static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const PX palette[256], PX *pixels)
 {
     bool rle4 = bi->compression == BMP_RLE4;
     size_t p = bi->offBits;
     LONG x = 0, y = 0;                              // y counts rows from the bottom
     // Runs are written a row span at a time from column x of row y, each checked against
     // the row's end first.
-    uint32_t *pixels = out->pixels.data();
     const size_t width = (size_t)bi->width;
     for (;;)
     {
@@ -268,7 +270,7 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
         {
             if (y >= bi->height || (uint64_t)x + a > (uint64_t)bi->width)
                 return 1;
-            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
+            PX *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
             if (rle4)
                 for (uint32_t i = 0; i < a; i++)
                     dst[i] = palette[(i & 1) ? (b & 0xF) : (b >> 4)];
@@ -302,7 +304,7 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const uint32_t pa
             size_t padded = bytes + (bytes & 1);
             if (r->size - p < padded || y >= bi->height || (uint64_t)x + b > (uint64_t)bi->width)
                 return 1;
-            uint32_t *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
+            PX *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
             const unsigned char *src = r->data + p;
             if (rle4)
                 for (uint32_t i = 0; i < b; i++)
@@ -335,7 +337,7 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
     out->bits.clear();
     if (bi.bitCount == 1)
         out->bits.assign(out->pixels.size(), 0);
-    int rc = rle ? BmpDecodeRle(&r, &bi, palette, out) : BmpDecodeRows(&r, &bi, palette, out);
+    int rc = rle ? BmpDecodeRle(&r, &bi, palette, out->pixels.data()) : BmpDecodeRows(&r, &bi, palette, out);
     if (rc != 0)
     {
         out->pixels.clear();
@@ -343,4 +345,58 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
         out->width = out->height = 0;
     }
     return rc;
+}
+
+int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint8_t> *indices,
+                        std::vector<uint32_t> *palette)
+{
+    if (!data || !out || !indices || !palette)
+        return 1;
+    BMPREADER r = {data, size};
+    BMPINFO bi;
+    if (BmpReadHeaders(&r, &bi) != 0)
+        return 1;
+    if (bi.bitCount != 4 && bi.bitCount != 8)
+        return 2;
+    uint32_t colours[256], count;
+    if (BmpReadPalette(&r, &bi, colours, &count) != 0 || !BmpDataFits(&r, &bi))
+        return 1;
+    uint8_t identity[256];
+    for (int i = 0; i < 256; i++)
+        identity[i] = (uint8_t)i;
+    const size_t width = (size_t)bi.width, height = (size_t)bi.height;
+    std::vector<uint8_t> px;
+    int rc = 0;
+    if (bi.compression == BMP_RLE8 || bi.compression == BMP_RLE4)
+    {
+        px.assign(width * height, 0);
+        rc = BmpDecodeRle(&r, &bi, identity, px.data());
+    }
+    else
+    {
+        px.resize(width * height);
+        uint64_t stride = BmpStride(&bi);
+        for (size_t row = 0; row < height; row++)
+        {
+            const unsigned char *src = r.data + bi.offBits + (size_t)(stride * row);
+            uint8_t *dst = &px[(bi.topDown ? row : height - 1 - row) * width];
+            if (bi.bitCount == 8)
+                memcpy(dst, src, width);
+            else
+                for (size_t x = 0; x < width; x++)
+                    dst[x] = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+        }
+    }
+    if (rc != 0)
+        return rc;
+    out->width = bi.width;
+    out->height = bi.height;
+    out->bitCount = (USHORT)bi.bitCount;
+    out->pixels.clear();
+    out->bits.clear();
+    out->alpha.clear();
+    indices->swap(px);
+    // every index a pixel can hold has a colour: those past the file's palette are black
+    palette->assign(colours, colours + (1u << bi.bitCount));
+    return 0;
 }

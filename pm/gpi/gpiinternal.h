@@ -161,6 +161,11 @@ struct GPIBMPIMAGE              // a decoded BMP picture
 };
 // Decodes the bytes of a BMP file; 0 on success. Never reads outside data[0..size).
 int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out);
+// Decodes a picture of 4 or 8 bits a pixel (run-length or not) to one palette index a
+// pixel, rows top first, leaving out's pixels empty; 0 on success, 1 for a damaged file,
+// 2 for a picture of another depth. Never reads outside data[0..size).
+int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint8_t> *indices,
+                        std::vector<uint32_t> *palette);
 
 // ---- icodecode.cpp
 // Decodes the bytes of an icon file (one design at several sizes) into its pictures, in the

@@ -1,5 +1,6 @@
 // BMP decoding (plain, run-length, core header, top-down), refusal of malformed files,
 // bitmap handles, and WinDrawBitmap at a point, stretched, in part, inverted, in colours.
+#include "gpiinternal.h"
 #include "pixeltest.h"
 #include "pmres.h"
 #include "pmwin.h"
@@ -306,6 +307,47 @@ TEST(GpiBitmap, CoreHeadersTopDownRowsAndStrayIndices)
         ExpectPixels(s, row.expected, legend);
         GpiDeleteBitmap(bm);
     }
+}
+
+// Pictures of 4 and 8 bits decode to indices whose colours are the pixels the full decoder
+// gives; other depths are left to it, and damaged files are refused by both.
+TEST(GpiBitmap, IndexedDecodingGivesTheSameColours)
+{
+    BmpSpec topDown = {2, -2, 8, 0, {K, R, G, B}, {1, 2, 0, 0, 3, 0, 0, 0}};
+    const std::pair<const char *, std::vector<uint8_t>> pictures[] = {
+        {"RLE8", PictureRle8()},
+        {"RLE4", PictureRle4()},
+        {"8 bits, core header", MakeBmp({2, 2, 8, 0, {K, R, G, B}, {1, 2, 0, 0, 3, 0, 0, 0}, true})},
+        {"8 bits, top-down", MakeBmp(topDown)},
+        {"4 bits", MakeBmp({3, 1, 4, 0, {K, R, G, B}, {0x32, 0x10, 0, 0}})},
+        {"index beyond the palette", MakeBmp({2, 1, 8, 0, {R, G}, {1, 200, 0, 0}})},
+    };
+    for (const auto &[name, bytes] : pictures)
+    {
+        SCOPED_TRACE(name);
+        GPIBMPIMAGE full, indexed;
+        std::vector<uint8_t> indices;
+        std::vector<uint32_t> palette;
+        ASSERT_EQ(GpiDecodeBmp(bytes.data(), bytes.size(), &full), 0);
+        ASSERT_EQ(GpiDecodeBmpIndexed(bytes.data(), bytes.size(), &indexed, &indices, &palette), 0);
+        EXPECT_EQ(indexed.width, full.width);
+        EXPECT_EQ(indexed.height, full.height);
+        EXPECT_EQ(indexed.bitCount, full.bitCount);
+        EXPECT_TRUE(indexed.pixels.empty());
+        ASSERT_EQ(indices.size(), full.pixels.size());
+        for (size_t i = 0; i < indices.size(); i++)
+        {
+            ASSERT_LT(indices[i], palette.size());
+            EXPECT_EQ(palette[indices[i]], full.pixels[i]) << "pixel " << i;
+        }
+        for (size_t len = 0; len + 1 < bytes.size(); len += 3)
+            EXPECT_EQ(GpiDecodeBmpIndexed(bytes.data(), len, &indexed, &indices, &palette), 1) << "length " << len;
+    }
+    GPIBMPIMAGE img;
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+    for (const std::vector<uint8_t> &other : {Picture24(), PictureMono()})
+        EXPECT_EQ(GpiDecodeBmpIndexed(other.data(), other.size(), &img, &indices, &palette), 2);
 }
 
 // Every prefix of a valid file is refused, and the decoder never reads past the bytes it is
