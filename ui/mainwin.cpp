@@ -169,14 +169,20 @@ static MRESULT CvInit(HWND window)
 // Destroys the term buttons from 1038 upwards, as far as they run without a gap. The
 // children are looked through once, each id keeping the first window that has it (the one
 // WinWindowFromID would give), so that a refresh of a long row stays linear in its length.
+// A run without a gap is no longer than the children are many: ids past that (the frame's
+// own controls, numbered from 0x8000) are passed over.
 static void CvDestroyTermButtons(HWND window)
 {
+    size_t children = 0;
+    for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
+         child = WinQueryWindow(child, QW_NEXT))
+        children++;
     std::vector<HWND> byId;
     for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
          child = WinQueryWindow(child, QW_NEXT))
     {
         USHORT id = WinQueryWindowUShort(child, QWS_ID);
-        if (id < ID_FIRST_TERM)
+        if (id < ID_FIRST_TERM || (size_t)(id - ID_FIRST_TERM) >= children)
             continue;
         size_t at = (size_t)(id - ID_FIRST_TERM);
         if (at >= byId.size())
