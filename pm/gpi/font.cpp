@@ -1,6 +1,7 @@
-// The system font: one sans-serif face found with fontconfig, rasterised by FreeType into
-// 8-bit coverage glyphs that are cached per character box and character. This is the only
-// file that sees FreeType and fontconfig; the rest of the layer asks for glyphs and metrics.
+// The system font: one sans-serif face, DejaVu Sans where Debian puts it or else found with
+// fontconfig, rasterised by FreeType into 8-bit coverage glyphs that are cached per character
+// box and character. This is the only file that sees FreeType and fontconfig; the rest of the
+// layer asks for glyphs and metrics.
 #include "gpiinternal.h"
 #include "pmcp437.h"
 
@@ -8,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+
+#include <dlfcn.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -37,36 +40,97 @@ static uint64_t   FntFaceSizeKey;       // the size FntFace is set to, 0 none
 static std::unordered_map<uint64_t, std::unique_ptr<FNTSIZE>> FntSizes;
 static FNTSIZE   *FntLastSize;          // the size asked for last: most calls repeat it
 
+// fontconfig is needed only where the preferred face is not at its usual place, so it is
+// loaded then, not with the program: a start spares the loading of it and of its XML parser.
+struct FNTFC
+{
+    decltype(&FcInit)                          init;
+    decltype(&FcNameParse)                     nameParse;
+    decltype(&FcPatternAddBool)                patternAddBool;
+    decltype(&FcConfigSubstitute)              configSubstitute;
+    decltype(&FcDefaultSubstitute)             defaultSubstitute;
+    decltype(&FcFontMatch)                     fontMatch;
+    decltype(&FcPatternDestroy)                patternDestroy;
+    decltype(&FcPatternGetString)              patternGetString;
+    decltype(&FcPatternGetInteger)             patternGetInteger;
+    decltype(&FcConfigCreate)                  configCreate;
+    decltype(&FcConfigParseAndLoadFromMemory)  configParseAndLoadFromMemory;
+    decltype(&FcConfigBuildFonts)              configBuildFonts;
+    decltype(&FcConfigDestroy)                 configDestroy;
+};
+
+static FNTFC Fc;
+
+// Loads fontconfig and finds its functions; false when it or any of them is missing. The
+// library stays loaded: fontconfig keeps state of its own for the life of the process.
+static bool FntLoadFontconfig(void)
+{
+    static int loaded = -1;
+    if (loaded >= 0)
+        return loaded == 1;
+    loaded = 0;
+    void *lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return false;
+    struct
+    {
+        void      **slot;
+        const char *name;
+    } const symbols[] = {
+        {(void **)&Fc.init, "FcInit"},
+        {(void **)&Fc.nameParse, "FcNameParse"},
+        {(void **)&Fc.patternAddBool, "FcPatternAddBool"},
+        {(void **)&Fc.configSubstitute, "FcConfigSubstitute"},
+        {(void **)&Fc.defaultSubstitute, "FcDefaultSubstitute"},
+        {(void **)&Fc.fontMatch, "FcFontMatch"},
+        {(void **)&Fc.patternDestroy, "FcPatternDestroy"},
+        {(void **)&Fc.patternGetString, "FcPatternGetString"},
+        {(void **)&Fc.patternGetInteger, "FcPatternGetInteger"},
+        {(void **)&Fc.configCreate, "FcConfigCreate"},
+        {(void **)&Fc.configParseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory"},
+        {(void **)&Fc.configBuildFonts, "FcConfigBuildFonts"},
+        {(void **)&Fc.configDestroy, "FcConfigDestroy"},
+    };
+    for (const auto &sym : symbols)
+        if (!(*sym.slot = dlsym(lib, sym.name)))
+        {
+            dlclose(lib);
+            return false;
+        }
+    loaded = 1;
+    return true;
+}
+
 // Finds fontconfig's best match for a family in a configuration (null: the current one).
 // With wantFamily, only a match of that very family counts. Returns 0 and the face's path
 // and index on success.
 static int FntFindFile(FcConfig *config, const char *family, const char *wantFamily, char *path,
                        size_t pathSize, int *index)
 {
-    FcPattern *pat = FcNameParse((const FcChar8 *)family);
+    FcPattern *pat = Fc.nameParse((const FcChar8 *)family);
     if (!pat)
         return 1;
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    Fc.patternAddBool(pat, FC_SCALABLE, FcTrue);
+    Fc.configSubstitute(config, pat, FcMatchPattern);
+    Fc.defaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(config, pat, &res);
-    FcPatternDestroy(pat);
+    FcPattern *match = Fc.fontMatch(config, pat, &res);
+    Fc.patternDestroy(pat);
     if (!match)
         return 1;
     FcChar8 *file = nullptr;
     FcChar8 *found = nullptr;
     int rc = 1;
-    bool familyOk = !wantFamily || (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+    bool familyOk = !wantFamily || (Fc.patternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
                                     strcmp((const char *)found, wantFamily) == 0);
-    if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (familyOk && Fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
     {
         snprintf(path, pathSize, "%s", (const char *)file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
+        if (Fc.patternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
             *index = 0;
         rc = 0;
     }
-    FcPatternDestroy(match);
+    Fc.patternDestroy(match);
     return rc;
 }
 
@@ -106,17 +170,17 @@ static const char FNT_DIRS_CONFIG[] =
 // when it is that family, so anything else goes to the full configuration.
 static int FntOpenPreferredCheaply(const char *family)
 {
-    FcConfig *config = FcConfigCreate();
+    FcConfig *config = Fc.configCreate();
     if (!config)
         return 1;
     int rc = 1;
     char path[1024];
     int index = 0;
-    if (FcConfigParseAndLoadFromMemory(config, (const FcChar8 *)FNT_DIRS_CONFIG, FcFalse) &&
-        FcConfigBuildFonts(config) &&
+    if (Fc.configParseAndLoadFromMemory(config, (const FcChar8 *)FNT_DIRS_CONFIG, FcFalse) &&
+        Fc.configBuildFonts(config) &&
         FntFindFile(config, family, family, path, sizeof path, &index) == 0)
         rc = FntOpenFace(path, index);
-    FcConfigDestroy(config);
+    Fc.configDestroy(config);
     return rc;
 }
 
@@ -124,6 +188,12 @@ static int FntOpenPreferredCheaply(const char *family)
 // the start-up fontconfig's reading of every font directory and cache. Anywhere else the
 // face is found through fontconfig as below.
 static const char FNT_PREFERRED_FILE[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+static const char *FntPreferredFile = FNT_PREFERRED_FILE;
+
+void GpiSetPreferredFontFile(const char *path)
+{
+    FntPreferredFile = path ? path : FNT_PREFERRED_FILE;
+}
 
 int GpiInitFonts(void)
 {
@@ -139,13 +209,15 @@ int GpiInitFonts(void)
     static const char *const families[] = {"DejaVu Sans", "sans-serif"};
     // fontconfig's configuration parser loses a few bytes of each configuration it loads;
     // they are not ours to free, so the leak checker is told to ignore them.
-    if (FntOpenFace(FNT_PREFERRED_FILE, 0) == 0)
+    if (FntOpenFace(FntPreferredFile, 0) == 0)
         return 0;
+    if (!FntLoadFontconfig())
+        return 1;
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
     bool cheap = FntOpenPreferredCheaply(families[0]) == 0;
-    FcBool fcOk = cheap || FcInit();
+    FcBool fcOk = cheap || Fc.init();
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif

@@ -25,6 +25,9 @@ struct PMFRAMEBUFFER            // one top-level window's pixels
 // ---- system font (one face, character height 16 pixels)
 int  GpiInitFonts(void);                    // 0 on success; fontconfig + FreeType
 void GpiTermFonts(void);
+// The file tried first for the system face, before fontconfig is asked (null: DejaVu Sans
+// where Debian puts it); for tests of the search.
+void GpiSetPreferredFontFile(const char *path);
 LONG GpiSystemCharHeight(void);             // for dialog units: pixels = du * this / 8
 LONG GpiSystemAveCharWidth(void);           // pixels = du * this / 4
 

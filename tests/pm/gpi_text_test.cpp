@@ -54,6 +54,23 @@ TEST(GpiFont, TheSystemFontIsASixteenPixelSansSerif)
     EXPECT_LT(fm.lSuperscriptYOffset, 16);
 }
 
+// Where the preferred file is missing, fontconfig (loaded only then) finds the face.
+TEST(GpiFont, WithoutItsUsualFileTheFaceIsFoundThroughFontconfig)
+{
+    GpiTermFonts();
+    GpiSetPreferredFontFile("/nonexistent/DejaVuSans.ttf");
+    EXPECT_EQ(GpiInitFonts(), 0);
+    {
+        TestSurface s(4, 4, CLR_WHITE);
+        FONTMETRICS fm = Metrics(s.ps);
+        EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");
+        EXPECT_EQ(fm.lEmHeight, 16);
+    }
+    GpiTermFonts();
+    GpiSetPreferredFontFile(nullptr);
+    ASSERT_EQ(GpiInitFonts(), 0);
+}
+
 TEST(GpiFont, MetricsAreCopiedOnlyUpToTheLengthGiven)
 {
     TestSurface s(4, 4, CLR_WHITE);
