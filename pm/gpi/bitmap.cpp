@@ -10,7 +10,8 @@ struct GPIBITMAP
 {
     GPIBMPIMAGE              image;   // the picture drawn and measured; its pixels are empty
                                       //   while the picture is kept packed
-    std::vector<GPIBMPIMAGE> sizes;   // an icon's pictures, image among them; else empty
+    std::vector<GPIBMPIMAGE> sizes;   // an icon's pictures, in the file's order; else empty
+    size_t                   largest = 0; // the one of sizes moved to image (left empty there)
     std::vector<uint8_t>     packed;  // a picture of at most 256 colours: each pixel's index
                                       //   into palette, rows top first; empty when unpacked
     std::vector<uint32_t>    palette; // the colours packed refers to (0x00RRGGBB)
@@ -55,11 +56,14 @@ HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size)
         delete bm;
         return NULLHANDLE;
     }
-    const GPIBMPIMAGE *largest = &bm->sizes[0];
-    for (const GPIBMPIMAGE &img : bm->sizes)
-        if ((int64_t)img.width * img.height > (int64_t)largest->width * largest->height)
-            largest = &img;
-    bm->image = *largest;
+    // The largest picture is the one drawn and measured: it is moved, not copied, to image.
+    for (size_t i = 1; i < bm->sizes.size(); i++)
+    {
+        const GPIBMPIMAGE &img = bm->sizes[i], &best = bm->sizes[bm->largest];
+        if ((int64_t)img.width * img.height > (int64_t)best.width * best.height)
+            bm->largest = i;
+    }
+    bm->image = std::move(bm->sizes[bm->largest]);
     return BmAdopt(bm);
 }
 
@@ -139,7 +143,7 @@ const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, L
         img = &bm->image;
     }
     else if (bm && index >= 0 && (size_t)index < bm->sizes.size())
-        img = &bm->sizes[(size_t)index];
+        img = (size_t)index == bm->largest ? &bm->image : &bm->sizes[(size_t)index];
     if (alpha)
         *alpha = img && !img->alpha.empty() ? img->alpha.data() : nullptr;
     if (width)
