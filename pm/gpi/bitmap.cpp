@@ -5,6 +5,8 @@
 #include "pmwin.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 struct GPIBITMAP
 {
@@ -14,8 +16,26 @@ struct GPIBITMAP
     size_t                   largest = 0; // the one of sizes moved to image (left empty there)
     std::vector<uint8_t>     packed;  // a picture of at most 256 colours: each pixel's index
                                       //   into palette, rows top first; empty when unpacked
-    std::vector<uint32_t>    palette; // the colours packed refers to (0x00RRGGBB)
+    std::vector<uint32_t>    palette; // the colours packed or the runs refer to (0x00RRGGBB)
+    // A run-length picture of the program's resources kept as it is stored there: its bytes,
+    // and per row (top first) where the row's runs begin; empty when not kept so.
+    const unsigned char     *runs = nullptr;
+    bool                     runs4 = false;   // 4 bits a pixel
+    std::vector<uint32_t>    rowStart;
 };
+
+// One row of a picture kept as indices (packed or as runs), top first: runs are decoded into
+// buffer, which has room for a row.
+static const uint8_t *BmIndexRow(const GPIBITMAP &bm, size_t row, uint8_t *buffer)
+{
+    const size_t width = (size_t)bm.image.width;
+    if (bm.runs)
+    {
+        GpiDecodeBmpRow(bm.runs, bm.rowStart[row], bm.image.width, bm.runs4, buffer);
+        return buffer;
+    }
+    return bm.packed.data() + row * width;
+}
 
 // Pictures smaller than this many pixels are not worth packing.
 static const size_t BM_PACK_MIN_PIXELS = 4096;
@@ -116,13 +136,21 @@ static void BmPack(GPIBITMAP *bm)
 // The picture's 32-bit pixels, unpacked (for good) the first time they are asked for.
 static const uint32_t *BmPixels(GPIBITMAP *bm)
 {
-    if (!bm->packed.empty())
+    if (!bm->packed.empty() || bm->runs)
     {
-        bm->image.pixels.resize(bm->packed.size());
-        for (size_t i = 0; i < bm->packed.size(); i++)
-            bm->image.pixels[i] = bm->palette[bm->packed[i]];
+        const size_t width = (size_t)bm->image.width, height = (size_t)bm->image.height;
+        std::vector<uint8_t> buffer(width);
+        bm->image.pixels.resize(width * height);
+        for (size_t y = 0; y < height; y++)
+        {
+            const uint8_t *row = BmIndexRow(*bm, y, buffer.data());
+            for (size_t x = 0; x < width; x++)
+                bm->image.pixels[y * width + x] = bm->palette[row[x]];
+        }
         std::vector<uint8_t>().swap(bm->packed);
         std::vector<uint32_t>().swap(bm->palette);
+        std::vector<uint32_t>().swap(bm->rowStart);
+        bm->runs = nullptr;
     }
     return bm->image.pixels.data();
 }
@@ -200,9 +228,18 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
     if (!res || !res->data)
         return NULLHANDLE;
     GPIBITMAP *bm = new GPIBITMAP();
-    // A picture of at most 256 colours drawn at its own size is decoded straight to the
-    // byte a pixel it is kept as.
-    int rc = lWidth || lHeight ? 2 : GpiDecodeBmpIndexed(res->data, res->size, &bm->image, &bm->packed, &bm->palette);
+    // A picture at its own size is kept as compactly as it can be drawn from: a run-length
+    // one as its runs in the resource (only where of each row is noted), one of at most 256
+    // colours as a byte a pixel, decoded straight to that.
+    bool own = !lWidth && !lHeight;
+    int rc = own ? GpiIndexBmpRows(res->data, res->size, &bm->image, &bm->rowStart, &bm->palette) : 2;
+    if (rc == 0)
+    {
+        bm->runs = res->data;
+        bm->runs4 = bm->image.bitCount == 4;
+    }
+    if (rc == 2 && own)
+        rc = GpiDecodeBmpIndexed(res->data, res->size, &bm->image, &bm->packed, &bm->palette);
     if (rc == 2)
         rc = GpiDecodeBmp(res->data, res->size, &bm->image);
     if (rc != 0)
@@ -210,7 +247,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
         delete bm;
         return NULLHANDLE;
     }
-    if (bm->packed.empty())
+    if (bm->packed.empty() && !bm->runs)
     {
         if (lWidth || lHeight)
             BmScale(&bm->image, lWidth ? lWidth : bm->image.width, lHeight ? lHeight : bm->image.height);
@@ -298,13 +335,19 @@ static void BmDrawPiece(GPIPS *ps, const GPIBITMAP &bm, const RECTL &src, const 
     }
     const LONG *col = column.data();
     bool mono = !img.bits.empty();
-    bool packed = !bm.packed.empty();
+    bool packed = !bm.packed.empty() || bm.runs;
+    static std::vector<uint8_t> decoded;            // the source row decoded from runs
+    if (bm.runs)
+        decoded.resize((size_t)img.width);
+    size_t decodedRow = SIZE_MAX;
+    const uint8_t *indices = nullptr;
     uint32_t invert = colours.invert;
     for (LONG y = p.yBottom; y < p.yTop; y++)
     {
         int64_t v = y - dev.yBottom;
         LONG sy = src.yBottom + (LONG)((2 * v + 1) * sh / (2 * dh));
-        size_t row = (size_t)(img.height - 1 - sy) * (size_t)img.width;
+        size_t sourceRow = (size_t)(img.height - 1 - sy);
+        size_t row = sourceRow * (size_t)img.width;
         uint32_t *px = GpiDevicePixel(ps->fb, p.xLeft, y);
         if (mono)
         {
@@ -312,9 +355,26 @@ static void BmDrawPiece(GPIPS *ps, const GPIBITMAP &bm, const RECTL &src, const 
             for (LONG x = 0; x < count; x++)
                 px[x] = (bits[col[x]] ? colours.fore : colours.back) ^ invert;
         }
+        else if (bm.runs && dw == sw)
+        {
+            // Unstretched columns from runs: each run is put as its colour. A row stretched
+            // onto several rows is put once and copied.
+            if (sourceRow == decodedRow)
+                memcpy(px, GpiDevicePixel(ps->fb, p.xLeft, y - 1), (size_t)count * sizeof *px);
+            else
+                GpiPutBmpRow(bm.runs, bm.rowStart[sourceRow], bm.runs4, bm.palette.data(), invert, col[0],
+                             col[0] + count, px);
+            decodedRow = sourceRow;
+        }
         else if (packed)
         {
-            const uint8_t *from = bm.packed.data() + row;
+            // a stretched picture shows a source row on several rows: decoded once for them
+            if (sourceRow != decodedRow)
+            {
+                indices = BmIndexRow(bm, sourceRow, decoded.data());
+                decodedRow = sourceRow;
+            }
+            const uint8_t *from = indices;
             const uint32_t *palette = bm.palette.data();
             for (LONG x = 0; x < count; x++)
                 px[x] = palette[from[col[x]]] ^ invert;

@@ -400,3 +400,167 @@ int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out
     palette->assign(colours, colours + (1u << bi.bitCount));
     return 0;
 }
+
+// A run-length picture whose rows are each ended by their own end-of-line (no deltas), so that
+// any row can be decoded alone from where its runs begin. The whole stream is checked here as
+// the full decoder checks it.
+int GpiIndexBmpRows(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint32_t> *rowStart,
+                    std::vector<uint32_t> *palette)
+{
+    if (!data || !out || !rowStart || !palette || size > 0xFFFFFFFFu)
+        return 1;
+    BMPREADER r = {data, size};
+    BMPINFO bi;
+    if (BmpReadHeaders(&r, &bi) != 0)
+        return 1;
+    if (bi.compression != BMP_RLE8 && bi.compression != BMP_RLE4)
+        return 2;
+    uint32_t colours[256], count;
+    if (BmpReadPalette(&r, &bi, colours, &count) != 0 || !BmpDataFits(&r, &bi))
+        return 1;
+    bool rle4 = bi.compression == BMP_RLE4;
+    std::vector<uint32_t> starts((size_t)bi.height, GPI_RLE_EMPTY_ROW);
+    size_t p = bi.offBits;
+    LONG x = 0, y = 0;                              // y counts rows from the bottom
+    bool rowBegun = false;
+    for (;;)
+    {
+        if (r.size - p < 2)
+            return 1;
+        uint32_t a = r.data[p], b = r.data[p + 1];
+        if (!rowBegun && y < bi.height)
+        {
+            starts[(size_t)(bi.height - 1 - y)] = (uint32_t)p;
+            rowBegun = true;
+        }
+        p += 2;
+        if (a > 0)
+        {
+            if (y >= bi.height || (uint64_t)x + a > (uint64_t)bi.width)
+                return 1;
+            x += (LONG)a;
+        }
+        else if (b == 0)
+        {
+            x = 0;
+            y++;
+            rowBegun = false;
+            if (y > bi.height)
+                return 1;
+        }
+        else if (b == 1)
+            break;
+        else if (b == 2)
+            return 2;                               // a delta: rows depend on those before
+        else
+        {
+            size_t bytes = rle4 ? (b + 1) / 2 : b;
+            size_t padded = bytes + (bytes & 1);
+            if (r.size - p < padded || y >= bi.height || (uint64_t)x + b > (uint64_t)bi.width)
+                return 1;
+            x += (LONG)b;
+            p += padded;
+        }
+    }
+    out->width = bi.width;
+    out->height = bi.height;
+    out->bitCount = (USHORT)bi.bitCount;
+    out->pixels.clear();
+    out->bits.clear();
+    out->alpha.clear();
+    rowStart->swap(starts);
+    palette->assign(colours, colours + (1u << bi.bitCount));
+    return 0;
+}
+
+// Walks the runs of one row that GpiIndexBmpRows found, from its left: run(x, count, byte)
+// for count columns from x repeating byte (one index, or two 4-bit ones in turn), and
+// literal(x, count, src) for count indices given in src (4-bit ones two a byte).
+template <typename RUN, typename LITERAL>
+static void BmpWalkRow(const unsigned char *data, uint32_t start, bool rle4, RUN run, LITERAL literal)
+{
+    if (start == GPI_RLE_EMPTY_ROW)
+        return;
+    size_t p = start;
+    LONG x = 0;
+    for (;;)
+    {
+        uint32_t a = data[p], b = data[p + 1];
+        p += 2;
+        if (a > 0)
+        {
+            run(x, (LONG)a, b);
+            x += (LONG)a;
+        }
+        else if (b < 2)
+            return;                                 // end of the row or of the picture
+        else
+        {
+            literal(x, (LONG)b, data + p);
+            size_t bytes = rle4 ? (b + 1) / 2 : b;
+            x += (LONG)b;
+            p += bytes + (bytes & 1);
+        }
+    }
+}
+
+void GpiDecodeBmpRow(const unsigned char *data, uint32_t start, LONG width, bool rle4, uint8_t *row)
+{
+    std::fill_n(row, (size_t)width, 0);
+    BmpWalkRow(
+        data, start, rle4,
+        [&](LONG x, LONG n, uint32_t b) {
+            if (rle4)
+                for (LONG i = 0; i < n; i++)
+                    row[x + i] = (uint8_t)((i & 1) ? (b & 0xF) : (b >> 4));
+            else
+                std::fill_n(row + x, n, (uint8_t)b);
+        },
+        [&](LONG x, LONG n, const unsigned char *src) {
+            if (rle4)
+                for (LONG i = 0; i < n; i++)
+                    row[x + i] = (uint8_t)((i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4));
+            else
+                memcpy(row + x, src, (size_t)n);
+        });
+}
+
+void GpiPutBmpRow(const unsigned char *data, uint32_t start, bool rle4, const uint32_t *palette, uint32_t invert,
+                  LONG from, LONG to, uint32_t *out)
+{
+    if (to <= from)
+        return;
+    std::fill_n(out, (size_t)(to - from), palette[0] ^ invert);
+    // Each stretch is cut to [from, to); out[0] is column from.
+    auto cut = [&](LONG x, LONG n, LONG *first, LONG *last) {
+        *first = std::max(x, from);
+        *last = std::min(x + n, to);
+        return *first < *last;
+    };
+    BmpWalkRow(
+        data, start, rle4,
+        [&](LONG x, LONG n, uint32_t b) {
+            LONG first, last;
+            if (!cut(x, n, &first, &last))
+                return;
+            if (!rle4)
+            {
+                std::fill_n(out + (first - from), last - first, palette[b] ^ invert);
+                return;
+            }
+            uint32_t colour[2] = {palette[b >> 4] ^ invert, palette[b & 0xF] ^ invert};
+            for (LONG c = first; c < last; c++)
+                out[c - from] = colour[(c - x) & 1];
+        },
+        [&](LONG x, LONG n, const unsigned char *src) {
+            LONG first, last;
+            if (!cut(x, n, &first, &last))
+                return;
+            for (LONG c = first; c < last; c++)
+            {
+                LONG i = c - x;
+                uint32_t index = rle4 ? ((i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4)) : src[i];
+                out[c - from] = palette[index] ^ invert;
+            }
+        });
+}

@@ -169,6 +169,20 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out);
 // 2 for a picture of another depth. Never reads outside data[0..size).
 int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint8_t> *indices,
                         std::vector<uint32_t> *palette);
+// For a run-length picture of 4 or 8 bits whose rows each end with their own end-of-line (no
+// deltas): checks all of it and gives, per row top first, the offset in data where its runs
+// begin (GPI_RLE_EMPTY_ROW for rows past the end of the picture), leaving out's pixels empty;
+// 0 on success, 1 for a damaged file, 2 for a picture of another kind.
+static const uint32_t GPI_RLE_EMPTY_ROW = 0xFFFFFFFFu;
+int GpiIndexBmpRows(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint32_t> *rowStart,
+                    std::vector<uint32_t> *palette);
+// Decodes one row that GpiIndexBmpRows found into width palette indices (0 where it has no
+// runs).
+void GpiDecodeBmpRow(const unsigned char *data, uint32_t start, LONG width, bool rle4, uint8_t *row);
+// Puts columns [from, to) of such a row into out as their colours (palette[index] ^ invert,
+// palette[0] where the row has no runs), out[0] being column from.
+void GpiPutBmpRow(const unsigned char *data, uint32_t start, bool rle4, const uint32_t *palette, uint32_t invert,
+                  LONG from, LONG to, uint32_t *out);
 
 // ---- icodecode.cpp
 // Decodes the bytes of an icon file (one design at several sizes) into its pictures, in the

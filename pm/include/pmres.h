@@ -63,7 +63,8 @@ typedef struct _PMRESOURCES
     const RESHELPTABLE *helpTables;  LONG cHelpTables;
 } PMRESOURCES;
 
-// Makes res the program's own module. The tables must outlive the program's use of them.
+// Makes res the program's own module. The tables must outlive the program's use of them,
+// and so must a bitmap's bytes: a run-length picture loaded from them is drawn from them.
 void PmSetResources(const PMRESOURCES *res);
 const PMRESOURCES *PmQueryResources(void);
 

@@ -554,6 +554,71 @@ TEST(GpiLoadBitmap, APackedPictureDrawsAsItsPixels)
     PmSetResources(before);
 }
 
+// A run-length picture loaded at its own size is kept as its runs (or, with deltas, as a
+// byte a pixel); every way of drawing it shows what the full decoding of the file shows.
+TEST(GpiLoadBitmap, APictureKeptAsItsRunsDrawsAsItsPixels)
+{
+    BmpSpec rle8 = {7, 6, 8, 1, {K, R, G, B}, {}};
+    rle8.data = {3, 1, 0, 3, 2, 3, 2, 0, 1, 1, 0, 0,    // row 0: runs, an odd absolute run
+                 2, 3, 0, 0,                            // row 1: two pixels of seven
+                 0, 0,                                  // row 2: empty
+                 0, 4, 1, 2, 3, 1, 3, 2, 0, 0,          // row 3: an even absolute run, a run
+                 0, 1};                                 // rows 4 and 5: past the end
+    BmpSpec rle4 = {5, 3, 4, 2, {K, R, G, B}, {}};
+    rle4.data = {5, 0x12, 0, 0,  0, 3, 0x31, 0x20, 2, 0x33, 0, 0,  4, 0x21, 0, 1};
+    const std::pair<const char *, std::vector<uint8_t>> pictures[] = {
+        {"RLE8", MakeBmp(rle8)},
+        {"RLE4", MakeBmp(rle4)},
+        {"RLE8 with a delta", PictureRle8()},
+    };
+    for (const auto &[name, bytes] : pictures)
+    {
+        SCOPED_TRACE(name);
+        const RESBINARY bitmaps[] = {{27527, bytes.data(), (ULONG)bytes.size()}};
+        PMRESOURCES res;
+        memset(&res, 0, sizeof res);
+        res.bitmaps = bitmaps;
+        res.cBitmaps = 1;
+        const PMRESOURCES *before = PmQueryResources();
+        PmSetResources(&res);
+        HBITMAP kept = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, 27527, 0, 0);
+        HBITMAP full = Decode(bytes);
+        ASSERT_NE(kept, NULLHANDLE);
+        ASSERT_NE(full, NULLHANDLE);
+        LONG w, h;
+        GpiBitmapPixels(full, &w, &h);
+        const std::function<void(const TestSurface &, HBITMAP)> draws[] = {
+            [](const TestSurface &t, HBITMAP bm) { Draw(t, bm, nullptr, 1, 2, DBM_NORMAL); },
+            [](const TestSurface &t, HBITMAP bm) {
+                RECTL src = {1, 1, 4, 3};
+                Draw(t, bm, &src, 0, 0, DBM_INVERT);
+            },
+            [](const TestSurface &t, HBITMAP bm) { DrawStretched(t, bm, {0, 0, 19, 15}, DBM_NORMAL); },
+            [](const TestSurface &t, HBITMAP bm) {
+                BITMAPINFOHEADER hdr = {sizeof hdr, 0, 0, 0, 0};
+                GpiQueryBitmapParameters(bm, &hdr);  // taller only: rows shown twice or more
+                DrawStretched(t, bm, {1, 0, 1 + (LONG)hdr.cx, 2 * (LONG)hdr.cy + 1}, DBM_INVERT);
+            },
+        };
+        for (const auto &draw : draws)
+        {
+            TestSurface a(20, 16, CLR_WHITE), b(20, 16, CLR_WHITE);
+            draw(a, kept);
+            draw(b, full);
+            EXPECT_EQ(a.pixels, b.pixels);
+        }
+        // its pixels, when asked for, are the full decoding's
+        LONG kw, kh;
+        const uint32_t *kp = GpiBitmapPixels(kept, &kw, &kh), *fp = GpiBitmapPixels(full, nullptr, nullptr);
+        ASSERT_EQ(kw, w);
+        ASSERT_EQ(kh, h);
+        EXPECT_EQ(std::vector<uint32_t>(kp, kp + w * h), std::vector<uint32_t>(fp, fp + w * h));
+        GpiDeleteBitmap(kept);
+        GpiDeleteBitmap(full);
+        PmSetResources(before);
+    }
+}
+
 TEST(GpiBitmap, FarAwayDestinationsAreHarmless)
 {
     HBITMAP bm = Decode(PictureRle4());
