@@ -89,6 +89,7 @@ BOOL WinTerminate(HAB hab)
     if (!s_initialized || hab != PM_HAB)
         return FALSE;
     PmWindowsTerm();
+    PmDropKeptPixels();
     PmTimersTerm();
     PmFocusTerm();
     s_posted.clear();
@@ -264,6 +265,9 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
             uint64_t now = PmClock();
             timeout = due <= now ? 0 : (int32_t)std::min<uint64_t>(due - now, INT_MAX);
         }
+        // Everything is painted and shown: a framebuffer block kept for a next window
+        // goes back before the wait.
+        PmDropKeptPixels();
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         if (s_backend->waitEvent(&ev, timeout))

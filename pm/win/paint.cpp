@@ -5,6 +5,10 @@
 // the dirty area gets WM_PAINT, parents before children and siblings bottom to top, and its
 // WinBeginPaint clips to that meeting. What was drawn is then presented to the backend.
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "wininternal.h"
 
@@ -139,15 +143,85 @@ void PmVisibleRects(PMWND *w, std::vector<RECTL> *out)
 
 // ---- framebuffers and dirty areas
 
+// ---- framebuffer memory
+
+// The one block given up and not yet taken again: its pages stay mapped and touched.
+static uint32_t *s_keptPixels;
+static size_t    s_keptBytes;
+
+static size_t PntPageSize(void)
+{
+    static const size_t page = [] {
+        long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? (size_t)p : (size_t)4096;
+    }();
+    return page;
+}
+
+bool PMPIXELS::allocate(size_t count)
+{
+    reset();
+    size_t page = PntPageSize();
+    if (count == 0 || count > (SIZE_MAX - page) / sizeof(uint32_t))
+        return false;
+    size_t bytes = (count * sizeof(uint32_t) + page - 1) / page * page;
+    if (s_keptPixels && s_keptBytes >= bytes)
+    {
+        // What the new window does not need of the kept block goes back at once.
+        if (s_keptBytes > bytes)
+            munmap((char *)s_keptPixels + bytes, s_keptBytes - bytes);
+        m_pixels = s_keptPixels;
+        m_bytes = bytes;
+        s_keptPixels = nullptr;
+        s_keptBytes = 0;
+        return true;
+    }
+    // Every pixel is written at once (filled, or drawn over by what covers it all): the
+    // pages are made in one go rather than by a fault each.
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    m_pixels = (uint32_t *)p;
+    m_bytes = bytes;
+    return true;
+}
+
+void PMPIXELS::reset()
+{
+    if (!m_pixels)
+        return;
+    // The larger of two blocks is the one more windows fit in.
+    if (m_bytes >= s_keptBytes)
+    {
+        PmDropKeptPixels();
+        s_keptPixels = m_pixels;
+        s_keptBytes = m_bytes;
+    }
+    else
+        munmap(m_pixels, m_bytes);
+    m_pixels = nullptr;
+    m_bytes = 0;
+}
+
+void PmDropKeptPixels(void)
+{
+    if (s_keptPixels)
+        munmap(s_keptPixels, s_keptBytes);
+    s_keptPixels = nullptr;
+    s_keptBytes = 0;
+}
+
 // A framebuffer gets its pixels when something is first drawn into it, at the size its
 // window has then: a window that is sized again before it paints (the splash box sizes
 // itself in its first WM_PAINT), or that is never shown (most menus), costs no memory, and
-// a first drawing that covers it all (a dialog's background) finds it unfilled.
+// a first drawing that covers it all (a dialog's background) finds it unfilled. Without
+// memory for them the window shows nothing.
 static void PntRealize(PMFRAMEBUFFER *fb, bool covered)
 {
     PMWND *top = (PMWND *)fb->owner;
     size_t count = (size_t)fb->width * (size_t)fb->height;
-    top->pixels.reset(new uint32_t[count]);
+    if (!top->pixels.allocate(count))
+        return;
     if (!covered)
         std::fill_n(top->pixels.get(), count, GpiColorToRGB(CLR_PALEGRAY));
     fb->pixels = top->pixels.get();
@@ -330,6 +404,11 @@ static void PntPresent(PMWND *top)
         return;
     // A window that drew nothing shows its pale grey.
     PmRealizeFramebuffer(top);
+    if (!top->fb.pixels)
+    {
+        top->unpresented.clear();
+        return;
+    }
     RECTL whole = {0, 0, top->fb.width, top->fb.height};
     // A display that can read the framebuffer later is lent it until the next drawing, so
     // that a window shown once and closed (the splash box) is never copied.

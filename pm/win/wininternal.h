@@ -53,6 +53,30 @@ struct PMCLASS                  // a registered window class
 #define PM_RESERVED_ID_FIRST FID_SYSMENU
 #define PM_RESERVED_ID_LAST  0xFFFE
 
+// A framebuffer's memory: pages of its own, mapped on first use. The block a window gives up
+// (the splash's, when it closes) is kept, its pages already touched, for the next window
+// that draws (the main window, at once): a fresh page costs the system a fault, which for a
+// window's worth is most of what drawing it costs. The kept block goes back to the system
+// when the program next waits for input, so an idle program holds only what it shows.
+class PMPIXELS
+{
+public:
+    PMPIXELS() = default;
+    PMPIXELS(const PMPIXELS &) = delete;
+    PMPIXELS &operator=(const PMPIXELS &) = delete;
+    ~PMPIXELS() { reset(); }
+    // count pixels of undefined content; false when the system has no memory to give.
+    bool allocate(size_t count);
+    void reset();                              // gives the block up (to be kept)
+    uint32_t *get() const { return m_pixels; }
+    explicit operator bool() const { return m_pixels != nullptr; }
+
+private:
+    uint32_t *m_pixels = nullptr;
+    size_t m_bytes = 0;                        // whole pages
+};
+void PmDropKeptPixels(void);                    // paint.cpp: the kept block goes back now
+
 struct PMWND                    // one window; owned by the handle table in window.cpp
 {
     HWND        self;
@@ -75,7 +99,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     // top-level windows (parent HWND_DESKTOP) only
     PMSURFACE   surface;        // 0 when none
     PMFRAMEBUFFER fb;           // pixels points into pixels below once something was drawn
-    std::unique_ptr<uint32_t[]> pixels;
+    PMPIXELS    pixels;
     std::vector<RECTL> dirty;   // areas to repaint, top-level pixels
     std::vector<RECTL> unpresented;  // drawn but not yet shown, top-level pixels
     HWND        focusSave;      // the focus inside this window when it was last active
