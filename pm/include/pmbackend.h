@@ -99,7 +99,9 @@ struct PMBACKEND
                         int32_t x, int32_t y, int32_t width, int32_t height);
     void (*releasePixels)(PMSURFACE s);
     void (*setTitle)(PMSURFACE s, const char *utf8);
-    // The window's icon: one design at count sizes, for the desktop to choose from.
+    // The window's icon: one design at count sizes, for the desktop to choose from. The
+    // pixels each image points to stay as they are until the next setIcon on s or its
+    // destroySurface, so the backend need not copy them.
     void (*setIcon)(PMSURFACE s, const PMICONIMAGE *images, int32_t count);
 
     // Waits at most timeoutMs (-1: without limit, 0: do not wait) for one event.

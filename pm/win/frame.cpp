@@ -261,27 +261,38 @@ static void FrmSetIcon(HWND hwnd, HPOINTER icon)
     const PMBACKEND *be = PmBackend();
     if (!be || !f->surface || !icon)
         return;
-    // Every size the pointer holds goes to the desktop, each with its transparency; a
-    // picture without it is opaque.
+    // Every size the pointer holds goes to the desktop, each with its transparency (a
+    // picture without it is opaque), in one block the frame keeps for the desktop to read
+    // until the next icon or its end.
     LONG count = GpiBitmapImageCount((HBITMAP)icon);
-    std::vector<std::vector<uint32_t>> argb;
     std::vector<PMICONIMAGE> images;
+    size_t total = 0;
     for (LONG i = 0; i < count; i++)
+    {
+        LONG w = 0, h = 0;
+        if (GpiBitmapImage((HBITMAP)icon, i, nullptr, &w, &h) && w > 0 && h > 0)
+        {
+            images.push_back({nullptr, w, h});
+            total += (size_t)w * (size_t)h;
+        }
+    }
+    if (images.empty())
+        return;
+    std::vector<uint32_t> argb(total);
+    uint32_t *out = argb.data();
+    for (LONG i = 0, at = 0; i < count; i++)
     {
         const uint8_t *alpha = nullptr;
         LONG w = 0, h = 0;
         const uint32_t *px = GpiBitmapImage((HBITMAP)icon, i, &alpha, &w, &h);
         if (!px || w <= 0 || h <= 0)
             continue;
-        std::vector<uint32_t> &out = argb.emplace_back((size_t)w * (size_t)h);
-        for (size_t p = 0; p < out.size(); ++p)
-            out[p] = ((uint32_t)(alpha ? alpha[p] : 0xFF) << 24) | (px[p] & 0x00FFFFFFu);
-        images.push_back({nullptr, w, h});
+        images[(size_t)at++].argb = out;
+        for (size_t p = 0; p < (size_t)w * (size_t)h; ++p)
+            *out++ = ((uint32_t)(alpha ? alpha[p] : 0xFF) << 24) | (px[p] & 0x00FFFFFFu);
     }
-    for (size_t i = 0; i < images.size(); ++i)
-        images[i].argb = argb[i].data();
-    if (!images.empty())
-        be->setIcon(f->surface, images.data(), (int32_t)images.size());
+    be->setIcon(f->surface, images.data(), (int32_t)images.size());
+    f->iconPixels.swap(argb);                       // the sizes shown before go now
 }
 
 static MRESULT FrmSysCommand(HWND hwnd, USHORT cmd)

@@ -106,6 +106,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     // frames
     ULONG       fcf;            // FCF_ flags it was created with
     HPOINTER    icon;           // WM_SETICON, 0 when none
+    std::vector<uint32_t> iconPixels;   // every size of it as the desktop was given them
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
     HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
 };

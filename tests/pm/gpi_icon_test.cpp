@@ -215,6 +215,7 @@ TEST_F(WinIcon, TheFrameGivesTheDesktopEverySizeWithItsAlpha)
     HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 1);
     ASSERT_NE(icon, NULLHANDLE);
     WinSendMsg(f, WM_SETICON, MPFROMLONG(icon), MPVOID);
+    WinDestroyPointer(icon);                        // what the desktop shows is the frame's
     ASSERT_EQ(HeadlessSurfaceIconCount(s), 2);
     for (int32_t i = 0; i < 2; i++)
     {
@@ -241,6 +242,5 @@ TEST_F(WinIcon, TheFrameGivesTheDesktopEverySizeWithItsAlpha)
     EXPECT_EQ(argb[0], 0xFF102030u);
 
     WinDestroyWindow(f);
-    WinDestroyPointer(icon);
     WinDestroyPointer(plain);
 }

@@ -15,7 +15,7 @@
 
 struct HLICON                   // one size of a surface's icon
 {
-    std::vector<uint32_t> argb;       // rows top first, width apart
+    const uint32_t       *argb;       // the window system's, rows top first, width apart
     int32_t               width;
     int32_t               height;
 };
@@ -218,7 +218,7 @@ const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, 
         *width = icon ? icon->width : 0;
     if (height)
         *height = icon ? icon->height : 0;
-    return icon ? icon->argb.data() : nullptr;
+    return icon ? icon->argb : nullptr;
 }
 
 int HeadlessSurfaceKind(PMSURFACE s)
@@ -476,8 +476,7 @@ static void HlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
         const PMICONIMAGE &im = images[i];
         if (!im.argb || im.width <= 0 || im.height <= 0)
             continue;
-        p->icons.push_back({std::vector<uint32_t>(im.argb, im.argb + (size_t)im.width * (size_t)im.height),
-                            im.width, im.height});
+        p->icons.push_back({im.argb, im.width, im.height});
     }
 }
 

@@ -277,7 +277,7 @@ static void SdlApplyIcon(SDLSURFACE *p)
     for (SDLICON &i : p->icons)
         if (i.width * i.height > best->width * best->height)
             best = &i;
-    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(best->argb.data(), best->width, best->height, 32, best->width * 4,
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t *>(best->argb), best->width, best->height, 32, best->width * 4,
                                                  0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
     if (!icon)
         return;
@@ -548,9 +548,7 @@ static void SdlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
     p->icons.clear();
     for (int32_t i = 0; i < count; i++)
         if (images[i].argb && images[i].width > 0 && images[i].height > 0)
-            p->icons.push_back({std::vector<uint32_t>(images[i].argb, images[i].argb + (size_t)images[i].width *
-                                                                                      (size_t)images[i].height),
-                                images[i].width, images[i].height});
+            p->icons.push_back({images[i].argb, images[i].width, images[i].height});
     SdlApplyIcon(p);
 }
 

@@ -13,7 +13,7 @@
 
 struct SDLICON                  // one size of a window's icon
 {
-    std::vector<uint32_t> argb;       // 0xAARRGGBB, rows top first, width apart
+    const uint32_t       *argb;       // the window system's: 0xAARRGGBB, rows top first, width apart
     int32_t               width;
     int32_t               height;
 };

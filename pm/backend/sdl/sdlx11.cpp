@@ -832,8 +832,8 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
     {
         data.push_back(i.width);
         data.push_back(i.height);
-        for (uint32_t px : i.argb)
-            data.push_back((long)px);
+        for (size_t p = 0; p < (size_t)i.width * (size_t)i.height; p++)
+            data.push_back((long)i.argb[p]);
     }
     Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
     if (netWmIcon == None)
