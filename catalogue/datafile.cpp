@@ -228,7 +228,8 @@ static bool CatTextOk(bool checkTexts, const char *text)
 }
 
 // Checks the counts and every index of the catalogue, and with checkTexts that every text
-// exists and fits a stored length (the reader has already made sure of both). 0 when all hold.
+// exists and fits a stored length and that every unit's aux records are there (the reader
+// has already made sure of these, unit by unit). 0 when all hold.
 static int CatCheck(const Catalogue *cat, bool checkTexts)
 {
     if (cat->typeCount < 0 || cat->prefixCount < 0)
@@ -281,7 +282,7 @@ static int CatCheck(const Catalogue *cat, bool checkTexts)
                     return 1;
             }
         }
-        for (int16_t u = 0; u < type->unitCount; u++)
+        for (int16_t u = 0; checkTexts && u < type->unitCount; u++)
         {
             const Unit *unit = &type->units[u];
             if (!CatTextOk(checkTexts, unit->name) || !CatTextOk(checkTexts, unit->symbol))
