@@ -443,15 +443,24 @@ ULONG HelpLoadLibraryFile(const char *path, HELPLIBRARY *lib, char *err, size_t 
         snprintf(err, errSize, "%s: larger than %d bytes", path, HELP_LIB_MAX_FILE);
         return HMERR_READ_LIB_FILE;
     }
-    // Room for one byte more than a library may have, so that a file that grew is seen; left
-    // uninitialised, since zeroing a megabyte for a file of a few kilobytes costs more than
-    // reading and parsing it.
-    std::unique_ptr<char[]> buf(new char[HELP_LIB_MAX_FILE + 1]);
+    // Room for one byte more than the file holds, so that its end is seen in one read; a
+    // file that grew meanwhile gets more room, up to one byte more than a library may have.
+    // Left uninitialised: every byte parsed is one read.
+    size_t capacity = (size_t)st.st_size + 1;
+    std::unique_ptr<char[]> buf(new char[capacity]);
     size_t n = 0;
     bool bad = false;
     while (n < HELP_LIB_MAX_FILE + 1)
     {
-        ssize_t got = read(fd, buf.get() + n, HELP_LIB_MAX_FILE + 1 - n);
+        if (n == capacity)
+        {
+            size_t grown = std::min<size_t>(capacity * 2, HELP_LIB_MAX_FILE + 1);
+            std::unique_ptr<char[]> more(new char[grown]);
+            memcpy(more.get(), buf.get(), n);
+            buf.swap(more);
+            capacity = grown;
+        }
+        ssize_t got = read(fd, buf.get() + n, capacity - n);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
