@@ -57,24 +57,34 @@ static double CrDoubleAt(const uint8_t *p)
     return d;
 }
 
-// Reads one stored text: the text stays where it is in the file's bytes, which the loaded
-// catalogue keeps (one allocation for every text instead of one each). Refuses an L of 0 or
-// less, an L running past the end of the file, and L bytes that hold no NUL.
-static int CrString(CatReader *r, char **out)
+// Reads the stored text at p (the file ending at end): the text stays where it is in the
+// file's bytes, which the loaded catalogue keeps (one allocation for every text instead of
+// one each). Gives the byte after it, or null for an L of 0 or less, an L running past the
+// end of the file, and L bytes that hold no NUL. Texts are walked by a pointer, since each
+// one's place depends on the length before it.
+static const uint8_t *CrText(const uint8_t *p, const uint8_t *end, char **out)
 {
     *out = nullptr;
-    if (!CrHas(r, 2))
-        return 1;
-    int16_t len = CrS16At(r->data + r->pos);
-    if (len <= 0 || !CrHas(r, 2 + (size_t)len))
-        return 1;
-    const uint8_t *bytes = r->data + r->pos + 2;
+    if (end - p < 2)
+        return nullptr;
+    int16_t len = CrS16At(p);
+    if (len <= 0 || end - (p + 2) < len)
+        return nullptr;
+    const uint8_t *bytes = p + 2;
     // A writer ends every text with its NUL at the last byte, so that is checked first;
     // only a text with bytes after its NUL needs the scan.
     if (bytes[len - 1] != 0 && !memchr(bytes, 0, (size_t)len))
-        return 1;
-    r->pos += 2 + (size_t)len;
+        return nullptr;
     *out = (char *)bytes;
+    return bytes + len;
+}
+
+static int CrString(CatReader *r, char **out)
+{
+    const uint8_t *next = CrText(r->data + r->pos, r->data + r->size, out);
+    if (!next)
+        return 1;
+    r->pos = (size_t)(next - r->data);
     return 0;
 }
 
@@ -164,6 +174,7 @@ static int CrTypeBlock(CatReader *r, QuantityType *type)
     // file that ends early is released cleanly).
     if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units, false))
         return 1;
+    bool anyAux = false;
     for (int16_t u = 0; u < type->unitCount; u++)
     {
         const uint8_t *p = r->data + r->pos;
@@ -175,9 +186,22 @@ static int CrTypeBlock(CatReader *r, QuantityType *type)
         unit->bFactor = CrDoubleAt(p + 16);
         unit->noPrefix = p[24];
         unit->auxCount = CrS16At(p + 26);
+        anyAux |= unit->auxCount != 0;
         r->pos += CAT_UNIT_SIZE;
     }
-    for (int16_t u = 0; u < type->unitCount; u++)
+    // Units rarely have aux records: without any, the texts are all that follow.
+    if (!anyAux)
+    {
+        const uint8_t *p = r->data + r->pos, *end = r->data + r->size;
+        for (int16_t u = 0; u < type->unitCount; u++)
+        {
+            Unit *unit = &type->units[u];
+            if (!(p = CrText(p, end, &unit->name)) || !(p = CrText(p, end, &unit->symbol)))
+                return 1;
+        }
+        r->pos = (size_t)(p - r->data);
+    }
+    for (int16_t u = 0; anyAux && u < type->unitCount; u++)
     {
         Unit *unit = &type->units[u];
         if (CrString(r, &unit->name) || CrString(r, &unit->symbol))
