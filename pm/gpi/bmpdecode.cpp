@@ -347,6 +347,20 @@ int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
     return rc;
 }
 
+// The size of a picture kept as palette indices, without pixels of its own, and its
+// palette: every index a pixel can hold has a colour, those past the file's palette black.
+static void BmpKeepIndexed(const BMPINFO &bi, const uint32_t colours[256], GPIBMPIMAGE *out,
+                           std::vector<uint32_t> *palette)
+{
+    out->width = bi.width;
+    out->height = bi.height;
+    out->bitCount = (USHORT)bi.bitCount;
+    out->pixels.clear();
+    out->bits.clear();
+    out->alpha.clear();
+    palette->assign(colours, colours + (1u << bi.bitCount));
+}
+
 int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out, std::vector<uint8_t> *indices,
                         std::vector<uint32_t> *palette)
 {
@@ -389,15 +403,8 @@ int GpiDecodeBmpIndexed(const unsigned char *data, size_t size, GPIBMPIMAGE *out
     }
     if (rc != 0)
         return rc;
-    out->width = bi.width;
-    out->height = bi.height;
-    out->bitCount = (USHORT)bi.bitCount;
-    out->pixels.clear();
-    out->bits.clear();
-    out->alpha.clear();
+    BmpKeepIndexed(bi, colours, out, palette);
     indices->swap(px);
-    // every index a pixel can hold has a colour: those past the file's palette are black
-    palette->assign(colours, colours + (1u << bi.bitCount));
     return 0;
 }
 
@@ -462,14 +469,8 @@ int GpiIndexBmpRows(const unsigned char *data, size_t size, GPIBMPIMAGE *out, st
             p += padded;
         }
     }
-    out->width = bi.width;
-    out->height = bi.height;
-    out->bitCount = (USHORT)bi.bitCount;
-    out->pixels.clear();
-    out->bits.clear();
-    out->alpha.clear();
+    BmpKeepIndexed(bi, colours, out, palette);
     rowStart->swap(starts);
-    palette->assign(colours, colours + (1u << bi.bitCount));
     return 0;
 }
 

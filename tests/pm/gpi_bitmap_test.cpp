@@ -453,6 +453,26 @@ TEST(GpiBitmap, ADeletedHandleIsRejected)
     GpiDeleteBitmap(b);
 }
 
+// The program's resources hold these bitmaps while it lives; those before come back after.
+class ScopedBitmaps
+{
+public:
+    ScopedBitmaps(const RESBINARY *bitmaps, ULONG count) : before_(PmQueryResources())
+    {
+        memset(&res_, 0, sizeof res_);
+        res_.bitmaps = bitmaps;
+        res_.cBitmaps = count;
+        PmSetResources(&res_);
+    }
+    ~ScopedBitmaps() { PmSetResources(before_); }
+    ScopedBitmaps(const ScopedBitmaps &) = delete;
+    ScopedBitmaps &operator=(const ScopedBitmaps &) = delete;
+
+private:
+    PMRESOURCES res_;
+    const PMRESOURCES *before_;
+};
+
 TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
 {
     static const std::vector<uint8_t> picture = Picture24(), rle = PictureRle8();
@@ -462,12 +482,7 @@ TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
         {27527, rle.data(), (ULONG)rle.size()},
         {1033, broken.data(), (ULONG)broken.size()},
     };
-    PMRESOURCES res;
-    memset(&res, 0, sizeof res);
-    res.bitmaps = bitmaps;
-    res.cBitmaps = 3;
-    const PMRESOURCES *before = PmQueryResources();
-    PmSetResources(&res);
+    ScopedBitmaps resources(bitmaps, 3);
 
     TestSurface s(48, 48, CLR_WHITE);
     HBITMAP own = GpiLoadBitmap(s.ps, NULLHANDLE, 1027, 0, 0);
@@ -497,7 +512,6 @@ TEST(GpiLoadBitmap, LoadsFromTheProgramsResourcesAtItsOwnOrAGivenSize)
     GpiDeleteBitmap(own);
     GpiDeleteBitmap(scaled);
     GpiDeleteBitmap(splash);
-    PmSetResources(before);
 }
 
 // A large picture of few colours is kept packed, a byte a pixel; it must draw exactly as the
@@ -506,12 +520,7 @@ TEST(GpiLoadBitmap, APackedPictureDrawsAsItsPixels)
 {
     static const std::vector<uint8_t> rle = PictureRle8();
     static const RESBINARY bitmaps[] = {{27527, rle.data(), (ULONG)rle.size()}};
-    PMRESOURCES res;
-    memset(&res, 0, sizeof res);
-    res.bitmaps = bitmaps;
-    res.cBitmaps = 1;
-    const PMRESOURCES *before = PmQueryResources();
-    PmSetResources(&res);
+    ScopedBitmaps resources(bitmaps, 1);
 
     const LONG W = 96, H = 64;                      // 6144 pixels: enough to be packed
     struct Row
@@ -551,7 +560,6 @@ TEST(GpiLoadBitmap, APackedPictureDrawsAsItsPixels)
         GpiDeleteBitmap(packed);
         GpiDeleteBitmap(unpacked);
     }
-    PmSetResources(before);
 }
 
 // A run-length picture loaded at its own size is kept as its runs (or, with deltas, as a
@@ -575,12 +583,7 @@ TEST(GpiLoadBitmap, APictureKeptAsItsRunsDrawsAsItsPixels)
     {
         SCOPED_TRACE(name);
         const RESBINARY bitmaps[] = {{27527, bytes.data(), (ULONG)bytes.size()}};
-        PMRESOURCES res;
-        memset(&res, 0, sizeof res);
-        res.bitmaps = bitmaps;
-        res.cBitmaps = 1;
-        const PMRESOURCES *before = PmQueryResources();
-        PmSetResources(&res);
+        ScopedBitmaps resources(bitmaps, 1);
         HBITMAP kept = GpiLoadBitmap(NULLHANDLE, NULLHANDLE, 27527, 0, 0);
         HBITMAP full = Decode(bytes);
         ASSERT_NE(kept, NULLHANDLE);
@@ -615,7 +618,6 @@ TEST(GpiLoadBitmap, APictureKeptAsItsRunsDrawsAsItsPixels)
         EXPECT_EQ(std::vector<uint32_t>(kp, kp + w * h), std::vector<uint32_t>(fp, fp + w * h));
         GpiDeleteBitmap(kept);
         GpiDeleteBitmap(full);
-        PmSetResources(before);
     }
 }
 
