@@ -141,8 +141,6 @@ void PmVisibleRects(PMWND *w, std::vector<RECTL> *out)
     }
 }
 
-// ---- framebuffers and dirty areas
-
 // ---- framebuffer memory
 
 // The one block given up and not yet taken again: its pages stay mapped and touched.
@@ -210,6 +208,8 @@ void PmDropKeptPixels(void)
     s_keptPixels = nullptr;
     s_keptBytes = 0;
 }
+
+// ---- framebuffers and dirty areas
 
 // A framebuffer gets its pixels when something is first drawn into it, at the size its
 // window has then: a window that is sized again before it paints (the splash box sizes

@@ -203,6 +203,22 @@ TEST_F(WinPaint, TheDisplayKeepsWhatWasPresentedWhileTheWindowDrawsAgain)
     WinDestroyWindow(top);
 }
 
+// A window drawn in the memory another window gave up (the main window after the splash)
+// shows none of that window's pixels: what it has not drawn is its pale grey.
+TEST_F(WinPaint, AWindowInTheMemoryOfAClosedOneShowsNoneOfItsPixels)
+{
+    HWND first = Make(HWND_DESKTOP, 1, 10, 10, 8, 6, CLR_BLACK);
+    PmDriveRunUntilIdle();
+    WinDestroyWindow(first);
+    HWND next = Make(HWND_DESKTOP, 2, 10, 10, 5, 3, CLR_BLACK);
+    HPS hps = WinGetPS(next);
+    RECTL corner = {0, 0, 1, 1};
+    WinFillRect(hps, &corner, CLR_WHITE);
+    WinReleasePS(hps);
+    ExpectFrame(next, {"+++++", "+++++", ".++++"});
+    WinDestroyWindow(next);
+}
+
 TEST_F(WinPaint, ResizingATopLevelWindowResizesItsFramebuffer)
 {
     HWND top = Make(HWND_DESKTOP, 1, 10, 10, 4, 2, CLR_BLACK);
