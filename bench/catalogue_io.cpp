@@ -1,6 +1,7 @@
 // Load and store of a large catalogue (300 types of 100 units, derivations, 24 prefixes,
-// about 30,000 units), against a plain read and write of the same bytes. After the runs
-// the ratios are printed: the reader aims at no more than 3x a plain read.
+// about 30,000 units), against a plain read and write of the same bytes; the loads and reads
+// also of the shipped catalogue (argument 1). After the runs the ratios are printed: the
+// reader aims at no more than 3x a plain read.
 #include "catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,12 @@ namespace {
 
 std::string benchDir;
 std::string dataPath;                // the generated catalogue, stored once
+const char *const shippedPath = VEXLOR_SHIPPED_CATALOGUE;
+
+const char *BcPath(const benchmark::State &state)
+{
+    return state.range(0) ? shippedPath : dataPath.c_str();
+}
 std::string outPath;                 // what the store benchmarks write
 
 // A malloc'd text formatted from fmt and up to two numbers.
@@ -83,7 +90,7 @@ void BM_LoadCatalogue(benchmark::State &state)
     for (auto _ : state)
     {
         Catalogue cat;
-        if (LoadCatalogueFile(&cat, dataPath.c_str()) != 0)
+        if (LoadCatalogueFile(&cat, BcPath(state)) != 0)
             state.SkipWithError("load failed");
         state.PauseTiming();
         ReleaseCatalogue(&cat);
@@ -95,7 +102,12 @@ void BM_PlainRead(benchmark::State &state)
 {
     for (auto _ : state)
     {
-        FILE *f = fopen(dataPath.c_str(), "rb");
+        FILE *f = fopen(BcPath(state), "rb");
+        if (!f)
+        {
+            state.SkipWithError("no catalogue");
+            break;
+        }
         fseek(f, 0, SEEK_END);
         long size = ftell(f);
         fseek(f, 0, SEEK_SET);
@@ -140,8 +152,8 @@ void BM_PlainWrite(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadCatalogue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreCatalogue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -190,7 +202,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "load / plain read:", "BM_LoadCatalogue", "BM_PlainRead");
+    PrintRatio(reporter, "load / plain read:", "BM_LoadCatalogue/0", "BM_PlainRead/0");
+    PrintRatio(reporter, "shipped catalogue, load / plain read:", "BM_LoadCatalogue/1", "BM_PlainRead/1");
     PrintRatio(reporter, "store / plain write:", "BM_StoreCatalogue", "BM_PlainWrite/0");
     PrintRatio(reporter, "store / plain write with fsync:", "BM_StoreCatalogue", "BM_PlainWrite/1");
     benchmark::Shutdown();
