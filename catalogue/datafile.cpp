@@ -170,50 +170,46 @@ static int CrTypeBlock(CatReader *r, QuantityType *type)
     }
 
     // The units are the bulk of a catalogue: their array is not zeroed first, as every field
-    // is set here (the texts and aux records null until they are read below, so that a
-    // file that ends early is released cleanly).
+    // is set here; should the file end early, the units not yet read are given no texts or
+    // aux records, so that the catalogue is released cleanly.
     if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units, false))
         return 1;
-    bool anyAux = false;
-    for (int16_t u = 0; u < type->unitCount; u++)
+    // Each unit's record and its texts are read in one step: the records lie at places known
+    // beforehand, so they are taken while the walk through the texts waits for each length.
+    const uint8_t *rec = r->data + r->pos, *end = r->data + r->size;
+    const uint8_t *p = rec + (size_t)type->unitCount * CAT_UNIT_SIZE;
+    for (int16_t u = 0; u < type->unitCount; u++, rec += CAT_UNIT_SIZE)
     {
-        const uint8_t *p = r->data + r->pos;
         Unit *unit = &type->units[u];
-        unit->name = nullptr;
-        unit->symbol = nullptr;
+        unit->aFactor = CrDoubleAt(rec + 8);
+        unit->bFactor = CrDoubleAt(rec + 16);
+        unit->noPrefix = rec[24];
+        unit->auxCount = CrS16At(rec + 26);
         unit->aux = nullptr;
-        unit->aFactor = CrDoubleAt(p + 8);
-        unit->bFactor = CrDoubleAt(p + 16);
-        unit->noPrefix = p[24];
-        unit->auxCount = CrS16At(p + 26);
-        anyAux |= unit->auxCount != 0;
-        r->pos += CAT_UNIT_SIZE;
-    }
-    // Units rarely have aux records: without any, the texts are all that follow.
-    if (!anyAux)
-    {
-        const uint8_t *p = r->data + r->pos, *end = r->data + r->size;
-        for (int16_t u = 0; u < type->unitCount; u++)
+        bool ok = (p = CrText(p, end, &unit->name)) && (p = CrText(p, end, &unit->symbol));
+        if (ok && unit->auxCount != 0)
         {
-            Unit *unit = &type->units[u];
-            if (!(p = CrText(p, end, &unit->name)) || !(p = CrText(p, end, &unit->symbol)))
-                return 1;
+            // aux records are rare: they go through the reader
+            r->pos = (size_t)(p - r->data);
+            ok = CrArray(r, unit->auxCount, CAT_AUX_SIZE, sizeof(UnitAuxRecord), (void **)&unit->aux) == 0;
+            if (ok)
+            {
+                memcpy(unit->aux, p, (size_t)unit->auxCount * CAT_AUX_SIZE);
+                p += (size_t)unit->auxCount * CAT_AUX_SIZE;
+            }
         }
-        r->pos = (size_t)(p - r->data);
-    }
-    for (int16_t u = 0; anyAux && u < type->unitCount; u++)
-    {
-        Unit *unit = &type->units[u];
-        if (CrString(r, &unit->name) || CrString(r, &unit->symbol))
-            return 1;
-        if (CrArray(r, unit->auxCount, CAT_AUX_SIZE, sizeof(UnitAuxRecord), (void **)&unit->aux))
-            return 1;
-        if (unit->auxCount > 0)
+        if (!ok)
         {
-            memcpy(unit->aux, r->data + r->pos, (size_t)unit->auxCount * CAT_AUX_SIZE);
-            r->pos += (size_t)unit->auxCount * CAT_AUX_SIZE;
+            for (int16_t v = u + 1; v < type->unitCount; v++)
+            {
+                type->units[v].name = type->units[v].symbol = nullptr;
+                type->units[v].aux = nullptr;
+                type->units[v].auxCount = 0;
+            }
+            return 1;
         }
     }
+    r->pos = (size_t)(p - r->data);
     return 0;
 }
 
