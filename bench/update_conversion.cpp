@@ -65,7 +65,7 @@ static QuantityType BnTypes[] = {
     {(char *)"Time", 0, 0, nullptr, 0, nullptr, -1, -1, 2, BnTimeUnits, {-1, 0}, {-1, 1}},
     {(char *)"Force", 0, 0, nullptr, 1, BnForceDerivations, 0, 0, 1, BnForceUnits, {-1, 0}, {-1, 0}},
 };
-static Catalogue BnCatalogue = {4, BnTypes, 0, 1, BnPrefixes, {0, 0, 0, 0}, nullptr};
+static Catalogue BnCatalogue = {4, BnTypes, 0, 1, BnPrefixes, {0, 0, 0, 0}, nullptr, nullptr};
 
 static void BnUpdate(benchmark::State &state, int16_t type, const char *source)
 {

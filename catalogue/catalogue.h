@@ -79,6 +79,8 @@ struct Catalogue
     uint8_t       reserved[4];      // loaded and stored unchanged
     void         *storage;         // a loaded catalogue's file bytes, which hold all its texts;
                                     // null when every text is an allocation of its own
+    void         *arrays;          // a loaded catalogue's names and units arrays, all in one
+                                    // block; null when every array is an allocation of its own
 };
 
 // The data file's fixed name, looked up in the current directory.

@@ -88,18 +88,17 @@ static int CrString(CatReader *r, char **out)
     return 0;
 }
 
-// Checks that count records of recordSize bytes follow and allocates storage (zeroed unless
-// asked not to) for count elements of elemSize; a count of 0 gets no storage. Checking the
-// bytes first keeps a forged count from asking for memory the file cannot fill.
-static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out,
-                   bool zeroed = true)
+// Checks that count records of recordSize bytes follow and allocates zeroed storage for
+// count elements of elemSize; a count of 0 gets no storage. Checking the bytes first keeps a
+// forged count from asking for memory the file cannot fill.
+static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out)
 {
     *out = nullptr;
     if (count < 0 || !CrHas(r, (size_t)count * recordSize))
         return 1;
     if (count == 0)
         return 0;
-    *out = zeroed ? calloc((size_t)count, elemSize) : malloc((size_t)count * elemSize);
+    *out = calloc((size_t)count, elemSize);
     return *out ? 0 : 1;
 }
 
@@ -132,12 +131,55 @@ static void CrTypeRecord(const uint8_t *p, QuantityType *type)
     type->targetRootUnit = CrUnitRefAt(p + 36);
 }
 
-static int CrTypeBlock(CatReader *r, QuantityType *type)
+// Places count elements of elemSize at *cursor in the block of a catalogue's arrays (none
+// for a count of 0), once the bytes of count records of recordSize are there.
+static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, uint8_t **cursor,
+                   void **out)
+{
+    *out = nullptr;
+    if (count < 0 || !CrHas(r, (size_t)count * recordSize))
+        return 1;
+    if (count > 0)
+    {
+        *out = *cursor;
+        *cursor += (size_t)count * elemSize;
+    }
+    return 0;
+}
+
+// The names and units arrays of every type go in one block, whose size the type records
+// give: one allocation instead of two a type. A name takes at least 3 bytes of the file and
+// a unit its record and two texts, so counts the rest of the file cannot hold are refused
+// before anything is allocated. The names are zeroed, so that a release after a failure
+// reads no text that was never set; units are set as they are read.
+static int CrTypeArrays(const CatReader *r, Catalogue *cat)
+{
+    uint64_t names = 0, units = 0;
+    for (int16_t t = 0; t < cat->typeCount; t++)
+    {
+        if (cat->types[t].nameCount < 0 || cat->types[t].unitCount < 0)
+            return 1;
+        names += (uint64_t)cat->types[t].nameCount;
+        units += (uint64_t)cat->types[t].unitCount;
+    }
+    if (names * 3 + units * (CAT_UNIT_SIZE + 6) > r->size - r->pos)
+        return 1;
+    size_t nameBytes = (size_t)names * sizeof(char *), bytes = nameBytes + (size_t)units * sizeof(Unit);
+    if (bytes == 0)
+        return 0;
+    cat->arrays = malloc(bytes);
+    if (!cat->arrays)
+        return 1;
+    memset(cat->arrays, 0, nameBytes);
+    return 0;
+}
+
+static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
 {
     if (CrString(r, &type->symbol))
         return 1;
 
-    if (CrArray(r, type->nameCount, 2, sizeof(char *), (void **)&type->names))
+    if (CrPlace(r, type->nameCount, 2, sizeof(char *), cursor, (void **)&type->names))
         return 1;
     for (int16_t n = 0; n < type->nameCount; n++)
         if (CrString(r, &type->names[n]))
@@ -169,10 +211,10 @@ static int CrTypeBlock(CatReader *r, QuantityType *type)
         }
     }
 
-    // The units are the bulk of a catalogue: their array is not zeroed first, as every field
-    // is set here; should the file end early, the units not yet read are given no texts or
-    // aux records, so that the catalogue is released cleanly.
-    if (CrArray(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), (void **)&type->units, false))
+    // The units are the bulk of a catalogue: every field is set here; should the file end
+    // early, the units not yet read are given no texts or aux records, so that the catalogue
+    // is released cleanly.
+    if (CrPlace(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), cursor, (void **)&type->units))
         return 1;
     // Each unit's record and its texts are read in one step: the records lie at places known
     // beforehand, so they are taken while the walk through the texts waits for each length.
@@ -415,8 +457,11 @@ static int CatParseBody(CatReader *r, Catalogue *cat)
         CrTypeRecord(r->data + r->pos, &cat->types[t]);
         r->pos += CAT_TYPE_SIZE;
     }
+    if (CrTypeArrays(r, cat))
+        return 1;
+    uint8_t *cursor = (uint8_t *)cat->arrays;
     for (int16_t t = 0; t < cat->typeCount; t++)
-        if (CrTypeBlock(r, &cat->types[t]))
+        if (CrTypeBlock(r, &cat->types[t], &cursor))
             return 1;
     if (CrPrefixes(r, cat))
         return 1;

@@ -64,7 +64,8 @@ UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char
 
 // Every pointer is checked as well as its count, so that a catalogue the reader abandoned
 // half-way (arrays allocated zeroed, not yet filled) is released by the same code.
-// Texts of a loaded catalogue live in its file bytes (storage) and are freed with them.
+// Texts of a loaded catalogue live in its file bytes (storage) and are freed with them; its
+// names and units arrays live in one block (arrays), freed last.
 static void CatFreeText(const Catalogue *cat, char *text)
 {
     if (!cat->storage)
@@ -85,7 +86,8 @@ void ReleaseCatalogue(Catalogue *cat)
             {
                 for (int16_t n = 0; n < type->nameCount; n++)
                     CatFreeText(cat, type->names[n]);
-                free(type->names);
+                if (!cat->arrays)
+                    free(type->names);
             }
             if (type->derivations)
             {
@@ -107,7 +109,8 @@ void ReleaseCatalogue(Catalogue *cat)
                     if (unit->aux)
                         free(unit->aux);
                 }
-                free(type->units);
+                if (!cat->arrays)
+                    free(type->units);
             }
         }
         free(cat->types);
@@ -127,4 +130,6 @@ void ReleaseCatalogue(Catalogue *cat)
     cat->prefixes = nullptr;
     free(cat->storage);
     cat->storage = nullptr;
+    free(cat->arrays);
+    cat->arrays = nullptr;
 }

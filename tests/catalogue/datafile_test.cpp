@@ -24,7 +24,7 @@ protected:
         ReleaseCatalogue(&cat);
         CatalogueDirTest::TearDown();
     }
-    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}, nullptr};
+    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}, nullptr, nullptr};
 };
 
 // The 180-byte example written out by hand, field by field.
@@ -192,6 +192,8 @@ TEST_F(LoadTest, BrokenCountsTextsAndIndicesAreRefused)
              terms.resize(CATALOGUE_MAX_TERMS + 1, terms[0]);
          }, nullptr},
         {"negative unitCount", [](TCatalogue &c) { c.types[1].unitCount = -1; }, nullptr},
+        {"nameCount beyond the file", [](TCatalogue &c) { c.types[3].nameCount = 32767; }, nullptr},
+        {"unitCount beyond the file", [](TCatalogue &c) { c.types[3].unitCount = 32767; }, nullptr},
         {"negative auxCount", [](TCatalogue &c) { c.types[0].units[1].auxCount = -1; }, nullptr},
         {"currentType at typeCount", [](TCatalogue &c) { c.currentType = 4; }, nullptr},
         {"currentType negative", [](TCatalogue &c) { c.currentType = -1; }, nullptr},

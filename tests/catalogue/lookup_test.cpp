@@ -39,8 +39,8 @@ struct LookupCatalogue
         }
         types[0].names = lengthNames;
         types[0].nameCount = 3;
-        cat = {6, types, 0, 3, prefixes, {}, nullptr};
-        noPrefixes = {6, types, 0, 0, nullptr, {}, nullptr};
+        cat = {6, types, 0, 3, prefixes, {}, nullptr, nullptr};
+        noPrefixes = {6, types, 0, 0, nullptr, {}, nullptr, nullptr};
     }
 };
 
@@ -91,7 +91,7 @@ TEST(FindQuantityType, FirstEqualSymbolWins)
     EXPECT_EQ(FindQuantityType(&lc.cat, "L "), -1);
     EXPECT_EQ(FindQuantityType(&lc.cat, ""), -1);
 
-    Catalogue none = {0, nullptr, -1, 0, nullptr, {}, nullptr};
+    Catalogue none = {0, nullptr, -1, 0, nullptr, {}, nullptr, nullptr};
     EXPECT_EQ(FindQuantityType(&none, "L"), -1);
 }
 
@@ -122,7 +122,7 @@ TEST(ReleaseCatalogue, FreesOnlyWhatExists)
     EXPECT_EQ(cat.types, nullptr);
     ReleaseCatalogue(&cat);                     // a second release frees nothing twice
 
-    Catalogue empty = {0, nullptr, -1, 0, nullptr, {}, nullptr};
+    Catalogue empty = {0, nullptr, -1, 0, nullptr, {}, nullptr, nullptr};
     ReleaseCatalogue(&empty);
 }
 

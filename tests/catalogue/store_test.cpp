@@ -18,7 +18,7 @@ protected:
         ReleaseCatalogue(&cat);
         CatalogueDirTest::TearDown();
     }
-    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}, nullptr};
+    Catalogue cat = {0, nullptr, -1, 0, nullptr, {}, nullptr, nullptr};
 };
 
 TEST_F(StoreTest, WritesTheLayoutWithZeroedReferenceFields)
