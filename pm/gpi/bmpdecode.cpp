@@ -248,38 +248,47 @@ static int BmpDecodeRows(const BMPREADER *r, const BMPINFO *bi, const uint32_t p
 
 // Run-length pictures: (count, index) runs, and escapes 0 0 end of line, 0 1 end of
 // picture, 0 2 dx dy delta, 0 n absolute run of n indices padded to a 16-bit boundary.
-// Rows go bottom-up. Pixels the runs skip keep palette entry 0, which pixels hold. Each
-// index is written as palette gives it: a colour, or the index itself for a picture kept
-// as indices.
-template <typename PX>
-static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const PX palette[256], PX *pixels)
+// Rows go bottom-up.
+
+// The index at place i of a 4-bit run's byte, whose two halves come in turn, and of the
+// indices of an absolute run (two a byte at 4 bits).
+static inline uint32_t BmpNibble(uint32_t b, uint32_t i)
+{
+    return (i & 1) ? (b & 0xF) : (b >> 4);
+}
+
+static inline uint32_t BmpLiteral(const unsigned char *src, uint32_t i, bool rle4)
+{
+    return rle4 ? BmpNibble(src[i / 2], i) : src[i];
+}
+
+// Walks the commands of a run-length picture from its start, each checked against the
+// picture's size and the file's end before it is given on: begin(x, y, p) before every
+// command (at offset p, x and y where it applies, y counting rows from the bottom),
+// run(x, y, count, byte) for count columns repeating byte, literal(x, y, count, src) for
+// count indices in src. A delta moves x and y on where deltas is true and is refused with
+// 2 where not. 0 at the end-of-picture mark, 1 for a damaged stream.
+template <typename BEGIN, typename RUN, typename LITERAL>
+static int BmpWalkRle(const BMPREADER *r, const BMPINFO *bi, bool deltas, BEGIN begin, RUN run, LITERAL literal)
 {
     bool rle4 = bi->compression == BMP_RLE4;
     size_t p = bi->offBits;
-    LONG x = 0, y = 0;                              // y counts rows from the bottom
-    // Runs are written a row span at a time from column x of row y, each checked against
-    // the row's end first.
-    const size_t width = (size_t)bi->width;
+    LONG x = 0, y = 0;
     for (;;)
     {
         if (r->size - p < 2)
             return 1;                               // no end-of-picture mark
         uint32_t a = r->data[p], b = r->data[p + 1];
+        begin(x, y, p);
         p += 2;
         if (a > 0)
         {
             if (y >= bi->height || (uint64_t)x + a > (uint64_t)bi->width)
                 return 1;
-            PX *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
-            if (rle4)
-                for (uint32_t i = 0; i < a; i++)
-                    dst[i] = palette[(i & 1) ? (b & 0xF) : (b >> 4)];
-            else
-                std::fill_n(dst, a, palette[b]);
+            run(x, y, a, b);
             x += (LONG)a;
-            continue;
         }
-        if (b == 0)
+        else if (b == 0)
         {
             x = 0;
             y++;
@@ -290,6 +299,8 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const PX palette[
             return 0;
         else if (b == 2)
         {
+            if (!deltas)
+                return 2;
             if (r->size - p < 2)
                 return 1;
             x += r->data[p];
@@ -304,18 +315,37 @@ static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const PX palette[
             size_t padded = bytes + (bytes & 1);
             if (r->size - p < padded || y >= bi->height || (uint64_t)x + b > (uint64_t)bi->width)
                 return 1;
-            PX *dst = pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x;
-            const unsigned char *src = r->data + p;
-            if (rle4)
-                for (uint32_t i = 0; i < b; i++)
-                    dst[i] = palette[(i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4)];
-            else
-                for (uint32_t i = 0; i < b; i++)
-                    dst[i] = palette[src[i]];
+            literal(x, y, b, r->data + p);
             x += (LONG)b;
             p += padded;
         }
     }
+}
+
+// Decodes a whole run-length picture. Pixels the runs skip keep palette entry 0, which
+// pixels hold. Each index is written as palette gives it: a colour, or the index itself for
+// a picture kept as indices.
+template <typename PX>
+static int BmpDecodeRle(const BMPREADER *r, const BMPINFO *bi, const PX palette[256], PX *pixels)
+{
+    bool rle4 = bi->compression == BMP_RLE4;
+    const size_t width = (size_t)bi->width;
+    auto at = [&](LONG x, LONG y) { return pixels + (size_t)(bi->height - 1 - y) * width + (size_t)x; };
+    return BmpWalkRle(
+        r, bi, true, [](LONG, LONG, size_t) {},
+        [&](LONG x, LONG y, uint32_t n, uint32_t b) {
+            PX *dst = at(x, y);
+            if (rle4)
+                for (uint32_t i = 0; i < n; i++)
+                    dst[i] = palette[BmpNibble(b, i)];
+            else
+                std::fill_n(dst, n, palette[b]);
+        },
+        [&](LONG x, LONG y, uint32_t n, const unsigned char *src) {
+            PX *dst = at(x, y);
+            for (uint32_t i = 0; i < n; i++)
+                dst[i] = palette[BmpLiteral(src, i, rle4)];
+        });
 }
 
 int GpiDecodeBmp(const unsigned char *data, size_t size, GPIBMPIMAGE *out)
@@ -425,50 +455,17 @@ int GpiIndexBmpRows(const unsigned char *data, size_t size, GPIBMPIMAGE *out, st
     uint32_t colours[256], count;
     if (BmpReadPalette(&r, &bi, colours, &count) != 0 || !BmpDataFits(&r, &bi))
         return 1;
-    bool rle4 = bi.compression == BMP_RLE4;
+    // Without deltas a command at column 0 is the first of its row.
     std::vector<uint32_t> starts((size_t)bi.height, GPI_RLE_EMPTY_ROW);
-    size_t p = bi.offBits;
-    LONG x = 0, y = 0;                              // y counts rows from the bottom
-    bool rowBegun = false;
-    for (;;)
-    {
-        if (r.size - p < 2)
-            return 1;
-        uint32_t a = r.data[p], b = r.data[p + 1];
-        if (!rowBegun && y < bi.height)
-        {
-            starts[(size_t)(bi.height - 1 - y)] = (uint32_t)p;
-            rowBegun = true;
-        }
-        p += 2;
-        if (a > 0)
-        {
-            if (y >= bi.height || (uint64_t)x + a > (uint64_t)bi.width)
-                return 1;
-            x += (LONG)a;
-        }
-        else if (b == 0)
-        {
-            x = 0;
-            y++;
-            rowBegun = false;
-            if (y > bi.height)
-                return 1;
-        }
-        else if (b == 1)
-            break;
-        else if (b == 2)
-            return 2;                               // a delta: rows depend on those before
-        else
-        {
-            size_t bytes = rle4 ? (b + 1) / 2 : b;
-            size_t padded = bytes + (bytes & 1);
-            if (r.size - p < padded || y >= bi.height || (uint64_t)x + b > (uint64_t)bi.width)
-                return 1;
-            x += (LONG)b;
-            p += padded;
-        }
-    }
+    int rc = BmpWalkRle(
+        &r, &bi, false,
+        [&](LONG x, LONG y, size_t p) {
+            if (x == 0 && y < bi.height)
+                starts[(size_t)(bi.height - 1 - y)] = (uint32_t)p;
+        },
+        [](LONG, LONG, uint32_t, uint32_t) {}, [](LONG, LONG, uint32_t, const unsigned char *) {});
+    if (rc != 0)
+        return rc;                                  // 2 for a delta: rows depend on those before
     BmpKeepIndexed(bi, colours, out, palette);
     rowStart->swap(starts);
     return 0;
@@ -513,14 +510,14 @@ void GpiDecodeBmpRow(const unsigned char *data, uint32_t start, LONG width, bool
         [&](LONG x, LONG n, uint32_t b) {
             if (rle4)
                 for (LONG i = 0; i < n; i++)
-                    row[x + i] = (uint8_t)((i & 1) ? (b & 0xF) : (b >> 4));
+                    row[x + i] = (uint8_t)BmpNibble(b, (uint32_t)i);
             else
                 std::fill_n(row + x, n, (uint8_t)b);
         },
         [&](LONG x, LONG n, const unsigned char *src) {
             if (rle4)
                 for (LONG i = 0; i < n; i++)
-                    row[x + i] = (uint8_t)((i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4));
+                    row[x + i] = (uint8_t)BmpLiteral(src, (uint32_t)i, true);
             else
                 memcpy(row + x, src, (size_t)n);
         });
@@ -558,10 +555,6 @@ void GpiPutBmpRow(const unsigned char *data, uint32_t start, bool rle4, const ui
             if (!cut(x, n, &first, &last))
                 return;
             for (LONG c = first; c < last; c++)
-            {
-                LONG i = c - x;
-                uint32_t index = rle4 ? ((i & 1) ? (src[i / 2] & 0xF) : (src[i / 2] >> 4)) : src[i];
-                out[c - from] = palette[index] ^ invert;
-            }
+                out[c - from] = palette[BmpLiteral(src, (uint32_t)(c - x), rle4)] ^ invert;
         });
 }
