@@ -264,32 +264,36 @@ static void FrmSetIcon(HWND hwnd, HPOINTER icon)
     // Every size the pointer holds goes to the desktop, each with its transparency (a
     // picture without it is opaque), in one block the frame keeps for the desktop to read
     // until the next icon or its end.
+    struct PICTURE                                  // one size's pixels and alpha
+    {
+        const uint32_t *px;
+        const uint8_t  *alpha;
+    };
     LONG count = GpiBitmapImageCount((HBITMAP)icon);
     std::vector<PMICONIMAGE> images;
+    std::vector<PICTURE> sizes;
     size_t total = 0;
     for (LONG i = 0; i < count; i++)
-    {
-        LONG w = 0, h = 0;
-        if (GpiBitmapImage((HBITMAP)icon, i, nullptr, &w, &h) && w > 0 && h > 0)
-        {
-            images.push_back({nullptr, w, h});
-            total += (size_t)w * (size_t)h;
-        }
-    }
-    if (images.empty())
-        return;
-    std::vector<uint32_t> argb(total);
-    uint32_t *out = argb.data();
-    for (LONG i = 0, at = 0; i < count; i++)
     {
         const uint8_t *alpha = nullptr;
         LONG w = 0, h = 0;
         const uint32_t *px = GpiBitmapImage((HBITMAP)icon, i, &alpha, &w, &h);
         if (!px || w <= 0 || h <= 0)
             continue;
-        images[(size_t)at++].argb = out;
-        for (size_t p = 0; p < (size_t)w * (size_t)h; ++p)
-            *out++ = ((uint32_t)(alpha ? alpha[p] : 0xFF) << 24) | (px[p] & 0x00FFFFFFu);
+        images.push_back({nullptr, w, h});
+        sizes.push_back({px, alpha});
+        total += (size_t)w * (size_t)h;
+    }
+    if (images.empty())
+        return;
+    std::vector<uint32_t> argb(total);
+    uint32_t *out = argb.data();
+    for (size_t i = 0; i < images.size(); i++)
+    {
+        const PICTURE &from = sizes[i];
+        images[i].argb = out;
+        for (size_t p = 0; p < (size_t)images[i].width * (size_t)images[i].height; ++p)
+            *out++ = ((uint32_t)(from.alpha ? from.alpha[p] : 0xFF) << 24) | (from.px[p] & 0x00FFFFFFu);
     }
     be->setIcon(f->surface, images.data(), (int32_t)images.size());
     f->iconPixels.swap(argb);                       // the sizes shown before go now
