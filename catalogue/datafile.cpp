@@ -132,9 +132,9 @@ static void CrTypeRecord(const uint8_t *p, QuantityType *type)
 }
 
 // Places count elements of elemSize at *cursor in the block of a catalogue's arrays (none
-// for a count of 0), once the bytes of count records of recordSize are there.
-static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, uint8_t **cursor,
-                   void **out)
+// for a count of 0), zeroed if asked, once the bytes of count records of recordSize are there.
+static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, bool zeroed,
+                   uint8_t **cursor, void **out)
 {
     *out = nullptr;
     if (count < 0 || !CrHas(r, (size_t)count * recordSize))
@@ -143,6 +143,8 @@ static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t 
     {
         *out = *cursor;
         *cursor += (size_t)count * elemSize;
+        if (zeroed)
+            memset(*out, 0, (size_t)count * elemSize);
     }
     return 0;
 }
@@ -150,8 +152,7 @@ static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t 
 // The names and units arrays of every type go in one block, whose size the type records
 // give: one allocation instead of two a type. A name takes at least 3 bytes of the file and
 // a unit its record and two texts, so counts the rest of the file cannot hold are refused
-// before anything is allocated. The names are zeroed, so that a release after a failure
-// reads no text that was never set; units are set as they are read.
+// before anything is allocated.
 static int CrTypeArrays(const CatReader *r, Catalogue *cat)
 {
     uint64_t names = 0, units = 0;
@@ -164,14 +165,11 @@ static int CrTypeArrays(const CatReader *r, Catalogue *cat)
     }
     if (names * 3 + units * (CAT_UNIT_SIZE + 6) > r->size - r->pos)
         return 1;
-    size_t nameBytes = (size_t)names * sizeof(char *), bytes = nameBytes + (size_t)units * sizeof(Unit);
+    size_t bytes = (size_t)names * sizeof(char *) + (size_t)units * sizeof(Unit);
     if (bytes == 0)
         return 0;
     cat->arrays = malloc(bytes);
-    if (!cat->arrays)
-        return 1;
-    memset(cat->arrays, 0, nameBytes);
-    return 0;
+    return cat->arrays ? 0 : 1;
 }
 
 static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
@@ -179,7 +177,8 @@ static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
     if (CrString(r, &type->symbol))
         return 1;
 
-    if (CrPlace(r, type->nameCount, 2, sizeof(char *), cursor, (void **)&type->names))
+    // names are zeroed, so that a release after a failure reads no text that was never set
+    if (CrPlace(r, type->nameCount, 2, sizeof(char *), true, cursor, (void **)&type->names))
         return 1;
     for (int16_t n = 0; n < type->nameCount; n++)
         if (CrString(r, &type->names[n]))
@@ -211,10 +210,10 @@ static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
         }
     }
 
-    // The units are the bulk of a catalogue: every field is set here; should the file end
-    // early, the units not yet read are given no texts or aux records, so that the catalogue
-    // is released cleanly.
-    if (CrPlace(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), cursor, (void **)&type->units))
+    // The units are the bulk of a catalogue: they are not zeroed, as every field is set here;
+    // should the file end early, the unit that failed and those after it are given no texts
+    // or aux records, so that the catalogue is released cleanly.
+    if (CrPlace(r, type->unitCount, CAT_UNIT_SIZE, sizeof(Unit), false, cursor, (void **)&type->units))
         return 1;
     // Each unit's record and its texts are read in one step: the records lie at places known
     // beforehand, so they are taken while the walk through the texts waits for each length.
@@ -242,7 +241,7 @@ static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
         }
         if (!ok)
         {
-            for (int16_t v = u + 1; v < type->unitCount; v++)
+            for (int16_t v = u; v < type->unitCount; v++)
             {
                 type->units[v].name = type->units[v].symbol = nullptr;
                 type->units[v].aux = nullptr;
