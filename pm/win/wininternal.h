@@ -109,6 +109,10 @@ struct PMWND                    // one window; owned by the handle table in wind
     std::vector<uint32_t> iconPixels;   // every size of it as the desktop was given them
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
     HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
+    // accessibility (WinSetAccessibleName and its kin)
+    std::string accName;        // code page 437; empty: the window's own text is its name
+    std::string accDescription; // code page 437; empty when none
+    ULONG       accLive;        // ACCLIVE_, ACCLIVE_OFF unless set
 };
 
 // Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
