@@ -7,9 +7,10 @@ set -euo pipefail
 # build: what the program and its tools need (the release preset); test: the test
 # libraries and the tools the tests run; bench: the benchmark library and comparisons.
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-            libpng-dev fonts-dejavu-core)
+            libpng-dev fonts-dejavu-core libsystemd-dev)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
-           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file)
+           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
+           dbus at-spi2-core python3-pyatspi)
 bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind)
 
 want=()

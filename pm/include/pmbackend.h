@@ -118,6 +118,18 @@ struct PMBACKEND
     // Called from another thread: makes a waitEvent that is waiting, or the next one, return
     // soon. Left null when waitEvent never waits for long (the headless backend).
     void (*wake)(void);
+
+    // One more descriptor for the wait to watch beside the desktop's input, for a service
+    // that must be answered while the program waits (the accessibility bus). After
+    // watchFd(fd, events) a waitEvent that waits returns 0 early once fd is ready for events
+    // (POLLIN, POLLOUT), once per call: the caller serves fd and calls again before its next
+    // wait. fd -1 watches nothing. Left null when waitEvent never waits for long (the
+    // headless backend): the window system then offers no such service.
+    void (*watchFd)(int fd, short events);
+
+    // Screen pixels per desktop pixel (1 to 3): the desktop's integer scale, which the
+    // backend applies when it shows a surface. Where left null it is 1.
+    int32_t (*displayScale)(void);
 };
 
 // The backend the program is linked with (each backend library defines it).

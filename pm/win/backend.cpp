@@ -13,6 +13,7 @@ static PMBACKEND        s_table;        // the completed copy, filled by PmBacke
 static std::string      s_memoryClip;   // UTF-8; the clipboard of a backend without one
 static bool             s_hasAlarm;     // the backend makes a sound for WinAlarm
 static bool             s_hasWake;      // the backend's wait can be woken from another thread
+static bool             s_hasWatch;     // the backend's wait watches a descriptor of ours
 
 // ---- stand-ins
 //
@@ -32,6 +33,8 @@ static bool             s_hasWake;      // the backend's wait can be woken from 
 //   setClipboard       (each stands in alone: a backend may give one without the other)
 //   alarm            nothing, and WinAlarm answers FALSE
 //   wake             nothing: the backend's wait does not wait long
+//   watchFd          nothing: the backend's wait does not wait long, and no bus is served
+//   displayScale     1: a desktop pixel is a screen pixel
 // The others (init, desktopSize, createSurface, destroySurface, moveSurface, sizeSurface,
 // showSurface, present, waitEvent) have no sensible stand-in: without any of them
 // WinInitialize refuses the backend.
@@ -98,6 +101,15 @@ static void BeNoWake(void)
 {
 }
 
+static void BeNoWatch(int, short)
+{
+}
+
+static int32_t BeUnscaled(void)
+{
+    return 1;
+}
+
 // ---- installing
 
 template <typename FN>
@@ -121,6 +133,7 @@ const PMBACKEND *PmBackendComplete(void)
     s_table = *be;
     s_hasAlarm = be->alarm != nullptr;
     s_hasWake = be->wake != nullptr;
+    s_hasWatch = be->watchFd != nullptr;
     s_memoryClip.clear();
     BeFill(&s_table.quit, BeNoQuit);
     BeFill(&s_table.pointerPos, BeLastPointer);
@@ -136,6 +149,8 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.setClipboard, BeMemorySetClipboard);
     BeFill(&s_table.alarm, BeNoAlarm);
     BeFill(&s_table.wake, BeNoWake);
+    BeFill(&s_table.watchFd, BeNoWatch);
+    BeFill(&s_table.displayScale, BeUnscaled);
     if (!s_table.presentKept || !s_table.releasePixels)
     {
         s_table.presentKept = nullptr;              // one without the other is no use
@@ -154,6 +169,11 @@ bool PmBackendHasWake(void)
     return s_hasWake;
 }
 
+bool PmBackendHasWatch(void)
+{
+    return s_hasWatch;
+}
+
 void PmBackendRelease(void)
 {
     s_memoryClip.clear();
@@ -161,4 +181,5 @@ void PmBackendRelease(void)
     s_table = PMBACKEND();
     s_hasAlarm = false;
     s_hasWake = false;
+    s_hasWatch = false;
 }

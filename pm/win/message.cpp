@@ -81,6 +81,7 @@ HAB WinInitialize(ULONG flOptions)
     PmRegisterFrameClasses(PM_HAB);
     PmRegisterControlClasses(PM_HAB);
     PmRegisterHelpClasses(PM_HAB);
+    PmAtspiStart();
     return PM_HAB;
 }
 
@@ -88,6 +89,7 @@ BOOL WinTerminate(HAB hab)
 {
     if (!s_initialized || hab != PM_HAB)
         return FALSE;
+    PmAtspiStop();
     PmWindowsTerm();
     PmDropKeptPixels();
     PmTimersTerm();
@@ -268,6 +270,10 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
         // Everything is painted and shown: a framebuffer block kept for a next window
         // goes back before the wait.
         PmDropKeptPixels();
+        // Requests of assistive tools are answered while the program waits for input; what
+        // one did (a text set, a click queued) is handled before the wait.
+        if (PmAtspiBeforeWait())
+            continue;
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         if (s_backend->waitEvent(&ev, timeout))

@@ -18,6 +18,7 @@
 const PMBACKEND *PmBackendComplete(void);
 bool  PmBackendHasAlarm(void);                  // the completed backend's alarm makes a sound
 bool  PmBackendHasWake(void);                   // its wait can be woken (a real desktop's)
+bool  PmBackendHasWatch(void);                  // its wait watches a descriptor (a real desktop's)
 void  PmBackendRelease(void);                   // empties the table and the in-memory clipboard
 
 // ---- window.cpp / message.cpp (the window core)
@@ -28,6 +29,13 @@ BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded a
 // frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
+
+// ---- ../access/atspibus.cpp (the accessible tree served on the desktop's accessibility bus)
+void  PmAtspiStart(void);                       // at WinInitialize: looks whether a bus may be there
+// Serves the bus and tells the backend what to watch; true when a request was handled (the
+// caller looks at its queue and paints again before it waits).
+bool  PmAtspiBeforeWait(void);
+void  PmAtspiStop(void);                        // at WinTerminate, before the backend ends
 
 // ---- signal.cpp
 void  PmSignalsStart(void (*wake)(void));       // wake: the backend's; null: it has none

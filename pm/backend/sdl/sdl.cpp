@@ -244,6 +244,7 @@ static void SdlQuit(void)
         return;
     SdlDestroyAll();
     SdlDisplayClosing();
+    SdlWatchStop();
     SDL_StopTextInput();
     SdlInputStop();
     SDL_Quit();
@@ -618,6 +619,8 @@ const PMBACKEND *PmDefaultBackend(void)
         be.setIcon = SdlSetIcon;
         be.waitEvent = SdlWaitEvent;
         be.wake = SdlWake;
+        be.watchFd = SdlWatchFd;
+        be.displayScale = SdlScale;
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;
         be.setClipboard = SdlSetClipboard;

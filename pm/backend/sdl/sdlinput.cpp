@@ -492,9 +492,10 @@ static bool SdlTakePending(PMEVENT *ev)
 static int SDLCALL SdlFilter(void *userdata, SDL_Event *e)
 {
     (void)userdata;
-    // Another thread's events are dropped, but for the quit event that ends a wait.
+    // Another thread's events are dropped, but for those that end a wait: the quit event and
+    // the watcher's news that its descriptor is ready.
     if (SDL_ThreadID() != SdlMainThread)
-        return e->type == SDL_QUIT ? 1 : 0;
+        return e->type == SDL_QUIT || SdlIsWatchWake(e) ? 1 : 0;
     size_t before = SdlPending.size();
     bool due = SdlRepresentDue;
     SdlTranslate(e);
@@ -552,6 +553,8 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         // a token whose events were taken already wakes the wait for nothing: wait on
         if (SdlTakePending(ev))
             return 1;
+        if (got && SdlIsWatchWake(&e))
+            return 0;           // the watched descriptor is ready: the caller serves it
         if (got && e.type == SDL_QUIT)
         {
             memset(ev, 0, sizeof *ev);

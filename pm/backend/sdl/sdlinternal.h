@@ -134,6 +134,11 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
                    int32_t y, int32_t w, int32_t h);
 
+// ---- sdlwatch.cpp
+void SdlWatchFd(int fd, short events);        // the backend's watchFd
+bool SdlIsWatchWake(const SDL_Event *e);      // e is the watcher's wake of the wait
+void SdlWatchStop(void);                      // ends the watcher; before SDL_Quit
+
 // ---- sdlinput.cpp
 void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init

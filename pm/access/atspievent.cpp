@@ -1,0 +1,207 @@
+// The model's events as the accessibility bus's signals. Each is the Event interface's
+// signal on the object's path, with its detail, two numbers and one value ("siiva{sv}"; the
+// last, properties for a client's cache, stays empty), as clients read them:
+//   focus               object:state-changed:focused 1 (and 0 on the object that had it)
+//   activate/deactivate window:activate / window:deactivate, object:state-changed:active
+//   text insert/delete  object:text-changed:insert / :delete with the offset, length and text
+//   caret, selection    object:text-caret-moved, object:text-selection-changed
+//   live text           object:announcement with the politeness and the text: what a screen
+//                       reader speaks of a control that has no focus
+//   name, description   object:property-change:accessible-name / :accessible-description
+//   children            object:children-changed:add / :remove with the index and the child
+//   list selection      object:selection-changed
+//   shown, hidden       object:state-changed:showing (and visible); a top-level window shown
+//                       is also window:create
+//   destroyed           object:state-changed:defunct; a top-level window also window:destroy
+//   state               object:state-changed:<its name>
+//   bounds              object:bounds-changed with the new extents
+#include "atspiinternal.h"
+
+static PMACCID AeFocused;       // the object last said to have the focus; PMACC_NONE none
+
+struct AEVALUE                  // the signal's value ("v")
+{
+    char        kind;           // 'i' the number 0, 's' text, 'o' an object, 'r' a rectangle
+    const char *text;
+    PMACCID     object;
+    PMACCRECT   rect;
+};
+
+static AEVALUE AeValue(char kind, const char *text = nullptr, PMACCID object = PMACC_NONE)
+{
+    AEVALUE v = {kind, text, object, {0, 0, 0, 0}};
+    return v;
+}
+
+static const char AE_OBJECT[] = "org.a11y.atspi.Event.Object";
+static const char AE_WINDOW[] = "org.a11y.atspi.Event.Window";
+
+static void AeSend(PMACCID source, const char *iface, const char *member, const char *detail,
+                   int32_t detail1, int32_t detail2, const AEVALUE &value)
+{
+    const ATSPISDBUS *s = AtspiLib();
+    sd_bus *bus = AtspiBus();
+    if (!s || !bus)
+        return;
+    std::string path = AtspiPathOf(source);
+    sd_bus_message *m = nullptr;
+    int r = s->message_new_signal(bus, &m, path.c_str(), iface, member);
+    if (r >= 0)
+        r = s->message_append(m, "sii", detail, detail1, detail2);
+    switch (value.kind)
+    {
+    case 's':
+        if (r >= 0)
+            r = s->message_append(m, "v", "s", value.text ? value.text : "");
+        break;
+    case 'o':
+        if (r >= 0)
+            r = s->message_open_container(m, 'v', "(so)");
+        if (r >= 0)
+            r = AtspiAppendRef(m, value.object);
+        if (r >= 0)
+            r = s->message_close_container(m);
+        break;
+    case 'r':
+        if (r >= 0)
+            r = s->message_append(m, "v", "(iiii)", (int32_t)value.rect.x, (int32_t)value.rect.y,
+                                  (int32_t)value.rect.cx, (int32_t)value.rect.cy);
+        break;
+    default:
+        if (r >= 0)
+            r = s->message_append(m, "v", "i", (int32_t)0);
+        break;
+    }
+    if (r >= 0)
+        r = s->message_open_container(m, 'a', "{sv}");
+    if (r >= 0)
+        r = s->message_close_container(m);
+    // a signal that cannot be sent now (the client does not read) is dropped, not waited for
+    if (r >= 0)
+        s->send(bus, m, nullptr);
+    if (m)
+        s->message_unref(m);
+}
+
+static void AeState(PMACCID source, const char *name, bool on)
+{
+    AeSend(source, AE_OBJECT, "StateChanged", name, on ? 1 : 0, 0, AeValue('i'));
+}
+
+static void AeStateBit(PMACCID source, ULONG bit, bool on)
+{
+    for (int which = 0; const char *name = AtspiStateName(bit, which); which++)
+        AeState(source, name, on);
+}
+
+static bool AeTopLevel(PMACCID id)
+{
+    return id != PMACC_NONE && PmAccParent(id) == PmAccApplication();
+}
+
+static void AeFocus(PMACCID source)
+{
+    if (AeFocused != PMACC_NONE && AeFocused != source && PmAccIsValid(AeFocused))
+        AeState(AeFocused, "focused", false);
+    AeFocused = source;
+    AeState(source, "focused", true);
+}
+
+static void AeListener(const PMACCEVENT *ev, void *)
+{
+    PMACCID source = ev->source;
+    AEVALUE text = AeValue('s', ev->text);
+    switch (ev->kind)
+    {
+    case PMACCE_FOCUS:
+        AeFocus(source);
+        break;
+    case PMACCE_ACTIVATE:
+    case PMACCE_DEACTIVATE:
+    {
+        bool on = ev->kind == PMACCE_ACTIVATE;
+        std::string name = PmAccName(source);
+        AeSend(source, AE_WINDOW, on ? "Activate" : "Deactivate", "", 0, 0, AeValue('s', name.c_str()));
+        AeState(source, "active", on);
+        break;
+    }
+    case PMACCE_TEXT_INSERT:
+    case PMACCE_TEXT_DELETE:
+        AeSend(source, AE_OBJECT, "TextChanged", ev->kind == PMACCE_TEXT_INSERT ? "insert" : "delete",
+               ev->offset, ev->length, text);
+        break;
+    case PMACCE_CARET:
+        AeSend(source, AE_OBJECT, "TextCaretMoved", "", ev->offset, 0, AeValue('i'));
+        break;
+    case PMACCE_TEXT_SELECTION:
+        AeSend(source, AE_OBJECT, "TextSelectionChanged", "", 0, 0, AeValue('i'));
+        break;
+    case PMACCE_LIVE:
+        AeSend(source, AE_OBJECT, "Announcement", "", (int32_t)ev->politeness, 0, text);
+        break;
+    case PMACCE_NAME:
+        AeSend(source, AE_OBJECT, "PropertyChange", "accessible-name", 0, 0, text);
+        break;
+    case PMACCE_DESCRIPTION:
+        AeSend(source, AE_OBJECT, "PropertyChange", "accessible-description", 0, 0, text);
+        break;
+    case PMACCE_CHILD_ADDED:
+    case PMACCE_CHILD_REMOVED:
+        AeSend(source, AE_OBJECT, "ChildrenChanged", ev->kind == PMACCE_CHILD_ADDED ? "add" : "remove",
+               ev->offset, 0, AeValue('o', nullptr, ev->child));
+        break;
+    case PMACCE_SELECTION:
+        AeSend(source, AE_OBJECT, "SelectionChanged", "", 0, 0, AeValue('i'));
+        break;
+    case PMACCE_SHOW:
+        AeState(source, "showing", true);
+        AeState(source, "visible", true);
+        if (AeTopLevel(source))
+        {
+            std::string name = PmAccName(source);
+            AeSend(source, AE_WINDOW, "Create", "", 0, 0, AeValue('s', name.c_str()));
+        }
+        break;
+    case PMACCE_HIDE:
+        AeState(source, "showing", false);
+        AeState(source, "visible", false);
+        break;
+    case PMACCE_DESTROY:
+        if (AeTopLevel(source))
+        {
+            std::string name = PmAccName(source);
+            AeSend(source, AE_WINDOW, "Destroy", "", 0, 0, AeValue('s', name.c_str()));
+        }
+        AeState(source, "defunct", true);
+        if (source == AeFocused)
+            AeFocused = PMACC_NONE;
+        break;
+    case PMACCE_STATE:
+        // the focus has an event of its own, with the object that lost it
+        if (ev->state == PMACCS_FOCUSED && ev->value)
+            AeFocus(source);
+        else
+            AeStateBit(source, ev->state, ev->value != FALSE);
+        break;
+    case PMACCE_BOUNDS:
+    {
+        AEVALUE rect = AeValue('r');
+        if (!PmAccExtents(source, FALSE, &rect.rect))
+            rect.rect = {0, 0, 0, 0};
+        AeSend(source, AE_OBJECT, "BoundsChanged", "", 0, 0, rect);
+        break;
+    }
+    }
+}
+
+void AtspiEventsStart(void)
+{
+    AeFocused = PMACC_NONE;
+    PmAccSetListener(AeListener, nullptr);
+}
+
+void AtspiEventsStop(void)
+{
+    PmAccSetListener(nullptr, nullptr);
+    AeFocused = PMACC_NONE;
+}
