@@ -115,7 +115,10 @@ std::string PmAccName(PMACCID id);
 std::string PmAccDescription(PMACCID id);
 ULONG   PmAccStates(PMACCID id);                       // PMACCS_ bits; 0 for no object
 ULONG   PmAccLive(PMACCID id);                         // ACCLIVE_, set by WinSetAccessibleLive
-// The program's name and its toolkit's name and version, for the application object.
+// The program's name (the application object's): the title of its first switch-list entry,
+// else the process's name. UTF-8.
+std::string PmAccApplicationName(void);
+// The toolkit's name and version, for the application object.
 const char *PmAccToolkitName(void);                    // "PM"
 const char *PmAccToolkitVersion(void);                 // the window system's version
 
@@ -228,6 +231,7 @@ enum PMACCEVENTKIND
     PMACCE_DESTROY,             // source is being destroyed (it can still be read)
     PMACCE_STATE,               // source's state bit `state` became `value`
     PMACCE_BOUNDS,              // source moved or changed size
+    PMACCE_DOCUMENT_LOAD,       // source (a document) shows a new text: read it again whole
 };
 
 struct PMACCEVENT               // valid during the listener call only

@@ -64,6 +64,7 @@ BOOL CtlSetText(HWND hwnd, const WNDPARAMS *wp)
     size_t n = wp->pszText ? strnlen(wp->pszText, wp->cchText) : 0;
     w->text.assign(wp->pszText ? wp->pszText : "", n);
     CtlRepaint(hwnd);
+    PmAccWindowTextSet(hwnd);
     return TRUE;
 }
 

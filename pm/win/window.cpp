@@ -300,6 +300,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             PmAddDirty(top, &r);
         }
     }
+    PmAccWindowCreated(hwnd);
     return hwnd;
 }
 
@@ -311,6 +312,7 @@ static void WndDestroyTree(HWND hwnd)
     if (!w || w->destroying)
         return;
     w->destroying = true;
+    PmAccWindowDestroying(hwnd);
 
     // Top-level windows it owns go first: pull-down menus, dialogs left open.
     std::vector<HWND> owned;
@@ -678,6 +680,7 @@ MRESULT PmDefWindowParams(HWND hwnd, ULONG msg, PWNDPARAMS wp)
         size_t n = (wp->fsStatus & WPM_CCHTEXT) ? strnlen(t, wp->cchText) : strlen(t);
         w->text.assign(t, n);
         WinInvalidateRect(hwnd, nullptr, FALSE);
+        PmAccWindowTextSet(hwnd);
     }
     return (MRESULT)TRUE;
 }

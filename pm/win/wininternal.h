@@ -302,3 +302,22 @@ void  PmRegisterControlClasses(HAB hab);
 // ---- help (pm/help)
 // Registers the help window class; called by WinInitialize.
 void  PmRegisterHelpClasses(HAB hab);
+
+// ---- pm/access (the accessible model): what the window layer tells it, each at the one
+// place where the change happens. Each returns at once when no assistive client listens.
+#define PMM_ACCACTION   0x0FE0  // posted: an accessible action to do (WinDefWindowProc runs it)
+void  PmAccRunAction(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void  PmAccWindowCreated(HWND hwnd);             // WM_CREATE succeeded
+void  PmAccWindowDestroying(HWND hwnd);          // before WM_DESTROY
+void  PmAccWindowShown(HWND hwnd, bool shown);   // WS_VISIBLE changed
+void  PmAccWindowEnabled(HWND hwnd, bool enabled);
+void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
+void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
+// An entry field's text changed from before to after (code page 437).
+void  PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after);
+void  PmAccCaretMoved(HWND hwnd, LONG caret);
+void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or frame's text was set
+void  PmAccListSelectionChanged(HWND list);
+void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
+void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name
