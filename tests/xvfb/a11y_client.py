@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""An assistive client on the desktop's accessibility bus, as a screen reader sees the
+converter: it finds the application and its main window, lists every control with its role
+and name, reads and closes the message box, types a value and reads the source and target
+values as text, presses Tab and follows the focus, opens the quantity type picker by its
+action, reads its rows and cancels it. Typing and keys go through the X display (xdotool).
+
+Usage: a11y_client.py PROGRAM_PID OUT_FILE   (the tree and the events heard go to OUT_FILE)
+Every wait polls with a generous bound; the first failed check ends the run with 1."""
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+PID = int(sys.argv[1])
+OUT = open(sys.argv[2], "w")
+HEARD = []          # (event type, source role, source name, detail1, any_data) in order
+
+
+def fail(what):
+    OUT.flush()
+    print("FAIL: " + what, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump(seconds=0.0):
+    """Lets libatspi deliver what came, for at least the given time."""
+    end = time.monotonic() + seconds
+    ctx = GLib.MainContext.default()
+    while True:
+        while ctx.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.02)
+
+
+def wait_for(what, condition, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump()
+        try:
+            got = condition()
+        except Exception:       # an object that went away while being looked at
+            got = None
+        if got:
+            return got
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+
+
+def states(o):
+    return o.getState()
+
+
+def has(o, state):
+    return o.getState().contains(state)
+
+
+def describe(o):
+    names = [pyatspi.stateToString(s) for s in o.getState().getStates()]
+    return "%s '%s' [%s]" % (o.getRoleName(), o.name, ",".join(sorted(names)))
+
+
+def walk(o, depth=0, out=None):
+    """Every object below o, depth first, with its depth."""
+    if out is None:
+        out = []
+    out.append((depth, o))
+    for i in range(o.childCount):
+        child = o.getChildAtIndex(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+    return out
+
+
+def find(o, role=None, name=None, prefix=None):
+    for _, x in walk(o):
+        if role is not None and x.getRole() != role:
+            continue
+        if name is not None and x.name != name:
+            continue
+        if prefix is not None and not x.name.startswith(prefix):
+            continue
+        return x
+    return None
+
+
+def text_of(o):
+    t = o.queryText()
+    return t.getText(0, -1)
+
+
+def on_event(event):
+    try:
+        role = event.source.getRoleName()
+        name = event.source.name
+    except Exception:
+        role, name = "?", "?"
+    data = event.any_data
+    if not isinstance(data, (str, int, float)) or data is None:
+        data = ""
+    HEARD.append((event.type, role, name, event.detail1, data))
+
+
+def heard(kind, name=None, role=None, since=0):
+    for e in HEARD[since:]:
+        if e[0].startswith(kind) and (name is None or e[2] == name) and (role is None or e[1] == role):
+            return e
+    return None
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + list(args), check=True)
+
+
+def click(o):
+    """A click at the middle of the object, where its extents say it is on the screen."""
+    ext = o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if ext.width <= 0 or ext.height <= 0:
+        fail("%s has no extents on the screen" % describe(o))
+    xdo("mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1")
+
+
+pyatspi.Registry.registerEventListener(
+    on_event, "object:state-changed:focused", "object:text-changed", "object:announcement",
+    "object:children-changed", "object:selection-changed", "window:activate", "window:deactivate",
+    "window:create", "window:destroy", "object:property-change:accessible-name")
+
+# ---- the application and its windows
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == PID:
+            return app
+    return None
+
+
+app = wait_for("the application on the bus", application)
+if app.getRole() != pyatspi.ROLE_APPLICATION:
+    fail("the application's role is %s" % app.getRoleName())
+if not app.name or not app.toolkitName or not app.toolkitVersion:
+    fail("the application names no program, toolkit or version")
+OUT.write("application '%s' toolkit %s %s\n" % (app.name, app.toolkitName, app.toolkitVersion))
+
+# The splash comes first: its OK button is pressed by its action.
+splash_ok = wait_for("the splash's OK button",
+                     lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "OK") or
+                     find(app, pyatspi.ROLE_FRAME, "Tarnovelquimbrastone"))
+if splash_ok.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+    action = splash_ok.queryAction()
+    if action.nActions < 1 or action.getName(0) != "click":
+        fail("the splash's OK button has no click action")
+    action.doAction(0)
+
+frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME, "Tarnovelquimbrastone"))
+
+# Started without its help library, the program says so in a message box over the main window.
+alert = wait_for("the help failure message box", lambda: find(app, pyatspi.ROLE_ALERT))
+texts = [alert.name, alert.description] + [x.name for _, x in walk(alert) if x.getRole() == pyatspi.ROLE_LABEL]
+message = " ".join(t for t in texts if t)
+OUT.write("message box: %s\n" % describe(alert))
+OUT.write("  its text: %s\n" % message)
+if "help" not in message.lower():
+    fail("the message box's text does not speak of help: %r" % message)
+ok = find(alert, pyatspi.ROLE_PUSH_BUTTON)
+if ok is None:
+    fail("the message box has no button")
+ok.queryAction().doAction(0)
+wait_for("the message box to close", lambda: find(app, pyatspi.ROLE_ALERT) is None)
+wait_for("the main window to be active", lambda: has(frame, pyatspi.STATE_ACTIVE))
+
+# ---- every control with its role and name
+OUT.write("\nthe main window as a screen reader lists it:\n")
+for depth, o in walk(frame):
+    OUT.write("  " * depth + describe(o) + "\n")
+OUT.write("\n")
+
+source = find(frame, pyatspi.ROLE_ENTRY, "Source value")
+target = find(frame, pyatspi.ROLE_ENTRY, "Target value")
+type_button = find(frame, pyatspi.ROLE_PUSH_BUTTON, prefix="Quantity type: ")
+if source is None or target is None or type_button is None:
+    fail("the main window lacks the source value, the target value or the type button")
+for name in ("Paste", "Copy"):
+    if find(frame, pyatspi.ROLE_PUSH_BUTTON, name) is None:
+        fail("no push button '%s'" % name)
+if find(frame, pyatspi.ROLE_PUSH_BUTTON, prefix="Source unit: ") is None:
+    fail("no source unit button")
+if not has(source, pyatspi.STATE_EDITABLE) or has(target, pyatspi.STATE_EDITABLE):
+    fail("the source value must be editable and the target value not")
+try:
+    target.queryEditableText()
+    fail("the read-only target value offers editable text")
+except NotImplementedError:
+    pass
+
+# ---- typing a value: the source and target values read as text
+mark = len(HEARD)
+click(source)
+wait_for("the source value to take the focus", lambda: has(source, pyatspi.STATE_FOCUSED))
+xdo("key", "--delay", "20", "ctrl+a")
+xdo("type", "--delay", "20", "2")
+wait_for("the source value to read 2", lambda: text_of(source) == "2")
+wait_for("the target value to read the conversion", lambda: text_of(target).startswith("0.5555555555"))
+OUT.write("typed 2: source value '%s', target value '%s'\n" % (text_of(source), text_of(target)))
+wait_for("the typing's text-changed events", lambda: heard("object:text-changed:insert", "Source value", since=mark))
+wait_for("the new target value announced", lambda: heard("object:announcement", since=mark))
+
+# ---- Tab moves the focus
+mark = len(HEARD)
+xdo("key", "Tab")
+moved = wait_for("the focus to leave the source value",
+                 lambda: not has(source, pyatspi.STATE_FOCUSED) and
+                 next((x for _, x in walk(frame) if x is not source and has(x, pyatspi.STATE_FOCUSED)), None))
+wait_for("the focus event", lambda: heard("object:state-changed:focused", moved.name, since=mark))
+OUT.write("after Tab the focus is on: %s\n" % describe(moved))
+
+# ---- the quantity type picker, opened by its action
+mark = len(HEARD)
+OUT.write("pressing '%s' by its action\n" % type_button.name)
+if not type_button.queryAction().doAction(0):
+    fail("the type button's click action was refused")
+picker = wait_for("the quantity type picker",
+                  lambda: next((x for x in (app.getChildAtIndex(i) for i in range(app.childCount))
+                                if x is not None and x.getRole() == pyatspi.ROLE_DIALOG), None))
+rows_list = wait_for("the picker's list", lambda: find(picker, pyatspi.ROLE_LIST))
+rows = [rows_list.getChildAtIndex(i) for i in range(rows_list.childCount)]
+if len(rows) < 2 or any(r.getRole() != pyatspi.ROLE_LIST_ITEM for r in rows):
+    fail("the picker's list has no rows of list items")
+names = [r.name for r in rows]
+OUT.write("the picker '%s' lists %d rows: %s ...\n" % (picker.name, len(rows), "; ".join(names[:5])))
+if "Velocity, v" not in names:
+    fail("the picker does not list 'Velocity, v'")
+selection = rows_list.querySelection()
+if selection.nSelectedChildren != 1 or selection.getSelectedChild(0).name != "Velocity, v":
+    fail("the picker's selected row is not the current type")
+OUT.write("the picker as a screen reader lists it:\n")
+for depth, o in walk(picker):
+    if o.getRole() != pyatspi.ROLE_LIST_ITEM:
+        OUT.write("  " * depth + describe(o) + "\n")
+cancel = find(picker, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
+if cancel is None:
+    fail("the picker has no Cancel button")
+cancel.queryAction().doAction(0)
+wait_for("the picker to close",
+         lambda: all(x is None or x.getRole() != pyatspi.ROLE_DIALOG
+                     for x in (app.getChildAtIndex(i) for i in range(app.childCount))))
+wait_for("the main window to be active again", lambda: has(frame, pyatspi.STATE_ACTIVE))
+if not type_button.name.endswith("Velocity"):
+    fail("cancelling the picker changed the type: %s" % type_button.name)
+
+pump(0.3)
+OUT.write("\nheard, in order:\n")
+for e in HEARD:
+    OUT.write("  %s  %s '%s'  %s %s\n" % e)
+OUT.close()
+print("a11y client: passed")

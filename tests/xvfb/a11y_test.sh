@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The converter as a screen reader sees it: a session bus of its own (dbus-run-session), the
+# desktop's accessibility bus on it (at-spi-bus-launcher), the program, and a pyatspi client
+# (a11y_client.py) that reads and operates its windows. The program starts without its help
+# library, so that a message box comes up over the main window.
+# Usage (under run-xvfb.sh): a11y_test.sh VEXLOR RUN_DIR
+set -euo pipefail
+VEXLOR=$1
+RUN_DIR=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfblib.sh"
+[[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x $launcher ]] || fail "no $launcher (scripts/deps.sh test installs at-spi2-core)"
+command -v dbus-run-session >/dev/null || fail "no dbus-run-session (scripts/deps.sh test installs dbus)"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "no pyatspi (scripts/deps.sh test installs python3-pyatspi)"
+
+if [[ -z "${A11Y_IN_SESSION:-}" ]]; then
+  xt_begin
+  cp "$RUN_DIR/Vexlor.Dta" "$XT_WORK/"
+  # the accessibility bus's socket goes into a folder of this run's own
+  mkdir -m 700 "$XT_WORK/runtime"
+  unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+  set +e
+  XDG_RUNTIME_DIR="$XT_WORK/runtime" A11Y_IN_SESSION=1 A11Y_WORK="$XT_WORK" \
+    dbus-run-session -- "$0" "$VEXLOR" "$RUN_DIR" 2>"$XT_WORK/session.log"
+  rc=$?
+  set -e
+  [[ $rc -eq 0 ]] || { grep -v 'Failed to set fd limit' "$XT_WORK/session.log" >&2 || true; exit "$rc"; }
+  cat "$XT_WORK/heard.txt"
+  echo "a11y on the X server: passed"
+  exit 0
+fi
+
+# ---- inside the session
+work=$A11Y_WORK
+pids=()
+stop_all() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap stop_all EXIT
+
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+pids+=($!)
+# the bus is there once the launcher owns its name (asking before would start a second one)
+owned=
+for _ in $(seq 1 100); do
+  owned=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | tr -d ' ') || true
+  [[ $owned == *true* ]] && break
+  sleep 0.1
+done
+[[ $owned == *true* ]] || fail "the accessibility bus did not start"
+
+(cd "$work" && exec "$VEXLOR") >"$work/out.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+set +e
+timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt"
+rc=$?
+set -e
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended during the client's run"; }
+check_sanitizers "$work/out.log"
+[[ $rc -eq 0 ]] || { cat "$work/heard.txt" >&2 2>/dev/null; fail "the client failed"; }
+exit 0
