@@ -36,6 +36,7 @@ static sd_bus      *AbA11y;             // the accessibility bus; null while not
 static sd_bus_slot *AbAsk;              // the pending GetAddress or Embed call; null none
 static sd_bus_slot *AbObjects;          // our handler of the accessible objects' paths
 static sd_bus_slot *AbCache;            // our handler of the cache's path
+static bool         AbWatching;         // the backend was given a descriptor to watch
 static std::string  AbAddress;          // the accessibility bus's address; "" while unknown
 static bool         AbAnswered;         // the pending call has its answer (AbAddress, or the registry)
 static bool         AbFailed;           // a step failed: the next look ends it all
@@ -43,7 +44,6 @@ static std::string  AbUnique;           // our unique name on the accessibility 
 static std::string  AbRegistryName;     // the registry's root: the application's parent
 static std::string  AbRegistryPath;
 static int32_t      AbAppId;            // Application.Id, as the registry set it
-static bool         AbWatching;         // the backend was given a descriptor to watch
 
 // ---- the library
 
@@ -162,6 +162,15 @@ static bool AbSessionBusKnown(void)
     return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// The backend's watch lets go of the descriptor: called before a bus is closed, since a new
+// connection may get the same descriptor number, which the watch could not tell apart.
+static void AbUnwatch(void)
+{
+    if (AbWatching)
+        PmBackend()->watchFd(-1, 0);
+    AbWatching = false;
+}
+
 static void AbDropSlot(sd_bus_slot **slot)
 {
     if (*slot)
@@ -178,6 +187,7 @@ static void AbCloseAll(void)
     AbDropSlot(&AbCache);
     // Closed without a flush: an accessibility client that no longer reads must not hold the
     // program at its end. The registry notices the connection's end by itself.
+    AbUnwatch();
     if (AbSession)
         AbSd.close_unref(AbSession);
     if (AbA11y)
@@ -243,6 +253,7 @@ static void AbAskSession(void)
 
 static void AbConnect(void)
 {
+    AbUnwatch();
     if (AbSession)
         AbSd.close_unref(AbSession);
     AbSession = nullptr;
@@ -391,9 +402,7 @@ bool PmAtspiBeforeWait(void)
 
 void PmAtspiStop(void)
 {
-    if (AbWatching)
-        PmBackend()->watchFd(-1, 0);
-    AbWatching = false;
+    AbUnwatch();
     if (AbLibrary)
         AbCloseAll();
     AbState = AB_OFF;

@@ -123,8 +123,9 @@ struct PMBACKEND
     // that must be answered while the program waits (the accessibility bus). After
     // watchFd(fd, events) a waitEvent that waits returns 0 early once fd is ready for events
     // (POLLIN, POLLOUT), once per call: the caller serves fd and calls again before its next
-    // wait. fd -1 watches nothing. Left null when waitEvent never waits for long (the
-    // headless backend): the window system then offers no such service.
+    // wait. fd -1 watches nothing; the caller gives it before it closes a watched fd (a new
+    // descriptor may get the same number). Left null when waitEvent never waits for long
+    // (the headless backend): the window system then offers no such service.
     void (*watchFd)(int fd, short events);
 
     // Screen pixels per desktop pixel (1 to 3): the desktop's integer scale, which the
