@@ -73,11 +73,13 @@ ULONG AccWindowKind(const PMWND *w)
         return AK_NONE;
     if (PmIsTopLevel(w))
     {
-        if (PmIsClass(w, WC_FRAME))
-            return AK_FRAME;
         if (PmIsClass(w, WC_MENU))
             return AK_MENU;
-        return AK_NONE;                 // minimised icons and other helpers of the window system
+        // the icon a minimised frame shows on a desktop without a window manager stands
+        // for the frame, which stays in the tree
+        if (w->cls->name == "PmMinimisedIcon")
+            return AK_NONE;
+        return AK_FRAME;
     }
     if (AccIsFrameControl(w))
         return AK_NONE;

@@ -131,8 +131,15 @@ void PmAccFocusChanged(HWND old, HWND now)
         return;
     if (PMACCID o = PmAccFromWindow(old))
         AccEmitState(o, PMACCS_FOCUSED, FALSE);
-    if (PMACCID n = PmAccFromWindow(now))
-        AccEmitSimple(PMACCE_FOCUS, n);
+    PMACCID n = PmAccFromWindow(now);
+    if (!n)
+        return;
+    AccEmitSimple(PMACCE_FOCUS, n);
+    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    PMMENUACCITEM it;
+    for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
+        if (it.hilited)
+            AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
 }
 
 void PmAccActivationChanged(HWND old, HWND now)
