@@ -10,14 +10,16 @@ static LONG s_scale = 1;        // screen pixels per window pixel
 
 // ---- texts
 
-std::string AccUtf8(const std::string &cp437, bool stripMnemonic)
+std::string AccUtf8(const std::string &cp437, bool asName)
 {
     std::string out;
     out.reserve(cp437.size());
     for (size_t i = 0; i < cp437.size(); i++)
     {
         unsigned char c = (unsigned char)cp437[i];
-        if (stripMnemonic && c == '~')
+        // a name is heard: mnemonic marks and control bytes (an owner-drawn label's length
+        // bytes) are no part of it
+        if (asName && (c == '~' || c < 0x20))
             continue;
         char buf[4];
         out.append(buf, PmUtf8Encode(PmCp437ToUnicode(c), buf));
@@ -71,11 +73,13 @@ ULONG AccWindowKind(const PMWND *w)
         return AK_NONE;
     if (PmIsTopLevel(w))
     {
-        if (PmIsClass(w, WC_FRAME))
-            return AK_FRAME;
         if (PmIsClass(w, WC_MENU))
             return AK_MENU;
-        return AK_NONE;                 // minimised icons and other helpers of the window system
+        // the icon a minimised frame shows on a desktop without a window manager stands
+        // for the frame, which stays in the tree
+        if (w->cls->name == "PmMinimisedIcon")
+            return AK_NONE;
+        return AK_FRAME;
     }
     if (AccIsFrameControl(w))
         return AK_NONE;
@@ -315,11 +319,13 @@ static const ULONG AccStaticRoles[16] = {
     PMACCR_PANEL, PMACCR_PANEL, PMACCR_PANEL, PMACCR_PANEL,                           // 12 to 15: no style
 };
 
+// A message box is an alert, a dialog owned by a window a dialog; every other frame is a
+// window of its own (the main window, the splash, the help window).
 static ULONG AccFrameRole(PMWND *w)
 {
     if (PmIsMessageBox(w->self))
         return PMACCR_ALERT;
-    return w->owner && PmTopLevelOf(PmWnd(w->owner)) ? PMACCR_DIALOG : PMACCR_FRAME;
+    return w->dlg && PmTopLevelOf(PmWnd(w->owner)) ? PMACCR_DIALOG : PMACCR_FRAME;
 }
 
 ULONG PmAccRole(PMACCID id)

@@ -8,7 +8,7 @@
 static PMACCLISTENER s_listener;    // null when nothing listens
 static void *s_listenerContext;
 static std::vector<PMACCRECORD> s_recorded;
-static char s_appName[64];          // code page 437, from the first switch-list entry; "" until then
+static char s_appName[64];          // code page 437, from the last switch-list entry; "" until one
 
 void PmAccSetListener(PMACCLISTENER listener, void *context)
 {
@@ -77,7 +77,7 @@ static PMACCID AccHooked(HWND hwnd)
 
 void PmAccNoteSwitchTitle(const char *cp437)
 {
-    if (!s_appName[0] && cp437)
+    if (cp437)
         snprintf(s_appName, sizeof s_appName, "%s", cp437);
 }
 
@@ -131,8 +131,15 @@ void PmAccFocusChanged(HWND old, HWND now)
         return;
     if (PMACCID o = PmAccFromWindow(old))
         AccEmitState(o, PMACCS_FOCUSED, FALSE);
-    if (PMACCID n = PmAccFromWindow(now))
-        AccEmitSimple(PMACCE_FOCUS, n);
+    PMACCID n = PmAccFromWindow(now);
+    if (!n)
+        return;
+    AccEmitSimple(PMACCE_FOCUS, n);
+    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    PMMENUACCITEM it;
+    for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
+        if (it.hilited)
+            AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
 }
 
 void PmAccActivationChanged(HWND old, HWND now)
@@ -241,6 +248,8 @@ static void AccRecord(const PMACCEVENT *ev, void *)
     r.text = ev->text ? ev->text : "";
     r.role = PmAccRole(ev->source);
     r.name = PmAccName(ev->source);
+    if (ev->child)
+        r.childName = PmAccName(ev->child);
     s_recorded.push_back(std::move(r));
 }
 

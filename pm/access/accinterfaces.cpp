@@ -61,12 +61,14 @@ BOOL PmAccDoAction(PMACCID id, LONG index)
 {
     if (index != 0 || PmAccActionCount(id) == 0)
         return FALSE;
-    // a menu's items can be chosen while their pull-down is closed, as its keys can
-    ULONG s = PmAccStates(id), kind = AccKind(id);
+    // a menu's items can be chosen while their pull-down is closed, as its keys can; a
+    // row scrolled out of view is chosen as the keys choose it, in a list on the screen
+    ULONG kind = AccKind(id);
+    HWND hwnd = AccIdWindow(id);
+    ULONG s = PmAccStates(kind == AK_ROW ? AccWindowId(hwnd) : id);
     bool needsShowing = kind == AK_BUTTON || kind == AK_ROW;
     if (!(s & PMACCS_ENABLED) || (needsShowing && !(s & PMACCS_SHOWING)))
         return FALSE;
-    HWND hwnd = AccIdWindow(id);
     switch (kind)
     {
     case AK_BUTTON:   return AccQueue(hwnd, ACT_CLICK, 0);

@@ -35,8 +35,8 @@ inline LONG    AccIdPart(PMACCID id)       { return (LONG)(uint32_t)id - 1; }   
 PMWND  *AccWnd(PMACCID id);
 ULONG   AccKind(PMACCID id);
 ULONG   AccWindowKind(const PMWND *w);                 // AK_NONE for windows the model leaves out
-// Code page 437 to UTF-8; with stripMnemonic the "~" marks go.
-std::string AccUtf8(const std::string &cp437, bool stripMnemonic = false);
+// Code page 437 to UTF-8; asName leaves out "~" marks and control bytes.
+std::string AccUtf8(const std::string &cp437, bool asName = false);
 std::string AccCp437(const char *utf8);               // characters with no form become '?'
 // A window rectangle (window pixels, lower-left origin) as PmAccExtents gives it.
 BOOL    AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out);

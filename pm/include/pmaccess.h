@@ -115,7 +115,7 @@ std::string PmAccName(PMACCID id);
 std::string PmAccDescription(PMACCID id);
 ULONG   PmAccStates(PMACCID id);                       // PMACCS_ bits; 0 for no object
 ULONG   PmAccLive(PMACCID id);                         // ACCLIVE_, set by WinSetAccessibleLive
-// The program's name (the application object's): the title of its first switch-list entry,
+// The program's name (the application object's): the title of its last switch-list entry,
 // else the process's name. UTF-8.
 std::string PmAccApplicationName(void);
 // The toolkit's name and version, for the application object.
@@ -268,6 +268,7 @@ struct PMACCRECORD              // one event as it was seen
     std::string text;
     ULONG       role;           // the source's role when it happened
     std::string name;           // the source's name when it happened
+    std::string childName;      // PMACCE_CHILD_*: the child's name when it happened; else ""
 };
 void    PmAccRecordStart(void);                        // empties the record and listens
 void    PmAccRecordStop(void);                         // removes the listener

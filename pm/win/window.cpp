@@ -678,9 +678,11 @@ MRESULT PmDefWindowParams(HWND hwnd, ULONG msg, PWNDPARAMS wp)
     {
         const char *t = wp->pszText ? wp->pszText : "";
         size_t n = (wp->fsStatus & WPM_CCHTEXT) ? strnlen(t, wp->cchText) : strlen(t);
+        bool same = w->text.size() == n && memcmp(w->text.data(), t, n) == 0;
         w->text.assign(t, n);
         WinInvalidateRect(hwnd, nullptr, FALSE);
-        PmAccWindowTextSet(hwnd);
+        if (!same)
+            PmAccWindowTextSet(hwnd);
     }
     return (MRESULT)TRUE;
 }
