@@ -101,7 +101,9 @@ static bool AeTopLevel(PMACCID id)
 
 static void AeFocus(PMACCID source)
 {
-    if (AeFocused != PMACC_NONE && AeFocused != source && PmAccIsValid(AeFocused))
+    if (source == AeFocused)
+        return;
+    if (AeFocused != PMACC_NONE && PmAccIsValid(AeFocused))
         AeState(AeFocused, "focused", false);
     AeFocused = source;
     AeState(source, "focused", true);
@@ -177,9 +179,17 @@ static void AeListener(const PMACCEVENT *ev, void *)
             AeFocused = PMACC_NONE;
         break;
     case PMACCE_STATE:
-        // the focus has an event of its own, with the object that lost it
+        // the focus is said once on each side, whichever of its events comes first
         if (ev->state == PMACCS_FOCUSED && ev->value)
             AeFocus(source);
+        else if (ev->state == PMACCS_FOCUSED)
+        {
+            if (source == AeFocused)
+            {
+                AeFocused = PMACC_NONE;
+                AeState(source, "focused", false);
+            }
+        }
         else
             AeStateBit(source, ev->state, ev->value != FALSE);
         break;
