@@ -257,6 +257,69 @@ wait_for("the main window to be active again", lambda: has(frame, pyatspi.STATE_
 if not type_button.name.endswith("Velocity"):
     fail("cancelling the picker changed the type: %s" % type_button.name)
 
+# ---- requests that name nothing or carry wrong arguments get D-Bus errors, never a crash
+from gi.repository import Gio  # noqa: E402
+
+session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                            GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+bus = Gio.DBusConnection.new_for_address_sync(
+    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+    None, None)
+
+
+def call(dest, path, iface, member, args, timeout=5000):
+    try:
+        return bus.call_sync(dest, path, iface, member, args, None, Gio.DBusCallFlags.NONE, timeout, None).unpack()
+    except GLib.Error as e:
+        return Gio.DBusError.get_remote_error(e) or e.message
+
+
+names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", None)[0]
+ours = [n for n in names if n.startswith(":") and
+        call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+             "GetConnectionUnixProcessID", GLib.Variant("(s)", (n,))) == (PID,)]
+if len(ours) != 1:
+    fail("the program has %d connections on the accessibility bus" % len(ours))
+me = ours[0]
+P = "/org/a11y/atspi/accessible/"
+A = "org.a11y.atspi.Accessible"
+frame_path = frame.path
+BAD = [
+    ("an id that is no hexadecimal number", P + "zz", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("an id too long", P + "1" * 17, A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("an id of no object", P + "ffffffff00000000", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("a path below an object", frame_path + "/x", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("a link the object does not have", frame_path + "_3", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("a path outside the tree", "/elsewhere", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("an unknown method", frame_path, A, "Explode", None, "org.freedesktop.DBus.Error.UnknownMethod"),
+    ("an interface the object lacks", frame_path, "org.a11y.atspi.Text", "GetText",
+     GLib.Variant("(ii)", (0, -1)), "org.freedesktop.DBus.Error.UnknownInterface"),
+    ("arguments of another signature", frame_path, A, "GetChildAtIndex", GLib.Variant("(s)", ("0",)),
+     "org.freedesktop.DBus.Error.InvalidArgs"),
+    ("a child out of range", frame_path, A, "GetChildAtIndex", GLib.Variant("(i)", (100000,)),
+     "org.freedesktop.DBus.Error.InvalidArgs"),
+    ("an unknown property", frame_path, "org.freedesktop.DBus.Properties", "Get",
+     GLib.Variant("(ss)", (A, "Colour")), "org.freedesktop.DBus.Error.InvalidArgs"),
+    ("a property that cannot be set", frame_path, "org.freedesktop.DBus.Properties", "Set",
+     GLib.Variant("(ssv)", (A, "Name", GLib.Variant("s", "x"))), "org.freedesktop.DBus.Error.InvalidArgs"),
+    ("the application's id of another type", P + "root", "org.freedesktop.DBus.Properties", "Set",
+     GLib.Variant("(ssv)", ("org.a11y.atspi.Application", "Id", GLib.Variant("s", "x"))),
+     "org.freedesktop.DBus.Error.InvalidArgs"),
+]
+for what, path, iface, member, args, expected in BAD:
+    got = call(me, path, iface, member, args)
+    if got != expected:
+        fail("%s: %s.%s on %s answered %r, expected %s" % (what, iface, member, path, got, expected))
+source_path = source.path
+for start, end in ((-5, 3), (2, 1), (0, 1 << 30), (1 << 30, -1)):
+    got = call(me, source_path, "org.a11y.atspi.Text", "GetText", GLib.Variant("(ii)", (start, end)))
+    if not isinstance(got, tuple):
+        fail("GetText(%d, %d) answered %r" % (start, end, got))
+if call(me, P + "root", A, "GetRole", None) != (75,):
+    fail("the application stopped answering after the bad requests")
+OUT.write("%d requests naming nothing or with wrong arguments: each answered with its D-Bus error\n" % len(BAD))
+
 pump(0.3)
 OUT.write("\nheard, in order:\n")
 for e in HEARD:
