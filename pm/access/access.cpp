@@ -6,7 +6,7 @@
 
 #include "pmcp437.h"
 
-static LONG s_scale = 1;        // screen pixels per window pixel
+static LONG s_scale;            // screen pixels per window pixel; 0: the backend's
 
 // ---- texts
 
@@ -575,12 +575,16 @@ ULONG PmAccStates(PMACCID id)
 
 void PmAccSetDisplayScale(LONG scale)
 {
-    s_scale = scale < 1 ? 1 : scale;
+    s_scale = scale < 1 ? 0 : scale;
 }
 
 LONG PmAccDisplayScale(void)
 {
-    return s_scale;
+    if (s_scale > 0)
+        return s_scale;
+    const PMBACKEND *be = PmBackend();
+    int32_t scale = be ? be->displayScale() : 1;
+    return scale < 1 ? 1 : scale;
 }
 
 BOOL AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out)
@@ -606,10 +610,11 @@ BOOL AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out)
         PmBackend()->desktopSize(&dcx, &dcy);
         refTop = dcy;
     }
-    out->x = (left - refLeft) * s_scale;
-    out->y = (refTop - top) * s_scale;
-    out->cx = (r->xRight - r->xLeft) * s_scale;
-    out->cy = (r->yTop - r->yBottom) * s_scale;
+    LONG scale = PmAccDisplayScale();
+    out->x = (left - refLeft) * scale;
+    out->y = (refTop - top) * scale;
+    out->cx = (r->xRight - r->xLeft) * scale;
+    out->cy = (r->yTop - r->yBottom) * scale;
     return TRUE;
 }
 
@@ -682,10 +687,9 @@ static BOOL AccSetString(HWND hwnd, std::string PMWND::*field, PCSZ text, ULONG 
     PMWND *w = PmWnd(hwnd);
     if (!w || !w->parent)
         return FALSE;
-    std::string next = text ? text : "";
-    if (w->*field == next)
+    if (w->*field == (text ? text : ""))
         return TRUE;
-    w->*field = next;
+    w->*field = text ? text : "";
     if (PmAccHasListener() && AccWindowKind(w))
     {
         PMACCID id = AccWindowId(hwnd);

@@ -186,11 +186,13 @@ void PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &a
     AccEmitLive(id);
 }
 
-void PmAccCaretMoved(HWND hwnd, LONG caret)
+void PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged)
 {
     PMACCID id = AccHooked(hwnd);
     if (!id)
         return;
+    if (selectionChanged)
+        AccEmitSimple(PMACCE_TEXT_SELECTION, id);
     PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
     ev.offset = caret;
     AccEmit(&ev);

@@ -12,7 +12,7 @@ public:
     void TearDown() override
     {
         PmAccRecordStop();
-        PmAccSetDisplayScale(1);
+        PmAccSetDisplayScale(0);
         CtlTest::TearDown();
     }
 
@@ -107,7 +107,7 @@ TEST_F(AccessTest, ExtentsAreOnTheScreenFromItsTopLeftCornerWithTheScale)
         EXPECT_EQ(PmAccAtPoint(row.want.x + 1, row.want.y + 1, row.relative, PMACC_NONE), Acc(button));
     }
     PmAccSetDisplayScale(0);
-    EXPECT_EQ(PmAccDisplayScale(), 1);
+    EXPECT_EQ(PmAccDisplayScale(), 1) << "the headless backend's";
 }
 
 TEST_F(AccessTest, EditingGoesThroughTheFieldsOwnRules)
@@ -160,6 +160,13 @@ TEST_F(AccessTest, CaretSelectionAndCharactersOfAnEntryField)
     EXPECT_EQ(PmAccTextLength(id), 5);
     EXPECT_EQ(PmAccTextRange(id, 1, 3), "el");
     EXPECT_EQ(PmAccTextRange(id, 3, -1), "lo");
+    PmAccRecordStart();
+    ASSERT_TRUE(PmAccSetCaret(id, 2));
+    ASSERT_TRUE(PmAccSetSelection(id, 1, 4));
+    ASSERT_TRUE(PmAccSetCaret(id, 4));
+    EXPECT_EQ(AccEvents({PMACCE_CARET, PMACCE_TEXT_SELECTION}),
+              (std::vector<std::string>{"caret entry ''", "text-selection entry ''", "caret entry ''",
+                                        "text-selection entry ''", "caret entry ''"}));
     ASSERT_TRUE(PmAccSetSelection(id, 1, 4));
     LONG start = -1, end = -1;
     ASSERT_TRUE(PmAccSelection(id, &start, &end));
