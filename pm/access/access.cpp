@@ -6,7 +6,7 @@
 
 #include "pmcp437.h"
 
-static LONG s_scale;            // screen pixels per window pixel; 0: the backend's
+static LONG s_scale = 1;        // screen pixels per window pixel
 
 // ---- texts
 
@@ -575,16 +575,12 @@ ULONG PmAccStates(PMACCID id)
 
 void PmAccSetDisplayScale(LONG scale)
 {
-    s_scale = scale < 1 ? 0 : scale;
+    s_scale = scale < 1 ? 1 : scale;
 }
 
 LONG PmAccDisplayScale(void)
 {
-    if (s_scale > 0)
-        return s_scale;
-    const PMBACKEND *be = PmBackend();
-    int32_t scale = be ? be->displayScale() : 1;
-    return scale < 1 ? 1 : scale;
+    return s_scale;
 }
 
 BOOL AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out)

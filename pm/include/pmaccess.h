@@ -128,9 +128,8 @@ struct PMACCRECT                // an object's rectangle on the screen, TOP-LEFT
     LONG x, y;                  // its top left corner, screen pixels
     LONG cx, cy;                // size, screen pixels
 };
-// The integer scale of the display: each window pixel is scale by scale screen pixels. It is
-// the backend's (its displayScale, 1 for the headless one) unless set here; setting 0 (or
-// less) returns to the backend's.
+// The integer scale of the display: each window pixel is scale by scale screen pixels. The
+// server that knows the display sets it (1 until then; values below 1 are taken as 1).
 void    PmAccSetDisplayScale(LONG scale);
 LONG    PmAccDisplayScale(void);
 // The object's rectangle in screen pixels, the display scale applied: relative to the

@@ -118,10 +118,6 @@ struct PMBACKEND
     // Called from another thread: makes a waitEvent that is waiting, or the next one, return
     // soon. Left null when waitEvent never waits for long (the headless backend).
     void (*wake)(void);
-
-    // Screen pixels per desktop pixel, each way: what the desktop's scale makes of a window
-    // (assistive tools measure in screen pixels). Null: 1.
-    int32_t (*displayScale)(void);
 };
 
 // The backend the program is linked with (each backend library defines it).

@@ -32,7 +32,6 @@ static bool             s_hasWake;      // the backend's wait can be woken from 
 //   setClipboard       (each stands in alone: a backend may give one without the other)
 //   alarm            nothing, and WinAlarm answers FALSE
 //   wake             nothing: the backend's wait does not wait long
-//   displayScale     1: a desktop pixel is a screen pixel
 // The others (init, desktopSize, createSurface, destroySurface, moveSurface, sizeSurface,
 // showSurface, present, waitEvent) have no sensible stand-in: without any of them
 // WinInitialize refuses the backend.
@@ -99,11 +98,6 @@ static void BeNoWake(void)
 {
 }
 
-static int32_t BeUnscaled(void)
-{
-    return 1;
-}
-
 // ---- installing
 
 template <typename FN>
@@ -142,7 +136,6 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.setClipboard, BeMemorySetClipboard);
     BeFill(&s_table.alarm, BeNoAlarm);
     BeFill(&s_table.wake, BeNoWake);
-    BeFill(&s_table.displayScale, BeUnscaled);
     if (!s_table.presentKept || !s_table.releasePixels)
     {
         s_table.presentKept = nullptr;              // one without the other is no use

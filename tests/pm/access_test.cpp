@@ -12,7 +12,7 @@ public:
     void TearDown() override
     {
         PmAccRecordStop();
-        PmAccSetDisplayScale(0);
+        PmAccSetDisplayScale(1);
         CtlTest::TearDown();
     }
 
@@ -107,7 +107,7 @@ TEST_F(AccessTest, ExtentsAreOnTheScreenFromItsTopLeftCornerWithTheScale)
         EXPECT_EQ(PmAccAtPoint(row.want.x + 1, row.want.y + 1, row.relative, PMACC_NONE), Acc(button));
     }
     PmAccSetDisplayScale(0);
-    EXPECT_EQ(PmAccDisplayScale(), 1) << "the headless backend's";
+    EXPECT_EQ(PmAccDisplayScale(), 1);
 }
 
 TEST_F(AccessTest, EditingGoesThroughTheFieldsOwnRules)

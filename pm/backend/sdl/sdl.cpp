@@ -618,7 +618,6 @@ const PMBACKEND *PmDefaultBackend(void)
         be.setIcon = SdlSetIcon;
         be.waitEvent = SdlWaitEvent;
         be.wake = SdlWake;
-        be.displayScale = SdlScale;
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;
         be.setClipboard = SdlSetClipboard;
