@@ -93,7 +93,9 @@ std::string PmAccApplicationName(void)
 void PmAccWindowCreated(HWND hwnd)
 {
     PMACCID id = AccHooked(hwnd);
-    if (!id)
+    // a pull-down is made before the item that opens it, so that it has no place yet: it is
+    // told of as it shows
+    if (!id || (PmAccRole(id) == PMACCR_MENU && PmIsTopLevel(PmWnd(hwnd))))
         return;
     AccEmitChild(PMACCE_CHILD_ADDED, PmAccParent(id), id, PmAccIndexInParent(id));
 }
