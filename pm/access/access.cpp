@@ -606,10 +606,11 @@ BOOL AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out)
         PmBackend()->desktopSize(&dcx, &dcy);
         refTop = dcy;
     }
-    out->x = (left - refLeft) * s_scale;
-    out->y = (refTop - top) * s_scale;
-    out->cx = (r->xRight - r->xLeft) * s_scale;
-    out->cy = (r->yTop - r->yBottom) * s_scale;
+    LONG scale = PmAccDisplayScale();
+    out->x = (left - refLeft) * scale;
+    out->y = (refTop - top) * scale;
+    out->cx = (r->xRight - r->xLeft) * scale;
+    out->cy = (r->yTop - r->yBottom) * scale;
     return TRUE;
 }
 
@@ -642,7 +643,15 @@ PMACCID PmAccAtPoint(LONG x, LONG y, BOOL relativeToWindow, PMACCID within)
     if (within == PMACC_NONE)
         within = PmAccApplication();
     std::vector<PMACCID> kids;
-    PmAccChildren(within, &kids);
+    if (AccKind(within) == AK_APP)
+    {
+        // the window on top at the point, not the first made
+        for (HWND t : PmDesktop()->children)
+            if (AccWindowKind(PmWnd(t)))
+                kids.push_back(AccWindowId(t));
+    }
+    else
+        PmAccChildren(within, &kids);
     PMACCRECT r;
     // the children first, the top one (first in the z-order) before those below
     for (PMACCID c : kids)
@@ -682,10 +691,9 @@ static BOOL AccSetString(HWND hwnd, std::string PMWND::*field, PCSZ text, ULONG 
     PMWND *w = PmWnd(hwnd);
     if (!w || !w->parent)
         return FALSE;
-    std::string next = text ? text : "";
-    if (w->*field == next)
+    if (w->*field == (text ? text : ""))
         return TRUE;
-    w->*field = next;
+    w->*field = text ? text : "";
     if (PmAccHasListener() && AccWindowKind(w))
     {
         PMACCID id = AccWindowId(hwnd);

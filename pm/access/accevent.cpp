@@ -93,7 +93,9 @@ std::string PmAccApplicationName(void)
 void PmAccWindowCreated(HWND hwnd)
 {
     PMACCID id = AccHooked(hwnd);
-    if (!id)
+    // a pull-down is made before the item that opens it, so that it has no place yet: it is
+    // told of as it shows
+    if (!id || (PmAccRole(id) == PMACCR_MENU && PmIsTopLevel(PmWnd(hwnd))))
         return;
     AccEmitChild(PMACCE_CHILD_ADDED, PmAccParent(id), id, PmAccIndexInParent(id));
 }
@@ -186,11 +188,13 @@ void PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &a
     AccEmitLive(id);
 }
 
-void PmAccCaretMoved(HWND hwnd, LONG caret)
+void PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged)
 {
     PMACCID id = AccHooked(hwnd);
     if (!id)
         return;
+    if (selectionChanged)
+        AccEmitSimple(PMACCE_TEXT_SELECTION, id);
     PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
     ev.offset = caret;
     AccEmit(&ev);

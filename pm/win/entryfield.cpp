@@ -223,7 +223,7 @@ static void EfEdited(EFSTATE *ef, const std::string &before)
     EfScrollToCursor(ef);
     CtlRepaint(ef->self);
     PmAccTextChanged(ef->self, before, ef->text);
-    PmAccCaretMoved(ef->self, ef->cursor);
+    PmAccCaretMoved(ef->self, ef->cursor, false);
     if (ef->text == before)
         return;
     ef->changed = TRUE;
@@ -233,11 +233,14 @@ static void EfEdited(EFSTATE *ef, const std::string &before)
 static void EfSetSel(EFSTATE *ef, LONG anchor, LONG cursor)
 {
     LONG n = EfLength(ef);
+    LONG first = EfSelFirst(ef), last = EfSelLast(ef);
     ef->anchor = anchor < 0 ? 0 : anchor > n ? n : anchor;
     ef->cursor = cursor < 0 ? 0 : cursor > n ? n : cursor;
     EfScrollToCursor(ef);
     CtlRepaint(ef->self);
-    PmAccCaretMoved(ef->self, ef->cursor);
+    bool hadSelection = last > first, hasSelection = EfSelLast(ef) > EfSelFirst(ef);
+    PmAccCaretMoved(ef->self, ef->cursor, (hadSelection || hasSelection) &&
+                    (first != EfSelFirst(ef) || last != EfSelLast(ef)));
 }
 
 // Replaces the selection with n bytes of ins, as many as the limit allows; the cursor

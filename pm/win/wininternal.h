@@ -315,7 +315,8 @@ void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
 void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
 // An entry field's text changed from before to after (code page 437).
 void  PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after);
-void  PmAccCaretMoved(HWND hwnd, LONG caret);
+// An entry field's cursor is at caret; selectionChanged: its selection is another.
+void  PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged);
 void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or frame's text was set
 void  PmAccListSelectionChanged(HWND list);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item

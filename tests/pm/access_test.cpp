@@ -160,6 +160,13 @@ TEST_F(AccessTest, CaretSelectionAndCharactersOfAnEntryField)
     EXPECT_EQ(PmAccTextLength(id), 5);
     EXPECT_EQ(PmAccTextRange(id, 1, 3), "el");
     EXPECT_EQ(PmAccTextRange(id, 3, -1), "lo");
+    PmAccRecordStart();
+    ASSERT_TRUE(PmAccSetCaret(id, 2));
+    ASSERT_TRUE(PmAccSetSelection(id, 1, 4));
+    ASSERT_TRUE(PmAccSetCaret(id, 4));
+    EXPECT_EQ(AccEvents({PMACCE_CARET, PMACCE_TEXT_SELECTION}),
+              (std::vector<std::string>{"caret entry ''", "text-selection entry ''", "caret entry ''",
+                                        "text-selection entry ''", "caret entry ''"}));
     ASSERT_TRUE(PmAccSetSelection(id, 1, 4));
     LONG start = -1, end = -1;
     ASSERT_TRUE(PmAccSelection(id, &start, &end));
