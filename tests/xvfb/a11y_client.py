@@ -178,6 +178,18 @@ ok.queryAction().doAction(0)
 wait_for("the message box to close", lambda: find(app, pyatspi.ROLE_ALERT) is None)
 wait_for("the main window to be active", lambda: has(frame, pyatspi.STATE_ACTIVE))
 
+# The frame's extents are where the display shows its window (at the desktop's scale).
+ext = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tarnovelquimbrastone$"],
+                        capture_output=True, text=True).stdout.split()
+if len(window) != 1:
+    fail("the display shows %d main windows" % len(window))
+shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window[0]], capture_output=True, text=True).stdout
+geo = dict(line.split("=", 1) for line in shell.split())
+if (ext.x, ext.y, ext.width, ext.height) != (int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"])):
+    fail("the frame's extents %s are not its window's %s" % ((ext.x, ext.y, ext.width, ext.height), geo))
+OUT.write("the main window's extents: %d,%d %dx%d\n" % (ext.x, ext.y, ext.width, ext.height))
+
 # ---- every control with its role and name
 OUT.write("\nthe main window as a screen reader lists it:\n")
 for depth, o in walk(frame):
