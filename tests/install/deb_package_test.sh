@@ -34,6 +34,8 @@ for lib in libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-dej
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 
+[[ $(field Recommends) == *libsystemd0* ]] || fail "Recommends lacks libsystemd0 (the accessibility bus): $(field Recommends)"
+
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 outside=$(grep -v '^\./usr/' <<<"$listing" | grep -vx '\./' || true)
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"

@@ -53,7 +53,7 @@ for _ in $(seq 1 100); do
 done
 [[ $owned == *true* ]] || fail "the accessibility bus did not start"
 
-(cd "$work" && exec "$VEXLOR") >"$work/out.log" 2>&1 &
+(cd "$work" && exec env --default-signal=TERM "$VEXLOR") >"$work/out.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -62,6 +62,10 @@ timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt"
 rc=$?
 set -e
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended during the client's run"; }
-check_sanitizers "$work/out.log"
 [[ $rc -eq 0 ]] || { cat "$work/heard.txt" >&2 2>/dev/null; fail "the client failed"; }
+# asked to end, the program leaves the bus and ends as it does without one (128 + SIGTERM)
+kill -TERM "$app_pid"
+wait_exit "$app_pid" "ending the program"
+[[ $XT_RC -eq 143 ]] || { cat "$work/out.log" >&2; fail "the program ended with $XT_RC"; }
+check_sanitizers "$work/out.log"
 exit 0
