@@ -11,7 +11,7 @@ build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
            imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
            dbus at-spi2-core python3-pyatspi)
-bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind)
+bench_pkgs=(libbenchmark-dev libxdamage-dev libxtst-dev units hyperfine valgrind)
 
 want=()
 for group in "$@"; do
