@@ -10,11 +10,11 @@
 
 static const char *const SnSides[2] = {"Source", "Target"};
 
-// Appends text at the end of the text in out (size bytes), cut to fit.
+// Appends text (none when null) at the end of the text in out (size bytes), cut to fit.
 static void SnAppend(char *out, size_t size, const char *text)
 {
     size_t used = strnlen(out, size);
-    if (used + 1 < size)
+    if (text && used + 1 < size)
         snprintf(out + used, size - used, "%s", text);
 }
 
