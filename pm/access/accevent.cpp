@@ -127,6 +127,13 @@ void PmAccWindowEnabled(HWND hwnd, bool enabled)
         AccEmitState(id, PMACCS_ENABLED, enabled);
 }
 
+void PmAccWindowMoved(HWND hwnd)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (id)
+        AccEmitSimple(PMACCE_BOUNDS, id);
+}
+
 void PmAccFocusChanged(HWND old, HWND now)
 {
     if (!s_listener)

@@ -311,6 +311,7 @@ void  PmAccWindowCreated(HWND hwnd);             // WM_CREATE succeeded
 void  PmAccWindowDestroying(HWND hwnd);          // before WM_DESTROY
 void  PmAccWindowShown(HWND hwnd, bool shown);   // WS_VISIBLE changed
 void  PmAccWindowEnabled(HWND hwnd, bool enabled);
+void  PmAccWindowMoved(HWND hwnd);               // its place or size changed
 void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
 void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
 // An entry field's text changed from before to after (code page 437).

@@ -288,6 +288,7 @@ TEST_F(AccessTest, ShowingHidingEnablingAndDestroyingAreEvents)
     WinShowWindow(button, FALSE);
     WinShowWindow(button, FALSE);           // no change, no event
     WinShowWindow(button, TRUE);
+    WinSetWindowPos(button, NULLHANDLE, 20, 10, 0, 0, SWP_MOVE);
     WinEnableWindow(button, FALSE);
     WinSetAccessibleName(button, "Start");
     WinSetAccessibleName(button, "Start");
@@ -297,6 +298,7 @@ TEST_F(AccessTest, ShowingHidingEnablingAndDestroyingAreEvents)
     EXPECT_EQ(AccEvents(), (std::vector<std::string>{
                                "hide push button 'Go'",
                                "show push button 'Go'",
+                               "bounds push button 'Go'",
                                "state push button 'Go' -1",
                                "name push button 'Start': Start",
                                "description push button 'Start'",

@@ -218,7 +218,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
 {
     const std::vector<PickerRow> rows = {
         {"type", "Quantity type: Velocity",
-         {"dialog '' [active modal]",
+         {"dialog 'Quantity type' [active modal]",
           "  list '' [focused]",
           "    list item 'Length, L'",
           "    list item 'Speed, V'",
@@ -227,7 +227,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
           "  push button 'OK' [default]",
           "  push button 'Cancel'"}},
         {"form", "Source form: Length per Time",
-         {"dialog '' [active modal]",
+         {"dialog 'Source form' [active modal]",
           "  list '' [focused]",
           "    list item 'L/(T)' [focused selected]",
           "    list item 'L2/(T\xE2\x88\x99L)'",
@@ -235,7 +235,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
           "  push button 'OK' [default]",
           "  push button 'Cancel'"}},
         {"unit", "Source unit: metre",
-         {"dialog '' [active modal]",
+         {"dialog 'Length unit' [active modal]",
           "  list '' [focused]",
           "    list item 'inch, in'",
           "    list item 'kiloinch, kin'",
