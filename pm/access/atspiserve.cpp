@@ -20,8 +20,10 @@ static const ATSPISDBUS &Ao(void)
 
 // ---- paths and references
 //
-// An object's path is the prefix and its id in hexadecimal; a link of a text is its object's
-// path and "_" and the link's index.
+// An object's path is the prefix and its id in hexadecimal. A link of a text has two: its
+// anchor, an accessible object of role link (the text's path, "_" and the link's index), and
+// its Hyperlink object ("_h" and the index). Clients keep one object a path, so the two
+// cannot share one.
 
 std::string AtspiPathOf(PMACCID id)
 {
@@ -34,10 +36,17 @@ std::string AtspiPathOf(PMACCID id)
     return buf;
 }
 
-static std::string AoLinkPath(PMACCID id, LONG index)
+enum { AO_HYPER = 1 << 24 };   // added to a link's index: its Hyperlink object, not its anchor
+
+static LONG AoLinkIndex(LONG link)
+{
+    return link >= AO_HYPER ? link - AO_HYPER : link;
+}
+
+static std::string AoLinkPath(PMACCID id, LONG link)
 {
     char buf[32];
-    snprintf(buf, sizeof buf, "_%ld", (long)index);
+    snprintf(buf, sizeof buf, link >= AO_HYPER ? "_h%ld" : "_%ld", (long)AoLinkIndex(link));
     return AtspiPathOf(id) + buf;
 }
 
@@ -62,7 +71,8 @@ static bool AoParseId(const char *s, const char *end, PMACCID *out)
     return true;
 }
 
-// What a path names: an object (link -1) or a link of one; false for anything else.
+// What a path names: an object (link -1), a link's anchor (its index) or its Hyperlink
+// object (AO_HYPER + its index); false for anything else.
 static bool AoParsePath(const char *path, PMACCID *id, LONG *link)
 {
     static const char prefix[] = ATSPI_PATH_PREFIX "/";
@@ -83,11 +93,13 @@ static bool AoParsePath(const char *path, PMACCID *id, LONG *link)
         return false;
     if (under)
     {
+        bool hyper = under[1] == 'h';
+        const char *digits = under + (hyper ? 2 : 1);
         char *stop = nullptr;
-        long index = strtol(under + 1, &stop, 10);
-        if (!under[1] || *stop || index < 0 || index >= PmAccLinkCount(found))
+        long index = strtol(digits, &stop, 10);
+        if (*digits < '0' || *digits > '9' || *stop || index < 0 || index >= PmAccLinkCount(found))
             return false;
-        *link = (LONG)index;
+        *link = (LONG)index + (hyper ? AO_HYPER : 0);
     }
     *id = found;
     return true;
@@ -234,8 +246,10 @@ static bool AoOffers(PMACCID id, LONG link, int iface)
 {
     if (iface == AOI_PROPERTIES)
         return true;
-    if (link >= 0)
+    if (link >= AO_HYPER)
         return iface == AOI_HYPERLINK;
+    if (link >= 0)
+        return iface == AOI_ACCESSIBLE || iface == AOI_ACTION;
     bool app = id == PmAccApplication();
     switch (iface)
     {
@@ -896,7 +910,7 @@ static int AoGetLink(AOCALL &c)
         return r;
     if (index < 0 || index >= PmAccLinkCount(c.id))
         return Ao().message_append(c.reply, "(so)", "", ATSPI_NULL_PATH);
-    std::string path = AoLinkPath(c.id, index);
+    std::string path = AoLinkPath(c.id, AO_HYPER + index);
     return Ao().message_append(c.reply, "(so)", AtspiUniqueName(), path.c_str());
 }
 
@@ -913,7 +927,10 @@ static int AoLinkObject(AOCALL &c)
     int r = AoReadInts(c, &anchor);
     if (r < 0)
         return r;
-    return AtspiAppendRef(c.reply, anchor == 0 ? c.id : PMACC_NONE);
+    if (anchor != 0)
+        return AtspiAppendRef(c.reply, PMACC_NONE);
+    std::string path = AoLinkPath(c.id, AoLinkIndex(c.link));
+    return Ao().message_append(c.reply, "(so)", AtspiUniqueName(), path.c_str());
 }
 
 static int AoLinkURI(AOCALL &c)
@@ -923,7 +940,7 @@ static int AoLinkURI(AOCALL &c)
     if (r < 0)
         return r;
     PMACCLINK link;
-    if (anchor != 0 || !PmAccLink(c.id, c.link, &link))
+    if (anchor != 0 || !PmAccLink(c.id, AoLinkIndex(c.link), &link))
         link.target.clear();
     return AoString(c, link.target);
 }
@@ -931,7 +948,92 @@ static int AoLinkURI(AOCALL &c)
 static int AoLinkIsValid(AOCALL &c)
 {
     PMACCLINK link;
-    return AoBool(c, PmAccLink(c.id, c.link, &link));
+    return AoBool(c, PmAccLink(c.id, AoLinkIndex(c.link), &link));
+}
+
+// A link is an object of its own, the document's part that leads elsewhere: a link with
+// its text as name, its target as description and one action, "jump", which follows it.
+
+static int AoLinkRole(AOCALL &c)
+{
+    uint32_t role = 88;         // link
+    return Ao().message_append_basic(c.reply, 'u', &role);
+}
+
+static int AoLinkRoleName(AOCALL &c)
+{
+    return AoString(c, "link");
+}
+
+static int AoLinkState(AOCALL &c)
+{
+    // shown where its document is shown, and as focusable as a link the keys can reach
+    uint32_t words[2];
+    AtspiStatesOf(c.id, words);
+    const uint32_t kept = 1u << 8 | 1u << 24 | 1u << 25 | 1u << 30;   // enabled sensitive showing visible
+    words[0] &= kept;
+    words[0] |= 1u << 11;                                           // focusable
+    words[1] = 0;
+    return Ao().message_append(c.reply, "au", 2, words[0], words[1]);
+}
+
+static int AoNoChildren(AOCALL &c)
+{
+    const ATSPISDBUS &s = Ao();
+    int r = s.message_open_container(c.reply, 'a', "(so)");
+    return r < 0 ? r : s.message_close_container(c.reply);
+}
+
+static int AoNoChildAt(AOCALL &c)
+{
+    int32_t index;
+    int r = AoReadInts(c, &index);
+    return r < 0 ? r : AO_BAD_ARGS;
+}
+
+static int AoLinkIndexInParent(AOCALL &c)
+{
+    return AoInt(c, -1);        // a part of its document's text, not one of its children
+}
+
+static int AoLinkInterfaces(AOCALL &c)
+{
+    const ATSPISDBUS &s = Ao();
+    int r = s.message_open_container(c.reply, 'a', "s");
+    for (int i : {AOI_ACCESSIBLE, AOI_ACTION})
+        if (r >= 0)
+            r = s.message_append_basic(c.reply, 's', AO_IFACE_NAMES[i]);
+    return r < 0 ? r : s.message_close_container(c.reply);
+}
+
+static int AoLinkActionName(AOCALL &c)
+{
+    int32_t index;
+    int r = AoReadInts(c, &index);
+    return r < 0 ? r : AoString(c, index == 0 ? "jump" : "");
+}
+
+static int AoLinkActionDescription(AOCALL &c)
+{
+    int32_t index;
+    int r = AoReadInts(c, &index);
+    return r < 0 ? r : AoString(c, index == 0 ? "Follows the link" : "");
+}
+
+static int AoLinkActions(AOCALL &c)
+{
+    const ATSPISDBUS &s = Ao();
+    int r = s.message_open_container(c.reply, 'a', "(sss)");
+    if (r >= 0)
+        r = s.message_append(c.reply, "(sss)", "jump", "Follows the link", "");
+    return r < 0 ? r : s.message_close_container(c.reply);
+}
+
+static int AoLinkDoAction(AOCALL &c)
+{
+    int32_t index;
+    int r = AoReadInts(c, &index);
+    return r < 0 ? r : AoBool(c, index == 0 && PmAccLinkActivate(c.id, c.link));
 }
 
 // ---- Document
@@ -1030,14 +1132,33 @@ static const AOMETHOD AO_METHODS[] = {
     {AOI_HYPERTEXT, "GetNLinks", "", AoNLinks},
     {AOI_HYPERTEXT, "GetLink", "i", AoGetLink},
     {AOI_HYPERTEXT, "GetLinkIndex", "i", AoGetLinkIndex},
-    // Hyperlink
-    {AOI_HYPERLINK, "GetObject", "i", AoLinkObject},
-    {AOI_HYPERLINK, "GetURI", "i", AoLinkURI},
-    {AOI_HYPERLINK, "IsValid", "", AoLinkIsValid},
     // Document
     {AOI_DOCUMENT, "GetLocale", "", AoDocumentLocale},
     {AOI_DOCUMENT, "GetAttributeValue", "s", AoDocumentAttributeValue},
     {AOI_DOCUMENT, "GetAttributes", "", AoEmptyAttributes},
+};
+
+static const AOMETHOD AO_LINK_METHODS[] = {
+    {AOI_ACCESSIBLE, "GetChildAtIndex", "i", AoNoChildAt},
+    {AOI_ACCESSIBLE, "GetChildren", "", AoNoChildren},
+    {AOI_ACCESSIBLE, "GetIndexInParent", "", AoLinkIndexInParent},
+    {AOI_ACCESSIBLE, "GetRelationSet", "", AoGetRelationSet},
+    {AOI_ACCESSIBLE, "GetRole", "", AoLinkRole},
+    {AOI_ACCESSIBLE, "GetRoleName", "", AoLinkRoleName},
+    {AOI_ACCESSIBLE, "GetLocalizedRoleName", "", AoLinkRoleName},
+    {AOI_ACCESSIBLE, "GetState", "", AoLinkState},
+    {AOI_ACCESSIBLE, "GetAttributes", "", AoEmptyAttributes},
+    {AOI_ACCESSIBLE, "GetApplication", "", AoGetApplication},
+    {AOI_ACCESSIBLE, "GetInterfaces", "", AoLinkInterfaces},
+    {AOI_ACTION, "GetDescription", "i", AoLinkActionDescription},
+    {AOI_ACTION, "GetName", "i", AoLinkActionName},
+    {AOI_ACTION, "GetLocalizedName", "i", AoLinkActionName},
+    {AOI_ACTION, "GetKeyBinding", "i", AoActionKeyBinding},
+    {AOI_ACTION, "GetActions", "", AoLinkActions},
+    {AOI_ACTION, "DoAction", "i", AoLinkDoAction},
+    {AOI_HYPERLINK, "GetObject", "i", AoLinkObject},
+    {AOI_HYPERLINK, "GetURI", "i", AoLinkURI},
+    {AOI_HYPERLINK, "IsValid", "", AoLinkIsValid},
 };
 
 // ---- properties
@@ -1156,6 +1277,48 @@ static int AoPropPageNumber(sd_bus_message *m, PMACCID, LONG)
     return Ao().message_append_basic(m, 'i', &n);
 }
 
+static int AoPropLinkName(sd_bus_message *m, PMACCID id, LONG link)
+{
+    PMACCLINK l;
+    std::string text = PmAccLink(id, link, &l) ? PmAccTextRange(id, l.start, l.end) : "";
+    return Ao().message_append_basic(m, 's', text.c_str());
+}
+
+static int AoPropLinkTarget(sd_bus_message *m, PMACCID id, LONG link)
+{
+    PMACCLINK l;
+    return Ao().message_append_basic(m, 's', PmAccLink(id, link, &l) ? l.target.c_str() : "");
+}
+
+static int AoPropLinkParent(sd_bus_message *m, PMACCID id, LONG)
+{
+    return AtspiAppendRef(m, id);
+}
+
+static int AoPropNone(sd_bus_message *m, PMACCID, LONG)
+{
+    int32_t n = 0;
+    return Ao().message_append_basic(m, 'i', &n);
+}
+
+static int AoPropOneAction(sd_bus_message *m, PMACCID, LONG)
+{
+    int32_t n = 1;
+    return Ao().message_append_basic(m, 'i', &n);
+}
+
+static const AOPROPERTY AO_LINK_PROPERTIES[] = {
+    {AOI_ACCESSIBLE, "Name", "s", AoPropLinkName},
+    {AOI_ACCESSIBLE, "Description", "s", AoPropLinkTarget},
+    {AOI_ACCESSIBLE, "Parent", "(so)", AoPropLinkParent},
+    {AOI_ACCESSIBLE, "ChildCount", "i", AoPropNone},
+    {AOI_ACCESSIBLE, "Locale", "s", AoPropLocale},
+    {AOI_ACTION, "NActions", "i", AoPropOneAction},
+    {AOI_HYPERLINK, "NAnchors", "n", AoPropNAnchors},
+    {AOI_HYPERLINK, "StartIndex", "i", AoPropLinkStart},
+    {AOI_HYPERLINK, "EndIndex", "i", AoPropLinkEnd},
+};
+
 static const AOPROPERTY AO_PROPERTIES[] = {
     {AOI_ACCESSIBLE, "Name", "s", AoPropName},
     {AOI_ACCESSIBLE, "Description", "s", AoPropDescription},
@@ -1171,9 +1334,6 @@ static const AOPROPERTY AO_PROPERTIES[] = {
     {AOI_TEXT, "CharacterCount", "i", AoPropCharacterCount},
     {AOI_TEXT, "CaretOffset", "i", AoPropCaretOffset},
     {AOI_SELECTION, "NSelectedChildren", "i", AoPropNSelectedChildren},
-    {AOI_HYPERLINK, "NAnchors", "n", AoPropNAnchors},
-    {AOI_HYPERLINK, "StartIndex", "i", AoPropLinkStart},
-    {AOI_HYPERLINK, "EndIndex", "i", AoPropLinkEnd},
     {AOI_DOCUMENT, "CurrentPageNumber", "i", AoPropPageNumber},
     {AOI_DOCUMENT, "PageCount", "i", AoPropPageNumber},
 };
@@ -1183,8 +1343,24 @@ static int AoAppendProperty(sd_bus_message *m, const AOPROPERTY &p, PMACCID id, 
     const ATSPISDBUS &s = Ao();
     int r = s.message_open_container(m, 'v', p.type);
     if (r >= 0)
-        r = p.get(m, id, link);
+        r = p.get(m, id, AoLinkIndex(link));
     return r < 0 ? r : s.message_close_container(m);
+}
+
+// The properties a path's object has: a link's, or an object's.
+struct AOPROPERTIES
+{
+    const AOPROPERTY *first;
+    size_t            count;
+    const AOPROPERTY *begin() const { return first; }
+    const AOPROPERTY *end() const { return first + count; }
+};
+
+static AOPROPERTIES AoPropertiesOf(const AOCALL &c)
+{
+    if (c.link >= 0)
+        return {AO_LINK_PROPERTIES, sizeof AO_LINK_PROPERTIES / sizeof AO_LINK_PROPERTIES[0]};
+    return {AO_PROPERTIES, sizeof AO_PROPERTIES / sizeof AO_PROPERTIES[0]};
 }
 
 static int AoPropertiesGet(AOCALL &c)
@@ -1194,7 +1370,7 @@ static int AoPropertiesGet(AOCALL &c)
     if (r < 0)
         return r;
     int iface = AoIfaceFromName(ifaceName);
-    for (const AOPROPERTY &p : AO_PROPERTIES)
+    for (const AOPROPERTY &p : AoPropertiesOf(c))
         if (p.iface == iface && strcmp(p.name, name) == 0 && AoOffers(c.id, c.link, iface))
             return AoAppendProperty(c.reply, p, c.id, c.link);
     return AO_BAD_ARGS;
@@ -1209,7 +1385,7 @@ static int AoPropertiesGetAll(AOCALL &c)
         return r;
     int iface = AoIfaceFromName(ifaceName);
     r = s.message_open_container(c.reply, 'a', "{sv}");
-    for (const AOPROPERTY &p : AO_PROPERTIES)
+    for (const AOPROPERTY &p : AoPropertiesOf(c))
     {
         if (r < 0 || p.iface != iface || !AoOffers(c.id, c.link, iface))
             continue;
@@ -1301,9 +1477,10 @@ int AtspiServeObject(sd_bus_message *m)
         return 0;               // not ours (Peer, Introspectable): sd-bus answers
     if (!AoOffers(id, link, iface))
         return AoError(m, "org.freedesktop.DBus.Error.UnknownInterface", "the object does not offer the interface");
-    const AOMETHOD *method = iface == AOI_PROPERTIES
-                                 ? AoFind(AO_PROPERTY_METHODS, sizeof AO_PROPERTY_METHODS / sizeof AO_PROPERTY_METHODS[0], iface, member)
-                                 : AoFind(AO_METHODS, sizeof AO_METHODS / sizeof AO_METHODS[0], iface, member);
+    const AOMETHOD *method =
+        iface == AOI_PROPERTIES ? AoFind(AO_PROPERTY_METHODS, sizeof AO_PROPERTY_METHODS / sizeof AO_PROPERTY_METHODS[0], iface, member)
+        : link >= 0             ? AoFind(AO_LINK_METHODS, sizeof AO_LINK_METHODS / sizeof AO_LINK_METHODS[0], iface, member)
+                                : AoFind(AO_METHODS, sizeof AO_METHODS / sizeof AO_METHODS[0], iface, member);
     if (!method)
         return AoError(m, "org.freedesktop.DBus.Error.UnknownMethod", "no such method");
     return AoAnswer(m, method, id, link);

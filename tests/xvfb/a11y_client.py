@@ -5,7 +5,9 @@ and name, reads and closes the message box, types a value and reads the source a
 values as text, presses Tab and follows the focus, opens the quantity type picker by its
 action, reads its rows and cancels it. Typing and keys go through the X display (xdotool).
 
-Usage: a11y_client.py PROGRAM_PID OUT_FILE   (the tree and the events heard go to OUT_FILE)
+Usage: a11y_client.py PROGRAM_PID OUT_FILE [help]   (the tree and the events heard go to
+OUT_FILE). With "help" it reads the help window instead: its text as a document, its links
+as hyperlinks, and follows one by its action.
 Every wait polls with a generous bound; the first failed check ends the run with 1."""
 import subprocess
 import sys
@@ -19,6 +21,7 @@ import pyatspi  # noqa: E402
 
 PID = int(sys.argv[1])
 OUT = open(sys.argv[2], "w")
+HELP = len(sys.argv) > 3 and sys.argv[3] == "help"
 HEARD = []          # (event type, source role, source name, detail1, any_data) in order
 
 
@@ -163,6 +166,44 @@ if splash_ok.getRole() == pyatspi.ROLE_PUSH_BUTTON:
 
 frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME, "Tarnovelquimbrastone"))
 
+
+def read_help():
+    """The help window: its panel as a document, its links as hyperlinks, one followed."""
+    help_button = wait_for("the Help button", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Help"))
+    help_button.queryAction().doAction(0)
+    window = wait_for("the help window", lambda: find(app, pyatspi.ROLE_FRAME, prefix="Tarnovelquimbrastone Help"))
+    doc = wait_for("the help text", lambda: find(window, pyatspi.ROLE_DOCUMENT_TEXT))
+    doc.queryDocument()
+    text = wait_for("the help text's words", lambda: text_of(doc))
+    hyper = doc.queryHypertext()
+    if hyper.getNLinks() < 1:
+        fail("the help text has no links")
+    OUT.write("help: %s with %d characters and %d links\n" % (describe(doc), len(text), hyper.getNLinks()))
+    link = hyper.getLink(0)
+    start, end = link.startIndex, link.endIndex
+    anchor = link.getObject(0)
+    uri = link.getURI(0)
+    words = doc.queryText().getText(start, end)
+    OUT.write("  its first link: '%s' [%d, %d) to %s\n" % (words, start, end, uri))
+    if not words or not uri or anchor.getRole() != pyatspi.ROLE_LINK or anchor.name != words:
+        fail("the first link: '%s' to '%s' as %s" % (words, uri, describe(anchor)))
+    if hyper.getLinkIndex(start) != 0:
+        fail("the link's first character is not in link 0")
+    action = anchor.queryAction()
+    if action.nActions != 1 or action.getName(0) != "jump":
+        fail("the link has no jump action")
+    before = text
+    action.doAction(0)
+    after = wait_for("the linked panel", lambda: (lambda t: t if t and t != before else None)(text_of(doc)))
+    OUT.write("  followed: the document now begins '%s'\n" % after[:60].replace("\n", " "))
+    OUT.close()
+    print("a11y client, help: passed")
+    sys.exit(0)
+
+
+if HELP:
+    read_help()
+
 # Started without its help library, the program says so in a message box over the main window.
 alert = wait_for("the help failure message box", lambda: find(app, pyatspi.ROLE_ALERT))
 texts = [alert.name, alert.description] + [x.name for _, x in walk(alert) if x.getRole() == pyatspi.ROLE_LABEL]
@@ -303,6 +344,9 @@ BAD = [
     ("an id of no object", P + "ffffffff00000000", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
     ("a path below an object", frame_path + "/x", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
     ("a link the object does not have", frame_path + "_3", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
+    ("a hyperlink the object does not have", frame_path + "_h0", "org.a11y.atspi.Hyperlink", "IsValid", None,
+     "org.freedesktop.DBus.Error.UnknownObject"),
+    ("a link index that is no number", frame_path + "_hx", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
     ("a path outside the tree", "/elsewhere", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
     ("an unknown method", frame_path, A, "Explode", None, "org.freedesktop.DBus.Error.UnknownMethod"),
     ("an interface the object lacks", frame_path, "org.a11y.atspi.Text", "GetText",

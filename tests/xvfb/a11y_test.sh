@@ -64,8 +64,23 @@ set -e
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended during the client's run"; }
 [[ $rc -eq 0 ]] || { cat "$work/heard.txt" >&2 2>/dev/null; fail "the client failed"; }
 # asked to end, the program leaves the bus and ends as it does without one (128 + SIGTERM)
-kill -TERM "$app_pid"
-wait_exit "$app_pid" "ending the program"
-[[ $XT_RC -eq 143 ]] || { cat "$work/out.log" >&2; fail "the program ended with $XT_RC"; }
-check_sanitizers "$work/out.log"
+end_app() {
+  kill -TERM "$app_pid"
+  wait_exit "$app_pid" "ending the program"
+  [[ $XT_RC -eq 143 ]] || { cat "$1" >&2; fail "the program ended with $XT_RC"; }
+  check_sanitizers "$1"
+}
+end_app "$work/out.log"
+
+# again with its help library: the help window's text and links
+(cd "$RUN_DIR" && exec env --default-signal=TERM "$VEXLOR") >"$work/help.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+set +e
+timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/help.txt" help
+rc=$?
+set -e
+cat "$work/help.txt" >>"$work/heard.txt" 2>/dev/null || true
+[[ $rc -eq 0 ]] || { cat "$work/help.txt" "$work/help.log" >&2 2>/dev/null; fail "the client failed on the help window"; }
+end_app "$work/help.log"
 exit 0
