@@ -41,28 +41,31 @@ stop_all() {
 }
 trap stop_all EXIT
 
-"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-pids+=($!)
 # the bus is there once the launcher owns its name (asking before would start a second one)
-owned=
-for _ in $(seq 1 100); do
-  owned=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | tr -d ' ') || true
-  [[ $owned == *true* ]] && break
-  sleep 0.1
-done
-[[ $owned == *true* ]] || fail "the accessibility bus did not start"
-
-(cd "$work" && exec env --default-signal=TERM "$VEXLOR") >"$work/out.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-
-set +e
-timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt"
-rc=$?
-set -e
-kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended during the client's run"; }
-[[ $rc -eq 0 ]] || { cat "$work/heard.txt" >&2 2>/dev/null; fail "the client failed"; }
+bus_owned() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
+}
+start_bus() {
+  "$launcher" --launch-immediately >>"$work/launcher.log" 2>&1 &
+  launcher_pid=$!
+  pids+=("$launcher_pid")
+  for _ in $(seq 1 100); do bus_owned && return 0; sleep 0.1; done
+  fail "the accessibility bus did not start"
+}
+stop_bus() {
+  kill "$launcher_pid"
+  wait "$launcher_pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do bus_owned || return 0; sleep 0.1; done
+  fail "the accessibility bus did not end"
+}
+start_app() {   # start_app DIR LOG [ENV...]
+  local dir=$1 log=$2
+  shift 2
+  (cd "$dir" && exec env --default-signal=TERM "$@" "$VEXLOR") >"$log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+}
 # asked to end, the program leaves the bus and ends as it does without one (128 + SIGTERM)
 end_app() {
   kill -TERM "$app_pid"
@@ -70,12 +73,38 @@ end_app() {
   [[ $XT_RC -eq 143 ]] || { cat "$1" >&2; fail "the program ended with $XT_RC"; }
   check_sanitizers "$1"
 }
+
+start_bus
+start_app "$work" "$work/out.log"
+set +e
+timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt"
+rc=$?
+set -e
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended during the client's run"; }
+[[ $rc -eq 0 ]] || { cat "$work/heard.txt" >&2 2>/dev/null; fail "the client failed"; }
+
+# the bus goes away under the program: it goes on without it, and events have nowhere to go
+stop_bus
+xdotool key --delay 20 shift+Tab Tab Tab
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/out.log" >&2; fail "the program ended when the bus went"; }
 end_app "$work/out.log"
+start_bus
+
+# NO_AT_BRIDGE=1: the program stays off the bus
+start_app "$RUN_DIR" "$work/off.log" NO_AT_BRIDGE=1
+wait_window --onlyvisible --pid "$app_pid" >/dev/null || { cat "$work/off.log" >&2; fail "NO_AT_BRIDGE=1: no window"; }
+sleep 1
+/usr/bin/python3 - "$app_pid" <<'PY' || fail "NO_AT_BRIDGE=1: the program registered on the bus"
+import sys, pyatspi
+d = pyatspi.Registry.getDesktop(0)
+apps = [d.getChildAtIndex(i) for i in range(d.childCount)]
+sys.exit(1 if any(a is not None and a.get_process_id() == int(sys.argv[1]) for a in apps) else 0)
+PY
+end_app "$work/off.log"
 
 # again with its help library: the help window's text and links
-(cd "$RUN_DIR" && exec env --default-signal=TERM "$VEXLOR") >"$work/help.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
+start_app "$RUN_DIR" "$work/help.log"
 set +e
 timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/help.txt" help
 rc=$?
