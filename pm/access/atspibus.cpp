@@ -386,10 +386,16 @@ void PmAtspiStart(void)
 
 bool PmAtspiBeforeWait(void)
 {
-    if (AbState == AB_OFF && !AbWatching)
+    // A request whose answer runs a message loop of its own (a window procedure that opens a
+    // message box) must not have the bus served inside it: sd-bus is in the middle of that
+    // request. The loop waits as a program without a bus does; the bus is served after.
+    static bool advancing;
+    if ((AbState == AB_OFF && !AbWatching) || advancing)
         return false;
+    advancing = true;
     AbHandled = false;
     AbAdvance();
+    advancing = false;
     sd_bus *bus = AbState == AB_ASKING ? AbSession : AbState == AB_OFF ? nullptr : AbA11y;
     int fd = bus ? AbSd.get_fd(bus) : -1;
     int events = bus ? AbSd.get_events(bus) : 0;
