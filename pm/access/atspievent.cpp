@@ -139,8 +139,12 @@ static void AeListener(const PMACCEVENT *ev, void *)
         AeSend(source, AE_OBJECT, "TextSelectionChanged", "", 0, 0, AeValue('i'));
         break;
     case PMACCE_LIVE:
-        AeSend(source, AE_OBJECT, "Announcement", "", (int32_t)ev->politeness, 0, text);
+    {
+        // the bus numbers politeness 1 polite, 2 assertive
+        int32_t politeness = ev->politeness == ACCLIVE_ASSERTIVE ? 2 : 1;
+        AeSend(source, AE_OBJECT, "Announcement", "", politeness, 0, text);
         break;
+    }
     case PMACCE_NAME:
         AeSend(source, AE_OBJECT, "PropertyChange", "accessible-name", 0, 0, text);
         break;
