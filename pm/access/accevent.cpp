@@ -144,11 +144,14 @@ void PmAccFocusChanged(HWND old, HWND now)
     if (!n)
         return;
     AccEmitSimple(PMACCE_FOCUS, n);
-    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    // a pull-down or a list takes the keyboard for its highlighted item or selected row,
+    // where a reader's focus goes
     PMMENUACCITEM it;
     for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
         if (it.hilited)
             AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
+    if (PMACCID row = PmAccHasSelection(n) ? PmAccSelectedChild(n, 0) : PMACC_NONE)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccActivationChanged(HWND old, HWND now)
@@ -221,8 +224,13 @@ void PmAccWindowTextSet(HWND hwnd)
 void PmAccListSelectionChanged(HWND list)
 {
     PMACCID id = AccHooked(list);
-    if (id)
-        AccEmitSimple(PMACCE_SELECTION, id);
+    if (!id)
+        return;
+    AccEmitSimple(PMACCE_SELECTION, id);
+    // the keys move the focus from row to row
+    PMACCID row = PmAccSelectedChild(id, 0);
+    if (row && PmFocus() == list)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccMenuHilited(HWND menu, LONG index)
