@@ -251,6 +251,18 @@ void PmAccDocumentLoaded(HWND client)
         AccEmitSimple(PMACCE_DOCUMENT_LOAD, id);
 }
 
+// A highlighted link is where the document's caret is: a reader reads the link from there.
+void PmAccDocumentLinkFocused(HWND client, LONG link)
+{
+    PMACCID id = AccHooked(client);
+    PMACCLINK l;
+    if (!id || !PmAccLink(id, link, &l))
+        return;
+    PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
+    ev.offset = l.start;
+    AccEmit(&ev);
+}
+
 // ---- the recorder
 
 static void AccRecord(const PMACCEVENT *ev, void *)

@@ -314,4 +314,5 @@ void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or fram
 void  PmAccListSelectionChanged(HWND list);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
 void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccDocumentLinkFocused(HWND client, LONG link);   // the help window highlights a link
 void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name
