@@ -379,8 +379,9 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
         return errno == ENOENT || errno == ENOTDIR ? CATALOGUE_NOT_FOUND : CATALOGUE_UNREADABLE;
     struct stat st;
     CatalogueFault fault = CATALOGUE_LOADED;
+    int reason = 0;                 // errno of the step that made the file unreadable
     if (fstat(fd, &st) != 0)
-        fault = CATALOGUE_UNREADABLE;
+        fault = CATALOGUE_UNREADABLE, reason = errno;
     else if (!S_ISREG(st.st_mode))
         fault = CATALOGUE_NOT_REGULAR;
     else if ((uintmax_t)st.st_size > CATALOGUE_MAX_FILE_SIZE)
@@ -390,7 +391,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
     size_t capacity = fault ? 0 : (size_t)st.st_size + 1;
     uint8_t *buf = fault ? nullptr : (uint8_t *)malloc(capacity);
     if (!fault && !buf)
-        fault = CATALOGUE_UNREADABLE;
+        fault = CATALOGUE_UNREADABLE, reason = ENOMEM;
     size_t used = 0;
     while (!fault)
     {
@@ -405,7 +406,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
             uint8_t *more = (uint8_t *)realloc(buf, grown);
             if (!more)
             {
-                fault = CATALOGUE_UNREADABLE;
+                fault = CATALOGUE_UNREADABLE, reason = ENOMEM;
                 break;
             }
             buf = more;
@@ -415,7 +416,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            fault = CATALOGUE_UNREADABLE;
+            fault = CATALOGUE_UNREADABLE, reason = errno;
         else if (got == 0)
             break;
         else
@@ -427,6 +428,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
     if (fault)
     {
         free(buf);
+        errno = reason;
         return fault;
     }
     *data = buf;

@@ -2,6 +2,7 @@
 // source, or only checks a source. Exit status 0 on success, 1 for a fault in the source or
 // the files, 2 for a bad command line.
 #include "catsource.h"
+#include "datadir.h"
 
 #include <cerrno>
 #include <csignal>
@@ -55,7 +56,16 @@ static int CatLoadSource(const char *path, Catalogue *cat)
         return 1;
     CatMessages msgs;
     if (ReadCatalogueSource(text.data(), text.size(), path, cat, &msgs) == 0)
-        return 0;
+    {
+        // A catalogue the window would refuse at start-up is refused here, for its reason.
+        CatalogueFault shows = CheckCatalogueShows(cat);
+        if (shows == CATALOGUE_LOADED)
+            return 0;
+        fprintf(stderr, "%s: %s; the program cannot open it, nothing written\n", path,
+                CatalogueFaultText(shows));
+        ReleaseCatalogue(cat);
+        return 1;
+    }
     for (const std::string &line : msgs.lines)
         fprintf(stderr, "%s\n", line.c_str());
     fprintf(stderr, "%s: %zu error%s, nothing written\n", path, msgs.lines.size(), msgs.lines.size() == 1 ? "" : "s");
