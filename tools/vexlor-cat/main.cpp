@@ -2,6 +2,7 @@
 // source, or only checks a source. Exit status 0 on success, 1 for a fault in the source or
 // the files, 2 for a bad command line.
 #include "catsource.h"
+#include "toolmain.h"
 
 #include <cerrno>
 #include <csignal>
@@ -155,15 +156,12 @@ static int CatDump(const char *file)
     std::string text;
     WriteCatalogueSource(&cat, &text);
     ReleaseCatalogue(&cat);
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
-    {
-        fprintf(stderr, "vexlor-cat: cannot write the source to standard output: %s\n", strerror(errno));
-        return 1;
-    }
+    // Whether it reached standard output is checked when the tool ends.
+    fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
 
-int main(int argc, char **argv)
+static int CatMain(int argc, char **argv)
 {
     // Past a file-size limit a write then fails with EFBIG, which is reported and cleaned up,
     // instead of the signal ending the tool with its temporary file left behind.
@@ -208,4 +206,9 @@ int main(int argc, char **argv)
     }
     std::string problem = std::string("unknown command '") + cmd + "'";
     return CatUsage(problem.c_str());
+}
+
+int main(int argc, char **argv)
+{
+    return ToolMain("vexlor-cat", CatMain, argc, argv);
 }
