@@ -140,7 +140,8 @@ int StoreCatalogue(Catalogue *cat, uint8_t keep);
 // LoadCatalogue and StoreCatalogue are these with the data file of the current directory.
 // A file is opened without waiting (a pipe or device named like it is refused, never read)
 // and must be a regular file of at most CATALOGUE_MAX_FILE_SIZE bytes; fault, when given,
-// receives why a load failed, and errno the system's reason for CATALOGUE_UNREADABLE.
+// receives why a load failed, and errno the system's reason when that is
+// CATALOGUE_NOT_FOUND or CATALOGUE_UNREADABLE.
 int LoadCatalogueFile(Catalogue *cat, const char *path, CatalogueFault *fault = nullptr);
 // LoadCatalogue on the data file of the folder dir (the same name lookup).
 int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault = nullptr);

@@ -379,9 +379,8 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
         return errno == ENOENT || errno == ENOTDIR ? CATALOGUE_NOT_FOUND : CATALOGUE_UNREADABLE;
     struct stat st;
     CatalogueFault fault = CATALOGUE_LOADED;
-    int reason = 0;                 // errno of the step that made the file unreadable
     if (fstat(fd, &st) != 0)
-        fault = CATALOGUE_UNREADABLE, reason = errno;
+        fault = CATALOGUE_UNREADABLE;
     else if (!S_ISREG(st.st_mode))
         fault = CATALOGUE_NOT_REGULAR;
     else if ((uintmax_t)st.st_size > CATALOGUE_MAX_FILE_SIZE)
@@ -391,7 +390,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
     size_t capacity = fault ? 0 : (size_t)st.st_size + 1;
     uint8_t *buf = fault ? nullptr : (uint8_t *)malloc(capacity);
     if (!fault && !buf)
-        fault = CATALOGUE_UNREADABLE, reason = ENOMEM;
+        fault = CATALOGUE_UNREADABLE;
     size_t used = 0;
     while (!fault)
     {
@@ -406,7 +405,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
             uint8_t *more = (uint8_t *)realloc(buf, grown);
             if (!more)
             {
-                fault = CATALOGUE_UNREADABLE, reason = ENOMEM;
+                fault = CATALOGUE_UNREADABLE;
                 break;
             }
             buf = more;
@@ -416,7 +415,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            fault = CATALOGUE_UNREADABLE, reason = errno;
+            fault = CATALOGUE_UNREADABLE;
         else if (got == 0)
             break;
         else
@@ -424,11 +423,12 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
     }
     if (!fault && used > CATALOGUE_MAX_FILE_SIZE)
         fault = CATALOGUE_TOO_LARGE;
+    int err = errno;                // the reason of a file that cannot be read, for the caller
     close(fd);
     if (fault)
     {
         free(buf);
-        errno = reason;
+        errno = err;
         return fault;
     }
     *data = buf;
