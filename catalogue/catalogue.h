@@ -85,6 +85,9 @@ struct Catalogue
 
 // The data file's fixed name, looked up in the current directory.
 #define CATALOGUE_FILE_NAME "Vexlor.Dta"
+// The names file beside it: the aliases and spellings vexlor-convert reads (vexlor-cat
+// names writes it from the catalogue source); the window never reads it.
+#define NAMES_FILE_NAME "Vexlor.Als"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
 // The most terms one derivation may have. The main window numbers the term buttons of the
