@@ -72,7 +72,10 @@ TEST(VexlorConvert, ConvertsAsTheTargetFieldShows)
         Outcome run = Convert(c.args);
         EXPECT_EQ(run.rc, 0) << c.args[1] << " " << run.err;
         EXPECT_EQ(run.out, std::string(c.result) + "\n") << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(run.err, "");
+        // a note on stderr where another reading exists: a difference of temperatures, or
+        // the reciprocal
+        bool noted = c.args[1] == "degC" || c.args[1] == "°C" || c.args[2] == "mpg" || c.args[2] == "L/100km";
+        EXPECT_EQ(run.err.empty(), !noted) << run.err;
     }
 }
 
@@ -100,7 +103,7 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"0x1F", "m", "ft"}, "\"0x1F\""},
         {{"inf", "m", "ft"}, "\"inf\""},
         {{"1"}, "Usage"},
-        {{"1", "m", "ft", "in"}, "Usage"},
+        {{"1", "m", "ft", "in"}, "\"ft in\""},
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
     for (const auto &c : cases)

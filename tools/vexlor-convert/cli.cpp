@@ -13,21 +13,27 @@
 
 #include "conversion.h"
 #include "datadir.h"
+#include "finding.h"
 #include "pmcp437.h"
+#include "readings.h"
 #include "unittext.h"
 
 namespace {
 
 const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
-    "Usage: vexlor-convert [--dir DIR] VALUE FROM [TO]\n"
+    "Usage: vexlor-convert [--dir DIR] [--type NAME] VALUE FROM [TO]\n"
+    "       vexlor-convert [--dir DIR] --search WORD | --list\n"
     "Converts VALUE from the unit FROM to the unit TO, or, without TO, into every unit of\n"
-    "FROM's quantity type. A unit is a symbol with an optional prefix (km, ft, degC, uF) or a\n"
-    "product of such (km/h, kg*m/s^2, N.m, W/(m2*K)).\n"
-    "  --dir DIR   read Vexlor.Dta from DIR (default: the current directory, then the\n"
-    "              installed data directory)\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+    "FROM's quantity type. A unit is a symbol or a name with an optional prefix (km, ft, degC,\n"
+    "uF, miles, kilometre) or a product of such (km/h, kg*m/s^2, N.m, W/(m2*K), kg m/s^2).\n"
+    "  --dir DIR      read Vexlor.Dta from DIR (default: the current directory, then the\n"
+    "                 installed data directory)\n"
+    "  --type NAME    read the units in the quantity type NAME (any of its display names)\n"
+    "  --search WORD  list the units whose symbol or name holds WORD\n"
+    "  --list         list the quantity types\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 // A value as the source field reads it, but whole: an optional sign, digits with an
 // optional decimal point, and an optional exponent. Nothing else (no hexadecimal, no inf).
@@ -73,9 +79,11 @@ std::string CliToUtf8(const char *cp437)
     return out;
 }
 
-// The places the catalogue is read from, in order; the first that reads wins.
-bool CliLoad(Catalogue *cat, const char *dir, FILE *err)
+// The places the catalogue is read from, in order; the first that reads wins. *folder is
+// then where it was found, where the names file beside it is read.
+bool CliLoad(Catalogue *cat, const char *dir, std::string *folder, FILE *err)
 {
+    *folder = dir ? dir : ".";
     if (dir)
     {
         std::string path = std::string(dir) + "/" + CATALOGUE_FILE_NAME;
@@ -91,6 +99,7 @@ bool CliLoad(Catalogue *cat, const char *dir, FILE *err)
     if (QueryInstalledDataDir(installed, sizeof installed) == 0)
     {
         std::string path = std::string(installed) + "/" + CATALOGUE_FILE_NAME;
+        *folder = installed;
         if (LoadCatalogueFile(cat, path.c_str()) == 0)
             return true;
         fprintf(err, "vexlor-convert: the unit catalogue %s could not be read from the current "
@@ -100,47 +109,6 @@ bool CliLoad(Catalogue *cat, const char *dir, FILE *err)
     fprintf(err, "vexlor-convert: the unit catalogue %s could not be read from the current "
                  "directory\n", CATALOGUE_FILE_NAME);
     return false;
-}
-
-// The dimension of a type as powers of the types that have no derivation, by its first
-// derivation; empty for a type that reaches itself through its derivations.
-typedef std::map<int16_t, int> Dimension;
-
-bool CliDimension(const Catalogue *cat, int16_t type, std::vector<bool> *open, Dimension *dim)
-{
-    const QuantityType *t = &cat->types[type];
-    if (t->derivationCount <= 0 || t->derivations[0].termCount <= 0)
-    {
-        (*dim)[type] += 1;
-        return true;
-    }
-    if ((*open)[type])
-        return false;
-    (*open)[type] = true;
-    const Derivation *d = &t->derivations[0];
-    for (int16_t i = 0; i < d->termCount; i++)
-    {
-        Dimension term;
-        if (!CliDimension(cat, d->terms[i].typeIndex, open, &term))
-            return false;
-        for (const auto &power : term)
-            (*dim)[power.first] += power.second * d->terms[i].exponent;
-    }
-    (*open)[type] = false;
-    for (auto it = dim->begin(); it != dim->end();)
-        it = it->second == 0 ? dim->erase(it) : std::next(it);
-    return true;
-}
-
-bool CliInverse(const Catalogue *cat, int16_t a, int16_t b)
-{
-    std::vector<bool> open(cat->typeCount, false);
-    Dimension da, db;
-    if (!CliDimension(cat, a, &open, &da) || !CliDimension(cat, b, &open, &db) || da.empty())
-        return false;
-    for (auto &power : db)
-        power.second = -power.second;
-    return da == db;
 }
 
 // The typed value through one side of a type's selection (0 into its base, 1 out of it),
@@ -168,10 +136,14 @@ int CliSide(const Catalogue *cat, int16_t type, int side, const UnitChoice &choi
 std::string CliReciprocal(const Catalogue *cat, int16_t from, const UnitChoice &source,
                           int16_t to, const UnitChoice &target, double value)
 {
+    double typed = value;
     int status = CliSide(cat, from, 0, source, &value);
     if (status == CONVERT_OK)
     {
-        if (value == 0.0 || std::isnan(value))
+        // a value too small for a double has no reciprocal within one either
+        if (value == 0.0 && typed != 0.0)
+            status = CONVERT_OVERFLOW;
+        else if (value == 0.0 || std::isnan(value))
             status = CONVERT_UNDEFINED;
         else
         {
@@ -242,20 +214,30 @@ int CliTable(Catalogue *cat, int16_t type, const char *value, FILE *out)
     return allNumbers ? 0 : 1;
 }
 
-// The first type that reads text, from index start on; -1 when none does.
-int16_t CliFindType(const Catalogue *cat, const std::string &text, int16_t start, UnitChoice *choice)
-{
-    for (int16_t t = start; t < cat->typeCount; t++)
-        if (MatchUnitText(cat, t, text.c_str(), choice))
-            return t;
-    return -1;
-}
-
 struct CliArgs
 {
     const char              *dir = nullptr;
+    const char              *typeName = nullptr;    // --type: the quantity type to read in
+    const char              *search = nullptr;      // --search: the word to look for
+    const char              *complete = nullptr;    // --complete: the words to list
+    bool                     list = false;          // --list: the quantity types
     std::vector<const char *> positional;
 };
+
+// An option with a value, as "--name VALUE" or "--name=VALUE"; *i moves past what it took.
+bool CliValueOption(int argc, char **argv, int *i, const char *name, const char **value)
+{
+    size_t n = strlen(name);
+    if (strncmp(argv[*i], name, n) != 0)
+        return false;
+    if (argv[*i][n] == '=')
+        *value = argv[*i] + n + 1;
+    else if (argv[*i][n] == '\0' && *i + 1 < argc)
+        *value = argv[++*i];
+    else
+        return false;
+    return true;
+}
 
 // 0 to go on, otherwise 1 + the result of the command (help, version, or a usage error).
 int CliParse(int argc, char **argv, CliArgs *args, FILE *out, FILE *err)
@@ -279,17 +261,21 @@ int CliParse(int argc, char **argv, CliArgs *args, FILE *out, FILE *err)
             fprintf(out, "%s\n", VERSION_TEXT);
             return 1;
         }
-        else if (strcmp(a, "--dir") == 0 && i + 1 < argc)
-            args->dir = argv[++i];
-        else if (strncmp(a, "--dir=", 6) == 0)
-            args->dir = a + 6;
+        else if (CliValueOption(argc, argv, &i, "--dir", &args->dir) ||
+                 CliValueOption(argc, argv, &i, "--type", &args->typeName) ||
+                 CliValueOption(argc, argv, &i, "--search", &args->search) ||
+                 CliValueOption(argc, argv, &i, "--complete", &args->complete))
+            continue;
+        else if (strcmp(a, "--list") == 0)
+            args->list = true;
         else
         {
             fprintf(err, "vexlor-convert: unknown option \"%s\"\n%s", a, USAGE_TEXT);
             return 3;
         }
     }
-    if (args->positional.size() < 2 || args->positional.size() > 3)
+    bool finding = args->search || args->list || args->complete;
+    if (finding ? !args->positional.empty() : args->positional.size() < 2)
     {
         fputs(USAGE_TEXT, err);
         return 3;
@@ -297,64 +283,140 @@ int CliParse(int argc, char **argv, CliArgs *args, FILE *out, FILE *err)
     return 0;
 }
 
-int CliConvert(Catalogue *cat, const CliArgs &args, FILE *out, FILE *err)
+// The result of one reading of the conversion, as the target field shows it.
+std::string CliReadingResult(Catalogue *cat, const UnitReading &reading, const char *value)
+{
+    SelectUnitChoice(cat, reading.type, 0, reading.source);
+    SelectUnitChoice(cat, reading.type, 1, reading.target);
+    cat->currentType = reading.type;
+    return CliCompute(cat, value);
+}
+
+// When other types read the texts as well as the chosen one (at the same rank), with other
+// results, one line names the reading used and how to choose another.
+void CliNoteOtherReadings(Catalogue *cat, const std::vector<UnitReading> &readings, const char *value,
+                          const std::string &result, FILE *err)
+{
+    std::string others;
+    for (size_t i = 1, shown = 0; i < readings.size() && readings[i].rank == readings[0].rank && shown < 3; i++)
+        if (!value || CliReadingResult(cat, readings[i], value) != result)
+        {
+            others += std::string(shown++ ? " or " : "") + "--type \"" +
+                      CliToUtf8(TypeDisplayName(cat, readings[i].type).c_str()) + "\"";
+        }
+    if (!others.empty())
+        fprintf(err, "vexlor-convert: note: read as %s; %s reads it otherwise\n",
+                CliToUtf8(TypeDisplayName(cat, readings[0].type).c_str()).c_str(), others.c_str());
+}
+
+int CliConvert(Catalogue *cat, const UnitNames &names, const CliArgs &args, FILE *out, FILE *err)
 {
     const char *value = args.positional[0];
-    const char *fromText = args.positional[1];
-    const char *toText = args.positional.size() > 2 ? args.positional[2] : nullptr;
+    std::string fromWords, toWords;
+    if (!SplitUnitWords(cat, &names, args.positional.data() + 1, args.positional.size() - 1, &fromWords, &toWords))
+    {
+        fputs(USAGE_TEXT, err);
+        return 2;
+    }
+    const char *fromText = fromWords.c_str();
+    const char *toText = toWords.empty() ? nullptr : toWords.c_str();
     if (!CliIsDecimal(value))
     {
         fprintf(err, "vexlor-convert: \"%s\" is not a number\n", value);
         return 2;
     }
-    std::string from = CliToCp437(fromText);
-    std::string to = toText ? CliToCp437(toText) : std::string();
-
-    UnitChoice source, target;
-    int16_t fromType = CliFindType(cat, from, 0, &source);
-    if (fromType < 0)
+    std::string from = UnitTextFromUtf8(fromText, &names);
+    std::string to = toText ? UnitTextFromUtf8(toText, &names) : std::string();
+    for (const char *typed : {fromText, toText})
     {
-        fprintf(err, "vexlor-convert: unknown unit \"%s\"\n", fromText);
+        const char *fault = typed ? UnitTextFault(UnitTextFromUtf8(typed, &names).c_str()) : nullptr;
+        if (fault)
+        {
+            fprintf(err, "vexlor-convert: \"%s\": %s\n", typed, fault);
+            return 2;
+        }
+    }
+    int16_t only = -1;
+    if (args.typeName && (only = FindTypeByName(cat, CliToCp437(args.typeName).c_str())) < 0)
+    {
+        fprintf(err, "vexlor-convert: unknown quantity type \"%s\" (--list shows them)\n", args.typeName);
         return 2;
     }
+
+    std::vector<UnitReading> readings =
+        FindUnitReadings(cat, &names, from.c_str(), toText ? to.c_str() : nullptr, only);
     if (!toText)
     {
-        SelectUnitChoice(cat, fromType, 0, source);
-        cat->currentType = fromType;
-        return CliTable(cat, fromType, value, out);
+        if (readings.empty())
+        {
+            ReportUnknownUnit(cat, &names, fromText, err);
+            return 2;
+        }
+        CliNoteOtherReadings(cat, readings, nullptr, std::string(), err);
+        SelectUnitChoice(cat, readings[0].type, 0, readings[0].source);
+        cat->currentType = readings[0].type;
+        return CliTable(cat, readings[0].type, value, out);
     }
 
-    // The first type that reads both texts.
-    int16_t type = fromType;
-    while (type >= 0 && !MatchUnitText(cat, type, to.c_str(), &target))
-        type = CliFindType(cat, from, (int16_t)(type + 1), &source);
     std::string result;
-    if (type >= 0)
+    if (!readings.empty())
     {
-        SelectUnitChoice(cat, type, 0, source);
-        SelectUnitChoice(cat, type, 1, target);
-        cat->currentType = type;
-        result = CliCompute(cat, value);
+        CliNoteOtherReadings(cat, readings, value, CliReadingResult(cat, readings[0], value), err);
+        result = CliReadingResult(cat, readings[0], value);
     }
     else
     {
-        int16_t toType = CliFindType(cat, to, 0, &target);
-        if (toType < 0)
+        // Two types that the source pairs convert by the reciprocal, and no others.
+        std::vector<UnitReading> sources = FindUnitReadings(cat, &names, from.c_str(), nullptr, only);
+        std::vector<UnitReading> targets = FindUnitReadings(cat, &names, to.c_str(), nullptr, -1);
+        if (sources.empty() || targets.empty())
         {
-            fprintf(err, "vexlor-convert: unknown unit \"%s\"\n", toText);
+            ReportUnknownUnit(cat, &names, sources.empty() ? fromText : toText, err);
             return 2;
         }
-        CliFindType(cat, from, 0, &source);
-        if (!CliInverse(cat, fromType, toType))
+        const UnitReading *source = nullptr, *target = nullptr;
+        for (const UnitReading &s : sources)
+            for (const UnitReading &t : targets)
+                if (!source && IsReciprocalPair(&names, s.type, t.type))
+                {
+                    source = &s;
+                    target = &t;
+                }
+        if (!source)
         {
             fprintf(err, "vexlor-convert: \"%s\" and \"%s\" are units of different quantity types\n",
                     fromText, toText);
             return 2;
         }
-        result = CliReciprocal(cat, fromType, source, toType, target, strtod(value, nullptr));
+        fprintf(err, "vexlor-convert: note: %s to %s by the reciprocal (1/x)\n",
+                CliToUtf8(TypeDisplayName(cat, source->type).c_str()).c_str(),
+                CliToUtf8(TypeDisplayName(cat, target->type).c_str()).c_str());
+        result = CliReciprocal(cat, source->type, source->source, target->type, target->source,
+                               strtod(value, nullptr));
     }
     fprintf(out, "%s\n", result.c_str());
     return CliIsNumberText(result) ? 0 : 1;
+}
+
+// --search, --list and --complete.
+int CliFind(const Catalogue *cat, const UnitNames &names, const CliArgs &args, FILE *out, FILE *err)
+{
+    if (args.list)
+    {
+        ListTypes(cat, out);
+        return 0;
+    }
+    if (args.complete)
+    {
+        if (ListCompletions(cat, &names, args.complete, out))
+            return 0;
+        fprintf(err, "vexlor-convert: --complete takes types or units, not \"%s\"\n", args.complete);
+        return 2;
+    }
+    if (SearchUnits(cat, CliToCp437(args.search).c_str(), out) == 0)
+        return 0;
+    fprintf(err, "vexlor-convert: no unit's symbol or name holds \"%s\"\n", args.search);
+    return 1;
 }
 
 }   // namespace
@@ -366,12 +428,16 @@ int RunConvert(int argc, char **argv, FILE *out, FILE *err)
     if (parsed != 0)
         return parsed - 1;
     Catalogue cat;
-    if (!CliLoad(&cat, args.dir, err))
+    std::string folder;
+    if (!CliLoad(&cat, args.dir, &folder, err))
     {
         ReleaseCatalogue(&cat);
         return 1;
     }
-    int rc = CliConvert(&cat, args, out, err);
+    UnitNames names;
+    LoadUnitNames(&cat, (folder + "/" + NAMES_FILE_NAME).c_str(), &names);
+    bool finding = args.search || args.list || args.complete;
+    int rc = finding ? CliFind(&cat, names, args, out, err) : CliConvert(&cat, names, args, out, err);
     ReleaseCatalogue(&cat);
     return rc;
 }
