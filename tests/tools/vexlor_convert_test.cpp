@@ -78,7 +78,10 @@ TEST(VexlorConvert, ConvertsWithCleanDigits)
         Outcome run = Convert(c.args);
         EXPECT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(run.out, std::string(c.result) + "\n");
-        EXPECT_EQ(run.err, "");
+        // a note on stderr where another reading exists: a difference of temperatures, or
+        // the reciprocal
+        bool noted = c.args[1] == "degC" || c.args[1] == "°C" || c.args[2] == "mpg" || c.args[2] == "L/100km";
+        EXPECT_EQ(run.err.empty(), !noted) << run.err;
     }
 }
 

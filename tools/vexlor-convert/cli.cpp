@@ -1,7 +1,8 @@
 // The command line of vexlor-convert, in the order of its work: the options, the conversion
 // text (from the arguments, or one a line from standard input), its values and unit texts,
-// the reading of the unit texts against the catalogue, the conversion through convert/'s
-// own walk of a side, and the result text.
+// the reading of the unit texts against the catalogue (readings.h), the conversion through
+// convert/'s own walk of a side, and the result text. --search, --list and --complete
+// find units instead (finding.h).
 #include "cli.h"
 
 #include <algorithm>
@@ -15,8 +16,10 @@
 
 #include "conversion.h"
 #include "datadir.h"
+#include "finding.h"
 #include "format.h"
 #include "pmcp437.h"
+#include "readings.h"
 #include "unittext.h"
 #include "valueexpr.h"
 
@@ -26,18 +29,23 @@ const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
     "       vexlor-convert [OPTION]... [-]\n"
+    "       vexlor-convert [--dir DIR] --search WORD | --list\n"
     "Converts VALUE from the unit FROM to the unit TO, or, without TO, into every unit of\n"
     "FROM's quantity type. VALUE may be an expression (1/2, 3*12, 1.5e3); a sum of terms\n"
     "converts as a whole (\"5 ft + 11 in\" cm, 1 h 30 min s), and a target such as \"ft;in\"\n"
-    "gives a mixed result. A unit is a symbol with an optional prefix (km, ft, degC, uF) or\n"
-    "a product of such (km/h, kg*m/s^2, N.m, W/(m2*K)). Without a conversion, or with -,\n"
-    "conversions are read from standard input, one a line.\n"
-    "  --dir DIR     read Vexlor.Dta from DIR (default: the current directory, then the\n"
-    "                installed data directory)\n"
-    "  --digits N    show N significant digits, 1 to 17 (default 15)\n"
-    "  --window      show the result exactly as the window's Target field does\n"
-    "  -h, --help    show this text\n"
-    "  -V, --version show the version\n";
+    "gives a mixed result. A unit is a symbol or a name with an optional prefix (km, ft,\n"
+    "degC, uF, miles, kilometre) or a product of such (km/h, kg*m/s^2, N.m, W/(m2*K),\n"
+    "kg m/s^2). Without a conversion, or with -, conversions are read from standard input,\n"
+    "one a line.\n"
+    "  --dir DIR      read Vexlor.Dta from DIR (default: the current directory, then the\n"
+    "                 installed data directory)\n"
+    "  --type NAME    read the units in the quantity type NAME (any of its display names)\n"
+    "  --digits N     show N significant digits, 1 to 17 (default 15)\n"
+    "  --window       show the result exactly as the window's Target field does\n"
+    "  --search WORD  list the units whose symbol or name holds WORD\n"
+    "  --list         list the quantity types\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n";
 
 // ---------------------------------------------------------------------------------------
 // Options
@@ -45,9 +53,28 @@ const char *USAGE_TEXT =
 struct CliOptions
 {
     const char               *dir = nullptr;        // --dir; null: the locator's places
+    const char               *typeName = nullptr;   // --type: the quantity type to read in
+    const char               *search = nullptr;     // --search: the word to look for
+    const char               *complete = nullptr;   // --complete: the words to list
+    bool                      list = false;         // --list: the quantity types
     int                       digits = FORMAT_DEFAULT_DIGITS;
     bool                      window = false;       // --window: the window's Target text
     std::vector<const char *> positional;           // the conversion's words; none: stdin
+};
+
+// A value option's name, where its value goes, and what the value is, for a message.
+struct CliValueOptionRow
+{
+    const char  *name;
+    const char *CliOptions::*value;
+    const char  *what;
+};
+
+const CliValueOptionRow VALUE_OPTIONS[] = {
+    {"--dir", &CliOptions::dir, "a folder"},
+    {"--type", &CliOptions::typeName, "a quantity type"},
+    {"--search", &CliOptions::search, "a word"},
+    {"--complete", &CliOptions::complete, "types or units"},
 };
 
 // A value of an option that takes one: "--name VALUE" or "--name=VALUE". 1 when a is not
@@ -69,6 +96,21 @@ int CliOptionValue(const char *name, int argc, char **argv, int *i, const char *
         return 2;
     *value = argv[++*i];
     return 0;
+}
+
+// The value option argv[*i] is, with its value (null when it has none); null when it is
+// none of them.
+const CliValueOptionRow *CliFindValueOption(int argc, char **argv, int *i, const char **value)
+{
+    for (const CliValueOptionRow &row : VALUE_OPTIONS)
+    {
+        int found = CliOptionValue(row.name, argc, argv, i, value);
+        if (found == 2)
+            *value = nullptr;
+        if (found != 1)
+            return &row;
+    }
+    return nullptr;
 }
 
 bool CliIsNegativeNumber(const char *a)
@@ -103,16 +145,18 @@ int CliParse(int argc, char **argv, CliOptions *opts, FILE *out, FILE *err)
         }
         else if (strcmp(a, "--window") == 0)
             opts->window = true;
-        else if (int found = CliOptionValue("--dir", argc, argv, &i, &value); found != 1)
+        else if (strcmp(a, "--list") == 0)
+            opts->list = true;
+        else if (const CliValueOptionRow *row = CliFindValueOption(argc, argv, &i, &value))
         {
-            if (found == 2)
+            if (!value)
             {
-                fprintf(err, "vexlor-convert: --dir needs a folder\n");
+                fprintf(err, "vexlor-convert: %s needs %s\n", row->name, row->what);
                 return 3;
             }
-            opts->dir = value;
+            opts->*row->value = value;
         }
-        else if ((found = CliOptionValue("--digits", argc, argv, &i, &value)) != 1)
+        else if (int found = CliOptionValue("--digits", argc, argv, &i, &value); found != 1)
         {
             char *end = nullptr;
             long n = found == 0 ? strtol(value, &end, 10) : 0;
@@ -130,6 +174,11 @@ int CliParse(int argc, char **argv, CliOptions *opts, FILE *out, FILE *err)
             fprintf(err, "vexlor-convert: unknown option \"%s\"\n%s", a, USAGE_TEXT);
             return 3;
         }
+    }
+    if ((opts->search || opts->list || opts->complete) && !opts->positional.empty())
+    {
+        fprintf(err, "vexlor-convert: --search, --list and --complete take no conversion\n");
+        return 3;
     }
     return 0;
 }
@@ -194,154 +243,116 @@ struct CliRequest
     std::vector<std::string> targets;   // the target's parts; empty: every unit of the type
 };
 
+// What the units are read with: the catalogue, its names file and the type --type names.
+struct CliSession
+{
+    Catalogue  cat;
+    UnitNames  names;
+    int16_t    onlyType = -1;       // --type; -1: any type
+    CliOptions opts;
+};
+
 // How the unit texts of a request read: the types, and each text's units.
 struct CliReading
 {
     int16_t                 type = -1;          // the type of every source unit
-    int16_t                 targetType = -1;    // type, or the type reached by the reciprocal
+    int16_t                 targetType = -1;    // type, or its reciprocal pair
     std::vector<UnitChoice> sources;            // one per term
     std::vector<UnitChoice> targets;            // one per target part
+    std::vector<int16_t>    others;             // types that read the texts as well as type
 };
 
-// The dimension of a type as powers of the types that have no derivation, by its first
-// derivation; empty for a type that reaches itself through its derivations. Worked out
-// without recursion, since a catalogue may chain its derivations as deep as it has types.
-typedef std::map<int16_t, int> Dimension;
-
-Dimension CliDimension(const Catalogue *cat, int16_t type)
+std::string CliUnitText(const CliSession *s, const std::string &typed)
 {
-    enum { UNSEEN, OPEN, DONE, CIRCULAR };
-    std::vector<uint8_t> state(cat->typeCount, UNSEEN);
-    std::vector<Dimension> dims(cat->typeCount);
-    std::vector<std::pair<int16_t, int16_t>> stack;    // a type and its next term
-    stack.push_back({type, 0});
-    state[type] = OPEN;
-    while (!stack.empty())
-    {
-        int16_t t = stack.back().first;
-        int16_t &next = stack.back().second;
-        const QuantityType *qt = &cat->types[t];
-        if (qt->derivationCount <= 0 || qt->derivations[0].termCount <= 0)
-        {
-            dims[t][t] = 1;
-            state[t] = DONE;
-            stack.pop_back();
-            continue;
-        }
-        const Derivation *d = &qt->derivations[0];
-        if (next < d->termCount)
-        {
-            int16_t child = d->terms[next].typeIndex;
-            if (state[child] == UNSEEN)
-            {
-                state[child] = OPEN;
-                stack.push_back({child, 0});
-            }
-            else
-            {
-                if (state[child] != DONE)
-                    state[t] = CIRCULAR;
-                next++;
-            }
-            continue;
-        }
-        // Every term is worked out: its powers, unless one of them was circular.
-        for (int16_t i = 0; i < d->termCount && state[t] != CIRCULAR; i++)
-        {
-            int16_t child = d->terms[i].typeIndex;
-            if (state[child] != DONE)
-                state[t] = CIRCULAR;
-            else
-                for (const auto &power : dims[child])
-                    dims[t][power.first] += power.second * d->terms[i].exponent;
-        }
-        if (state[t] != CIRCULAR)
-        {
-            for (auto it = dims[t].begin(); it != dims[t].end();)
-                it = it->second == 0 ? dims[t].erase(it) : std::next(it);
-            state[t] = DONE;
-        }
-        else
-            dims[t].clear();
-        stack.pop_back();
-        if (!stack.empty())
-            stack.back().second++;
-    }
-    return state[type] == DONE ? dims[type] : Dimension();
+    return UnitTextFromUtf8(typed.c_str(), &s->names);
 }
 
-bool CliInverse(const Catalogue *cat, int16_t a, int16_t b)
+// Whether type reads every text from index first on, filling choices from there.
+bool CliReadsRest(const CliSession *s, int16_t type, const std::vector<std::string> &texts,
+                  size_t first, std::vector<UnitChoice> *choices)
 {
-    Dimension da = CliDimension(cat, a), db = CliDimension(cat, b);
-    if (da.empty() || db.empty())
-        return false;
-    for (auto &power : db)
-        power.second = -power.second;
-    return da == db;
-}
-
-// Whether type reads every text, filling choices.
-bool CliReadsAll(const Catalogue *cat, int16_t type, const std::vector<std::string> &texts,
-                 std::vector<UnitChoice> *choices)
-{
-    choices->assign(texts.size(), UnitChoice());
-    for (size_t i = 0; i < texts.size(); i++)
-        if (!MatchUnitText(cat, type, CliToCp437(texts[i]).c_str(), &(*choices)[i]))
+    choices->resize(texts.size());
+    for (size_t i = first; i < texts.size(); i++)
+        if (!MatchUnitText(&s->cat, type, CliUnitText(s, texts[i]).c_str(), &(*choices)[i],
+                           &s->names))
             return false;
     return true;
 }
 
-// The first type from start on that reads every text; -1 when none does.
-int16_t CliFindType(const Catalogue *cat, const std::vector<std::string> &texts, int16_t start,
-                    std::vector<UnitChoice> *choices)
+// The readings of the first text (with the first target, when there is one) in which every
+// other source and target text reads as well, best first. The best's others are the types
+// that read them at its rank too.
+std::vector<CliReading> CliFindReadings(const CliSession *s, const std::vector<std::string> &sources,
+                                        const std::vector<std::string> &targets, int16_t only)
 {
-    for (int16_t t = start; t < cat->typeCount; t++)
-        if (CliReadsAll(cat, t, texts, choices))
-            return t;
-    return -1;
+    std::vector<CliReading> found;
+    std::string from = CliUnitText(s, sources[0]);
+    std::string to = targets.empty() ? "" : CliUnitText(s, targets[0]);
+    int bestRank = 0;
+    for (const UnitReading &r : FindUnitReadings(&s->cat, &s->names, from.c_str(),
+                                                 targets.empty() ? nullptr : to.c_str(), only))
+    {
+        CliReading reading;
+        reading.type = reading.targetType = r.type;
+        if (!CliReadsRest(s, r.type, sources, 1, &reading.sources) ||
+            !CliReadsRest(s, r.type, targets, 1, &reading.targets))
+            continue;
+        reading.sources[0] = r.source;
+        if (!targets.empty())
+            reading.targets[0] = r.target;
+        if (found.empty())
+            bestRank = r.rank;
+        else if (r.rank == bestRank)
+            found[0].others.push_back(r.type);
+        found.push_back(reading);
+    }
+    return found;
 }
 
-// The first text that no type reads, or "" when each is read by some type.
-std::string CliUnknownText(const Catalogue *cat, const std::vector<std::string> &texts)
-{
-    std::vector<UnitChoice> choices;
-    for (const std::string &text : texts)
-        if (CliFindType(cat, {text}, 0, &choices) < 0)
-            return text;
-    return "";
-}
-
-// Reads the unit texts of a request: the first type that reads every source and target
-// text, else (for one target) a source type and a target type of inverse dimensions, which
-// convert by the reciprocal. 0, or 2 with *message saying why not.
-int CliReadUnits(const Catalogue *cat, const std::vector<std::string> &sources,
-                 const std::vector<std::string> &targets, CliReading *reading, std::string *message)
+// Reads the unit texts of a request: the best type that reads every source and target
+// text (the one --type names, when given), else a source type and a target type that the
+// names file pairs for a conversion by the reciprocal. 0; or 2 with *message saying why
+// not. *note receives a line about the reading when there is one to say.
+int CliReadUnits(const CliSession *s, const std::vector<std::string> &sources,
+                 const std::vector<std::string> &targets, CliReading *reading,
+                 std::string *message, std::string *note)
 {
     std::vector<std::string> all = sources;
     all.insert(all.end(), targets.begin(), targets.end());
-    std::vector<UnitChoice> choices;
-    int16_t type = CliFindType(cat, all, 0, &choices);
-    if (type >= 0)
+    for (const std::string &typed : all)
+        if (const char *fault = UnitTextFault(CliUnitText(s, typed).c_str()))
+        {
+            *message = "\"" + typed + "\": " + fault;
+            return 2;
+        }
+    note->clear();
+    std::vector<CliReading> readings = CliFindReadings(s, sources, targets, s->onlyType);
+    if (!readings.empty())
     {
-        reading->type = reading->targetType = type;
-        reading->sources.assign(choices.begin(), choices.begin() + (long)sources.size());
-        reading->targets.assign(choices.begin() + (long)sources.size(), choices.end());
+        *reading = readings[0];
         return 0;
     }
-    std::string unknown = CliUnknownText(cat, all);
-    if (!unknown.empty())
-    {
-        *message = "unknown unit \"" + unknown + "\"";
-        return 2;
-    }
-    int16_t from = CliFindType(cat, sources, 0, &reading->sources);
-    int16_t to = targets.size() == 1 ? CliFindType(cat, targets, 0, &reading->targets) : -1;
-    if (from >= 0 && to >= 0 && CliInverse(cat, from, to))
-    {
-        reading->type = from;
-        reading->targetType = to;
-        return 0;
-    }
+    for (const std::string &typed : all)
+        if (FindUnitReadings(&s->cat, &s->names, CliUnitText(s, typed).c_str(), nullptr, -1).empty())
+        {
+            *message = UnknownUnitText(&s->cat, &s->names, typed.c_str());
+            return 2;
+        }
+    // Two types that the names file pairs convert by the reciprocal, and no others.
+    std::vector<CliReading> from = CliFindReadings(s, sources, {}, s->onlyType);
+    std::vector<CliReading> to = CliFindReadings(s, targets, {}, -1);
+    for (const CliReading &f : from)
+        for (const CliReading &t : to)
+            if (targets.size() == 1 && IsReciprocalPair(&s->names, f.type, t.type))
+            {
+                reading->type = f.type;
+                reading->targetType = t.type;
+                reading->sources = f.sources;
+                reading->targets = t.sources;
+                *note = CliToUtf8(TypeDisplayName(&s->cat, f.type).c_str()) + " to " +
+                        CliToUtf8(TypeDisplayName(&s->cat, t.type).c_str()) + " by the reciprocal (1/x)";
+                return 0;
+            }
     *message = "\"" + CliJoin(all, 0, all.size(), "\" and \"") +
                "\" are units of different quantity types";
     return 2;
@@ -350,8 +361,9 @@ int CliReadUnits(const Catalogue *cat, const std::vector<std::string> &sources,
 // Divides the last term's words between its unit and the target: the first division at
 // which both read, else all of them as the unit (every unit of its type). 0, or 2 with
 // *message for the most telling division (the first whose unit reads alone).
-int CliDivideWords(const Catalogue *cat, const std::vector<std::string> &words,
-                   CliRequest *request, CliReading *reading, std::string *message)
+int CliDivideWords(const CliSession *s, const std::vector<std::string> &words,
+                   CliRequest *request, CliReading *reading, std::string *message,
+                   std::string *note)
 {
     std::string firstMessage, sourceReadMessage;
     for (size_t j = 1; j <= words.size(); j++)
@@ -361,14 +373,14 @@ int CliDivideWords(const Catalogue *cat, const std::vector<std::string> &words,
         if (j < words.size())
             request->targets = CliTargetParts(CliJoin(words, j, words.size(), " "));
         std::string why;
-        if (CliReadUnits(cat, request->sources, request->targets, reading, &why) == 0)
+        if (CliReadUnits(s, request->sources, request->targets, reading, &why, note) == 0)
             return 0;
         if (firstMessage.empty())
             firstMessage = why;
         CliReading alone;
-        std::string ignored;
+        std::string ignored, noted;
         if (sourceReadMessage.empty() && j < words.size() &&
-            CliReadUnits(cat, request->sources, {}, &alone, &ignored) == 0)
+            CliReadUnits(s, request->sources, {}, &alone, &ignored, &noted) == 0)
             sourceReadMessage = why;
     }
     *message = sourceReadMessage.empty() ? firstMessage : sourceReadMessage;
@@ -386,8 +398,8 @@ bool CliValueUnderflows(long double value, const std::string &text, std::string 
 
 // Reads a conversion text ("5 ft + 11 in cm") into a request and its reading. 0, or 2
 // with *message.
-int CliReadText(const Catalogue *cat, const std::string &text, CliRequest *request,
-                CliReading *reading, std::string *message)
+int CliReadText(const CliSession *s, const std::string &text, CliRequest *request,
+                CliReading *reading, std::string *message, std::string *note)
 {
     request->text = CliTrim(text);
     std::vector<ValueTerm> terms;
@@ -405,19 +417,21 @@ int CliReadText(const Catalogue *cat, const std::string &text, CliRequest *reque
         request->values.push_back(term.value);
         request->sources.push_back(CliJoin(term.words, 0, term.words.size(), " "));
     }
-    return CliDivideWords(cat, terms.back().words, request, reading, message);
+    return CliDivideWords(s, terms.back().words, request, reading, message, note);
 }
 
 // Reads the arguments VALUE FROM [TO] as given, each a word of its own ("sq ft" as one
-// unit), when VALUE is a value alone; otherwise the arguments joined as one text.
-int CliReadArguments(const Catalogue *cat, const std::vector<const char *> &args,
-                     CliRequest *request, CliReading *reading, std::string *message)
+// unit), when VALUE is a value alone and they read so; otherwise the arguments joined as
+// one text.
+int CliReadArguments(const CliSession *s, const std::vector<const char *> &args,
+                     CliRequest *request, CliReading *reading, std::string *message,
+                     std::string *note)
 {
     std::string joined;
     for (const char *a : args)
         joined += (joined.empty() ? "" : " ") + std::string(a);
     if (args.size() < 2 || args.size() > 3 || !IsValueExpression(args[0]))
-        return CliReadText(cat, joined, request, reading, message);
+        return CliReadText(s, joined, request, reading, message, note);
     request->text = joined;
     long double value = 0;
     std::string fault;
@@ -433,7 +447,16 @@ int CliReadArguments(const Catalogue *cat, const std::vector<const char *> &args
     request->sources = {CliTrim(args[1])};
     if (args.size() == 3)
         request->targets = CliTargetParts(args[2]);
-    return CliReadUnits(cat, request->sources, request->targets, reading, message);
+    if (CliReadUnits(s, request->sources, request->targets, reading, message, note) == 0)
+        return 0;
+    // The words may divide otherwise: "1 sq ft" is one unit, not sq to ft.
+    CliRequest joinedRequest;
+    std::string joinedMessage;
+    if (CliReadText(s, joined, &joinedRequest, reading, &joinedMessage, note) != 0)
+        return 2;
+    *request = joinedRequest;
+    message->clear();
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -687,20 +710,50 @@ int CliConvert(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const
 // ---------------------------------------------------------------------------------------
 // Runs
 
+// The other types that read the texts as well, when they give another result: one line
+// naming the reading used and how to choose another.
+std::string CliOtherReadings(CliSession *s, const CliRequest &rq, const CliReading &rd,
+                             const std::string &result)
+{
+    std::string others;
+    int shown = 0;
+    for (int16_t type : rd.others)
+    {
+        std::vector<CliReading> alt = CliFindReadings(s, rq.sources, rq.targets, type);
+        std::string text, message;
+        if (shown == 3 || alt.empty())
+            continue;
+        // A table lists other units; a conversion counts only when its result differs.
+        if (!rq.targets.empty() && CliConvert(&s->cat, rq, alt[0], s->opts, &text, &message) == 0 &&
+            text == result)
+            continue;
+        others += std::string(shown++ ? " or " : "") + "--type \"" +
+                  CliToUtf8(TypeDisplayName(&s->cat, type).c_str()) + "\"";
+    }
+    if (others.empty())
+        return "";
+    return "read as " + CliToUtf8(TypeDisplayName(&s->cat, rd.type).c_str()) + "; " + others +
+           " reads it otherwise";
+}
+
 // One conversion, from the arguments or from a line; where names a line ("line 3: ") or
-// is empty. The result goes to out, a message to err.
-int CliRunOne(Catalogue *cat, const CliOptions &opts, const std::vector<const char *> &args,
-              const std::string &line, const std::string &where, FILE *out, FILE *err)
+// is empty. The result goes to out, a message or a note to err.
+int CliRunOne(CliSession *s, const std::vector<const char *> &args, const std::string &line,
+              const std::string &where, FILE *out, FILE *err)
 {
     CliRequest request;
     CliReading reading;
-    std::string message, text;
-    int rc = args.empty() ? CliReadText(cat, line, &request, &reading, &message)
-                          : CliReadArguments(cat, args, &request, &reading, &message);
+    std::string message, text, note;
+    int rc = args.empty() ? CliReadText(s, line, &request, &reading, &message, &note)
+                          : CliReadArguments(s, args, &request, &reading, &message, &note);
     if (rc == 0)
-        rc = CliConvert(cat, request, reading, opts, &text, &message);
+        rc = CliConvert(&s->cat, request, reading, s->opts, &text, &message);
+    if (rc == 0 && note.empty())
+        note = CliOtherReadings(s, request, reading, text);
     if (!text.empty())
         fprintf(out, "%s\n", text.c_str());
+    if (!note.empty())
+        fprintf(err, "vexlor-convert: %snote: %s\n", where.c_str(), note.c_str());
     if (!message.empty())
     {
         // A fault of the arithmetic belongs to the whole conversion; one of reading names
@@ -713,7 +766,7 @@ int CliRunOne(Catalogue *cat, const CliOptions &opts, const std::vector<const ch
 
 // Conversions one a line from in, each result on a line of its own; blank lines and lines
 // beginning with # are passed over. 0 when every line converted, 1 otherwise.
-int CliRunLines(Catalogue *cat, const CliOptions &opts, FILE *in, FILE *out, FILE *err)
+int CliRunLines(CliSession *s, FILE *in, FILE *out, FILE *err)
 {
     std::string line;
     long number = 0;
@@ -734,7 +787,7 @@ int CliRunLines(Catalogue *cat, const CliOptions &opts, FILE *in, FILE *out, FIL
         if (!trimmed.empty() && trimmed[0] != '#')
         {
             std::string where = "line " + std::to_string(number) + ": ";
-            if (CliRunOne(cat, opts, {}, trimmed, where, out, err) != 0)
+            if (CliRunOne(s, {}, trimmed, where, out, err) != 0)
                 failed = true;
             // Each result reaches a reader that waits for it before writing the next line.
             fflush(out);
@@ -749,44 +802,86 @@ int CliRunLines(Catalogue *cat, const CliOptions &opts, FILE *in, FILE *out, FIL
     return failed ? 1 : 0;
 }
 
-// The catalogue as the locator finds it; each place it looked in named on failure.
-bool CliLoad(Catalogue *cat, const char *dir, FILE *err)
+// The catalogue as the locator finds it, and the names file beside it; each place the
+// locator looked in named on failure.
+bool CliLoad(CliSession *s, FILE *err)
 {
     CatalogueSearch search;
-    if (LocateCatalogue(cat, dir, &search) == 0)
+    if (LocateCatalogue(&s->cat, s->opts.dir, &search) == 0)
+    {
+        // Names are a help, not a need: without the file, symbols and unit names still read.
+        std::string folder = search.places[search.count - 1].folder;
+        LoadUnitNames(&s->cat, (folder + "/" + NAMES_FILE_NAME).c_str(), &s->names);
         return true;
+    }
     fprintf(err, "vexlor-convert: the unit catalogue %s could not be read\n", CATALOGUE_FILE_NAME);
     for (int i = 0; i < search.count; i++)
     {
         const CataloguePlace *place = &search.places[i];
         char why[128];
         DescribeCatalogueFault(place, why, sizeof why);
-        std::string name = i == 0 && !dir ? "the current directory"
-                           : place->folder[0] ? place->folder
-                                              : "the installed data directory";
+        std::string name = i == 0 && !s->opts.dir ? "the current directory"
+                           : place->folder[0]     ? place->folder
+                                                  : "the installed data directory";
         fprintf(err, "  %s: %s\n", name.c_str(), why);
     }
     return false;
+}
+
+// --search, --list and --complete.
+int CliFind(const CliSession *s, FILE *out, FILE *err)
+{
+    const CliOptions &opts = s->opts;
+    if (opts.list)
+    {
+        ListTypes(&s->cat, out);
+        return 0;
+    }
+    if (opts.complete)
+    {
+        if (ListCompletions(&s->cat, &s->names, opts.complete, out))
+            return 0;
+        fprintf(err, "vexlor-convert: --complete takes types or units, not \"%s\"\n", opts.complete);
+        return 2;
+    }
+    if (SearchUnits(&s->cat, CliToCp437(opts.search).c_str(), out) == 0)
+        return 0;
+    fprintf(err, "vexlor-convert: no unit's symbol or name holds \"%s\"\n", opts.search);
+    return 1;
+}
+
+// The session's work once the catalogue is loaded.
+int CliRun(CliSession *s, FILE *in, FILE *out, FILE *err)
+{
+    const CliOptions &opts = s->opts;
+    if (opts.search || opts.list || opts.complete)
+        return CliFind(s, out, err);
+    if (opts.typeName &&
+        (s->onlyType = FindTypeByName(&s->cat, CliToCp437(opts.typeName).c_str())) < 0)
+    {
+        fprintf(err, "vexlor-convert: unknown quantity type \"%s\" (--list shows them)\n",
+                opts.typeName);
+        return 2;
+    }
+    bool lines = opts.positional.empty() ||
+                 (opts.positional.size() == 1 && strcmp(opts.positional[0], "-") == 0);
+    return lines ? CliRunLines(s, in, out, err) : CliRunOne(s, opts.positional, "", "", out, err);
 }
 
 }   // namespace
 
 int RunConvert(int argc, char **argv, FILE *out, FILE *err, FILE *in)
 {
-    CliOptions opts;
-    int parsed = CliParse(argc, argv, &opts, out, err);
+    CliSession s;
+    int parsed = CliParse(argc, argv, &s.opts, out, err);
     if (parsed != 0)
         return parsed - 1;
-    bool lines = opts.positional.empty() ||
-                 (opts.positional.size() == 1 && strcmp(opts.positional[0], "-") == 0);
-    Catalogue cat;
-    if (!CliLoad(&cat, opts.dir, err))
+    if (!CliLoad(&s, err))
     {
-        ReleaseCatalogue(&cat);
+        ReleaseCatalogue(&s.cat);
         return 1;
     }
-    int rc = lines ? CliRunLines(&cat, opts, in, out, err)
-                   : CliRunOne(&cat, opts, opts.positional, "", "", out, err);
-    ReleaseCatalogue(&cat);
+    int rc = CliRun(&s, in, out, err);
+    ReleaseCatalogue(&s.cat);
     return rc;
 }
