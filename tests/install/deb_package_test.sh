@@ -59,5 +59,5 @@ got=$(drive_start_pair "$work/x/usr/bin/vexlor-drive" "$work/x/usr/$DATA_SUBDIR"
 mkdir "$work/empty"
 got=$(cd "$work/empty" && "$work/x/usr/bin/vexlor-convert" 1 km/h m/s 2>&1) ||
   fail "vexlor-convert of the package from an empty folder: $got"
-[[ $got == 0.2777777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
+[[ $got == 0.277777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
 echo "Debian package $(basename "$deb"): passed"

@@ -50,11 +50,14 @@ struct Case
     const char              *result;   // the line written, without its line break
 };
 
-TEST(VexlorConvert, ConvertsAsTheTargetFieldShows)
+TEST(VexlorConvert, ConvertsWithCleanDigits)
 {
     const Case cases[] = {
-        {{"1", "m", "ft"}, "3.280839895013123"},                  // 1 / 0.3048
-        {{"1", "km/h", "m/s"}, "0.2777777777777778"},             // 1000 / 3600
+        {{"1", "m", "ft"}, "3.28083989501312"},                   // 1 / 0.3048
+        {{"1", "tsp", "mL"}, "4.92892159375"},                    // exactly, no binary noise
+        {{"60", "mph", "km/h"}, "96.56064"},
+        {{"1", "Å", "nm"}, "0.1"},
+        {{"1", "km/h", "m/s"}, "0.277777777777778"},              // 1000 / 3600
         {{"1", "ft", "in"}, "12"},
         {{"2.5", "kohm", "ohm"}, "2500"},                         // prefix and ASCII spelling
         {{"3", "km", "m"}, "3000"},                               // a prefix on a Root unit
@@ -63,15 +66,18 @@ TEST(VexlorConvert, ConvertsAsTheTargetFieldShows)
         {{"1", "kg*m/s^2", "N"}, "1"},                            // a derivation's terms
         {{"1", "N", "kg∙m/s2"}, "1"},
         {{"2", "kN·m", "J"}, "2000"},
-        {{"1", "L/100km", "mpg"}, "235.2145833333333"},           // 1e8 / (1609.344 / 3.785411784e-3)
-        {{"10", "mpg", "L/100km"}, "23.52145833333333"},          // the reciprocal, back
+        {{"1", "L/100km", "mpg"}, "235.214583333333"},            // 1e8 / (1609.344 / 3.785411784e-3)
+        {{"10", "mpg", "L/100km"}, "23.5214583333333"},           // the reciprocal, back
         {{"1e-3", "m", "mm"}, "1"},
+        {{"1e20", "m", "m"}, "1e+20"},
+        {{"-273.15", "degC", "K"}, "0"},                          // a true zero is no underflow
     };
     for (const Case &c : cases)
     {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
         Outcome run = Convert(c.args);
-        EXPECT_EQ(run.rc, 0) << c.args[1] << " " << run.err;
-        EXPECT_EQ(run.out, std::string(c.result) + "\n") << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(c.result) + "\n");
         // a note on stderr where another reading exists: a difference of temperatures, or
         // the reciprocal
         bool noted = c.args[1] == "degC" || c.args[1] == "°C" || c.args[2] == "mpg" || c.args[2] == "L/100km";
@@ -79,14 +85,25 @@ TEST(VexlorConvert, ConvertsAsTheTargetFieldShows)
     }
 }
 
-TEST(VexlorConvert, ResultsWithoutANumberEndWithOne)
+TEST(VexlorConvert, ResultsWithoutANumberAreErrors)
 {
-    Outcome overflow = Convert({"1e400", "m", "ft"});
-    EXPECT_EQ(overflow.out, "Overflow\n");
-    EXPECT_EQ(overflow.rc, 1);
-    Outcome zero = Convert({"0", "L/100km", "mpg"});    // no distance on no fuel
-    EXPECT_EQ(zero.out, "Undefined\n");
-    EXPECT_EQ(zero.rc, 1);
+    const struct
+    {
+        std::vector<std::string> args;
+        const char              *message;
+    } cases[] = {
+        {{"1e400", "m", "ft"}, "\"1e400 m ft\": Overflow"},
+        {{"0", "L/100km", "mpg"}, "\"0 L/100km mpg\": Undefined"},     // no distance on no fuel
+        {{"1e-300", "mm", "Qm"}, "\"1e-300 mm Qm\": the result underflows to zero"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        Outcome run = Convert(c.args);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
 }
 
 TEST(VexlorConvert, RefusesBadTextsNamingThem)
@@ -102,7 +119,9 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"abc", "m", "ft"}, "\"abc\""},
         {{"0x1F", "m", "ft"}, "\"0x1F\""},
         {{"inf", "m", "ft"}, "\"inf\""},
-        {{"1"}, "Usage"},
+        {{"1e-400", "m", "km"}, "\"1e-400\" underflows to zero"},
+        {{"1/0", "m", "km"}, "\"1/0\": division by zero"},
+        {{"1"}, "\"1\" has no unit"},
         {{"1", "m", "ft", "in"}, "\"ft in\""},
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
@@ -119,7 +138,7 @@ TEST(VexlorConvert, WithoutATargetListsEveryUnitOfTheType)
 {
     Outcome run = Convert({"1", "m"});
     EXPECT_EQ(run.rc, 0);
-    EXPECT_NE(run.out.find("3.280839895013123  ft"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3.28083989501312  ft"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  foot\n"), std::string::npos);
     // one line per unit, the columns aligned: every symbol starts in the same column
     size_t column = std::string::npos;

@@ -30,6 +30,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "toolmain.h"
+
 struct SoakOptions
 {
     std::string drive;              // the vexlor-drive program
@@ -413,7 +415,7 @@ static int SkReplay(const SoakOptions &o, const std::string &work)
     return faults ? 1 : 0;
 }
 
-int main(int argc, char **argv)
+static int SkMain(int argc, char **argv)
 {
     SoakOptions o;
     if (int rc = SkParse(argc, argv, &o))
@@ -518,4 +520,9 @@ int main(int argc, char **argv)
            "nothing to act on), %zu faults\n",
            (unsigned long long)o.seed, done, actions, seconds, skipped, faults.size());
     return faults.empty() ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    return ToolMain("vexlor-soak", SkMain, argc, argv);
 }

@@ -98,7 +98,7 @@ void ListTypes(const Catalogue *cat, FILE *out)
     }
 }
 
-void ReportUnknownUnit(const Catalogue *cat, const UnitNames *names, const char *typed, FILE *err)
+std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, const char *typed)
 {
     std::string want = FdLower(typed);
     size_t limit = want.size() <= 3 ? 1 : want.size() <= 6 ? 2 : 3;
@@ -126,11 +126,10 @@ void ReportUnknownUnit(const Catalogue *cat, const UnitNames *names, const char 
     for (const auto &n : near)
         if (shown.size() < 3 && std::find(shown.begin(), shown.end(), n.second) == shown.end())
             shown.push_back(n.second);
-    fprintf(err, "vexlor-convert: unknown unit \"%s\"", typed);
+    std::string message = "unknown unit \"" + std::string(typed) + "\"";
     for (size_t i = 0; i < shown.size(); i++)
-        fprintf(err, "%s\"%s\"", i == 0 ? "; did you mean " : i + 1 == shown.size() ? " or " : ", ",
-                shown[i].c_str());
-    fputs(shown.empty() ? "\n" : "?\n", err);
+        message += (i == 0 ? "; did you mean \"" : i + 1 == shown.size() ? " or \"" : ", \"") + shown[i] + "\"";
+    return shown.empty() ? message : message + "?";
 }
 
 bool ListCompletions(const Catalogue *cat, const UnitNames *names, const char *kind, FILE *out)

@@ -8,6 +8,7 @@
 // failed check ends with 1, a bad script with 2. Message boxes are echoed on stderr as
 // "Caption: text". With --keep-going a click that finds no control or row is reported and
 // skipped instead of ending the run (for random scripts).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "script.h"
+#include "toolmain.h"
 #include "ui.h"
 
 // A message box's text control (the window system's built-in box).
@@ -187,7 +189,11 @@ static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
         if (c.kind == DRV_PRINT)
         {
             printf("%s\n", text.c_str());
-            fflush(stdout);
+            if (ToolFlush(stdout))
+            {
+                DrvFail(st, c, std::string("cannot write the output: ") + strerror(errno));
+                clearerr(stdout);           // reported once, not again at the end
+            }
         }
         else
             DrvExpectText(st, c, text);
@@ -306,7 +312,7 @@ static int DrvUsage(void)
     return 2;
 }
 
-int main(int argc, char **argv)
+static int DrvMain(int argc, char **argv)
 {
     const char *dir = nullptr, *script = nullptr;
     int width = 1024, height = 768, keepGoing = 0;
@@ -354,4 +360,9 @@ int main(int argc, char **argv)
     int result = VexlorMain();
     HeadlessSetIdleHook(nullptr, nullptr);
     return st.failed ? 1 : result;
+}
+
+int main(int argc, char **argv)
+{
+    return ToolMain("vexlor-drive", DrvMain, argc, argv);
 }
