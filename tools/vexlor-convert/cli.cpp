@@ -747,6 +747,8 @@ int CliRunLines(Catalogue *cat, const CliOptions &opts, FILE *in, FILE *out, FIL
             std::string where = "line " + std::to_string(number) + ": ";
             if (CliRunOne(cat, opts, {}, trimmed, where, out, err) != 0)
                 failed = true;
+            // Each result reaches a reader that waits for it before writing the next line.
+            fflush(out);
         }
         line.clear();
     } while (ch != EOF);
