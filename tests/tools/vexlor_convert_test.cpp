@@ -6,43 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "vexlor_convert_run.h"
 
 namespace {
-
-struct Outcome
-{
-    int         rc;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(FILE *f)
-{
-    std::string text;
-    rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-Outcome Convert(std::vector<std::string> args, bool withDir = true)
-{
-    if (withDir)
-        args.insert(args.begin(), {"--dir", VEXLOR_DATA_DIR});
-    args.insert(args.begin(), "vexlor-convert");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE *out = tmpfile();
-    FILE *err = tmpfile();
-    int rc = RunConvert((int)args.size(), argv.data(), out, err);
-    return Outcome{rc, ReadAll(out), ReadAll(err)};
-}
 
 struct Case
 {
