@@ -11,49 +11,10 @@
 #include <vector>
 
 #include "catalogue_builder.h"
-#include "cli.h"
 #include "valueexpr.h"
+#include "vexlor_convert_run.h"
 
 namespace {
-
-struct Outcome
-{
-    int         rc;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(FILE *f)
-{
-    std::string text;
-    rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-// Runs the command with args, standard input reading input.
-Outcome Convert(std::vector<std::string> args, bool withDir = true, const std::string &input = "")
-{
-    if (withDir)
-        args.insert(args.begin(), {"--dir", VEXLOR_DATA_DIR});
-    args.insert(args.begin(), "vexlor-convert");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE *out = tmpfile();
-    FILE *err = tmpfile();
-    FILE *in = tmpfile();
-    fwrite(input.data(), 1, input.size(), in);
-    rewind(in);
-    int rc = RunConvert((int)args.size(), argv.data(), out, err, in);
-    fclose(in);
-    return Outcome{rc, ReadAll(out), ReadAll(err)};
-}
 
 struct Case
 {

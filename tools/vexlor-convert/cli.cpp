@@ -1,8 +1,7 @@
 // The command line of vexlor-convert, in the order of its work: the options, the conversion
 // text (from the arguments, or one a line from standard input), its values and unit texts,
-// the reading of the unit texts against the catalogue (readings.h), the conversion through
-// convert/'s own walk of a side, and the result text. --search, --list and --complete
-// find units instead (finding.h).
+// the reading of the unit texts against the catalogue, the conversion through convert/'s
+// own walk of a side, and the result text.
 #include "cli.h"
 
 #include <algorithm>
@@ -29,7 +28,6 @@ const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
     "       vexlor-convert [OPTION]... [-]\n"
-    "       vexlor-convert [--dir DIR] --search WORD | --list\n"
     "Converts VALUE from the unit FROM to the unit TO, or, without TO, into every unit of\n"
     "FROM's quantity type. VALUE may be an expression (1/2, 3*12, 1.5e3); a sum of terms\n"
     "converts as a whole (\"5 ft + 11 in\" cm, 1 h 30 min s), and a target such as \"ft;in\"\n"
@@ -37,15 +35,15 @@ const char *USAGE_TEXT =
     "degC, uF, miles, kilometre) or a product of such (km/h, kg*m/s^2, N.m, W/(m2*K),\n"
     "kg m/s^2). Without a conversion, or with -, conversions are read from standard input,\n"
     "one a line.\n"
-    "  --dir DIR      read Vexlor.Dta from DIR (default: the current directory, then the\n"
-    "                 installed data directory)\n"
-    "  --type NAME    read the units in the quantity type NAME (any of its display names)\n"
-    "  --digits N     show N significant digits, 1 to 17 (default 15)\n"
-    "  --window       show the result exactly as the window's Target field does\n"
-    "  --search WORD  list the units whose symbol or name holds WORD\n"
-    "  --list         list the quantity types\n"
-    "  -h, --help     show this text\n"
-    "  -V, --version  show the version\n";
+    "  --dir DIR     read Vexlor.Dta from DIR (default: the current directory, then the\n"
+    "                installed data directory)\n"
+    "  --digits N    show N significant digits, 1 to 17 (default 15)\n"
+    "  --window      show the result exactly as the window's Target field does\n"
+    "  --type NAME   read the units in the quantity type NAME (any of its display names)\n"
+    "  --search WORD list the units whose symbol or name holds WORD\n"
+    "  --list        list the quantity types\n"
+    "  -h, --help    show this text\n"
+    "  -V, --version show the version\n";
 
 // ---------------------------------------------------------------------------------------
 // Options
@@ -53,28 +51,16 @@ const char *USAGE_TEXT =
 struct CliOptions
 {
     const char               *dir = nullptr;        // --dir; null: the locator's places
-    const char               *typeName = nullptr;   // --type: the quantity type to read in
+    int                       digits = FORMAT_DEFAULT_DIGITS;
+    bool                      window = false;       // --window: the window's Target text
+    const char               *typeName = nullptr;   // --type: the type to read units in
     const char               *search = nullptr;     // --search: the word to look for
     const char               *complete = nullptr;   // --complete: the words to list
     bool                      list = false;         // --list: the quantity types
-    int                       digits = FORMAT_DEFAULT_DIGITS;
-    bool                      window = false;       // --window: the window's Target text
     std::vector<const char *> positional;           // the conversion's words; none: stdin
-};
-
-// A value option's name, where its value goes, and what the value is, for a message.
-struct CliValueOptionRow
-{
-    const char  *name;
-    const char *CliOptions::*value;
-    const char  *what;
-};
-
-const CliValueOptionRow VALUE_OPTIONS[] = {
-    {"--dir", &CliOptions::dir, "a folder"},
-    {"--type", &CliOptions::typeName, "a quantity type"},
-    {"--search", &CliOptions::search, "a word"},
-    {"--complete", &CliOptions::complete, "types or units"},
+    // Set once the catalogue is loaded:
+    const UnitNames          *names = nullptr;      // the names file beside it; null: none
+    int16_t                   onlyType = -1;        // the --type; -1: every type
 };
 
 // A value of an option that takes one: "--name VALUE" or "--name=VALUE". 1 when a is not
@@ -98,24 +84,26 @@ int CliOptionValue(const char *name, int argc, char **argv, int *i, const char *
     return 0;
 }
 
-// The value option argv[*i] is, with its value (null when it has none); null when it is
-// none of them.
-const CliValueOptionRow *CliFindValueOption(int argc, char **argv, int *i, const char **value)
-{
-    for (const CliValueOptionRow &row : VALUE_OPTIONS)
-    {
-        int found = CliOptionValue(row.name, argc, argv, i, value);
-        if (found == 2)
-            *value = nullptr;
-        if (found != 1)
-            return &row;
-    }
-    return nullptr;
-}
-
 bool CliIsNegativeNumber(const char *a)
 {
     return a[0] == '-' && (isdigit((unsigned char)a[1]) || (a[1] == '.' && isdigit((unsigned char)a[2])));
+}
+
+// --type, --search and --complete: 1 when a is none of them, 0 when it is one and its value
+// is set, 2 after a message when its value is missing.
+int CliFindingOption(int argc, char **argv, int *i, CliOptions *opts, FILE *err)
+{
+    static const char *names[] = {"--type", "--search", "--complete"};
+    const char **values[] = {&opts->typeName, &opts->search, &opts->complete};
+    for (int k = 0; k < 3; k++)
+    {
+        int found = CliOptionValue(names[k], argc, argv, i, values[k]);
+        if (found == 2)
+            fprintf(err, "vexlor-convert: %s needs a %s\n", names[k], k == 0 ? "quantity type" : "word");
+        if (found != 1)
+            return found;
+    }
+    return 1;
 }
 
 // 0 to go on, otherwise 1 + the result of the command (help, version, or a usage error).
@@ -147,16 +135,21 @@ int CliParse(int argc, char **argv, CliOptions *opts, FILE *out, FILE *err)
             opts->window = true;
         else if (strcmp(a, "--list") == 0)
             opts->list = true;
-        else if (const CliValueOptionRow *row = CliFindValueOption(argc, argv, &i, &value))
+        else if (int named = CliFindingOption(argc, argv, &i, opts, err); named != 1)
         {
-            if (!value)
+            if (named == 2)
+                return 3;
+        }
+        else if (int found = CliOptionValue("--dir", argc, argv, &i, &value); found != 1)
+        {
+            if (found == 2)
             {
-                fprintf(err, "vexlor-convert: %s needs %s\n", row->name, row->what);
+                fprintf(err, "vexlor-convert: --dir needs a folder\n");
                 return 3;
             }
-            opts->*row->value = value;
+            opts->dir = value;
         }
-        else if (int found = CliOptionValue("--digits", argc, argv, &i, &value); found != 1)
+        else if ((found = CliOptionValue("--digits", argc, argv, &i, &value)) != 1)
         {
             char *end = nullptr;
             long n = found == 0 ? strtol(value, &end, 10) : 0;
@@ -174,11 +167,6 @@ int CliParse(int argc, char **argv, CliOptions *opts, FILE *out, FILE *err)
             fprintf(err, "vexlor-convert: unknown option \"%s\"\n%s", a, USAGE_TEXT);
             return 3;
         }
-    }
-    if ((opts->search || opts->list || opts->complete) && !opts->positional.empty())
-    {
-        fprintf(err, "vexlor-convert: --search, --list and --complete take no conversion\n");
-        return 3;
     }
     return 0;
 }
@@ -243,116 +231,93 @@ struct CliRequest
     std::vector<std::string> targets;   // the target's parts; empty: every unit of the type
 };
 
-// What the units are read with: the catalogue, its names file and the type --type names.
-struct CliSession
-{
-    Catalogue  cat;
-    UnitNames  names;
-    int16_t    onlyType = -1;       // --type; -1: any type
-    CliOptions opts;
-};
-
 // How the unit texts of a request read: the types, and each text's units.
 struct CliReading
 {
     int16_t                 type = -1;          // the type of every source unit
-    int16_t                 targetType = -1;    // type, or its reciprocal pair
+    int16_t                 targetType = -1;    // type, or the type reached by the reciprocal
     std::vector<UnitChoice> sources;            // one per term
     std::vector<UnitChoice> targets;            // one per target part
-    std::vector<int16_t>    others;             // types that read the texts as well as type
+    std::vector<CliReading> others;             // the other types that read the texts as well
+    std::string             note;               // a note on how they were read; "" for none
 };
 
-std::string CliUnitText(const CliSession *s, const std::string &typed)
+// A reading's choices as the request's sources and targets.
+void CliTake(const UnitReading &r, size_t sourceCount, CliReading *reading)
 {
-    return UnitTextFromUtf8(typed.c_str(), &s->names);
+    reading->type = reading->targetType = r.type;
+    reading->sources.assign(r.choices.begin(), r.choices.begin() + (long)sourceCount);
+    reading->targets.assign(r.choices.begin() + (long)sourceCount, r.choices.end());
 }
 
-// Whether type reads every text from index first on, filling choices from there.
-bool CliReadsRest(const CliSession *s, int16_t type, const std::vector<std::string> &texts,
-                  size_t first, std::vector<UnitChoice> *choices)
+std::string CliTypeName(const Catalogue *cat, int16_t type)
 {
-    choices->resize(texts.size());
-    for (size_t i = first; i < texts.size(); i++)
-        if (!MatchUnitText(&s->cat, type, CliUnitText(s, texts[i]).c_str(), &(*choices)[i],
-                           &s->names))
-            return false;
-    return true;
+    return CliToUtf8(TypeDisplayName(cat, type).c_str());
 }
 
-// The readings of the first text (with the first target, when there is one) in which every
-// other source and target text reads as well, best first. The best's others are the types
-// that read them at its rank too.
-std::vector<CliReading> CliFindReadings(const CliSession *s, const std::vector<std::string> &sources,
-                                        const std::vector<std::string> &targets, int16_t only)
+// Why one of the texts reads in no type (or not in the --type); "" when each reads.
+std::string CliUnreadText(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &typed,
+                          const std::vector<std::string> &texts)
 {
-    std::vector<CliReading> found;
-    std::string from = CliUnitText(s, sources[0]);
-    std::string to = targets.empty() ? "" : CliUnitText(s, targets[0]);
-    int bestRank = 0;
-    for (const UnitReading &r : FindUnitReadings(&s->cat, &s->names, from.c_str(),
-                                                 targets.empty() ? nullptr : to.c_str(), only))
+    for (size_t i = 0; i < texts.size(); i++)
     {
-        CliReading reading;
-        reading.type = reading.targetType = r.type;
-        if (!CliReadsRest(s, r.type, sources, 1, &reading.sources) ||
-            !CliReadsRest(s, r.type, targets, 1, &reading.targets))
+        if (!FindUnitReadings(cat, opts.names, {texts[i]}, opts.onlyType).empty())
             continue;
-        reading.sources[0] = r.source;
-        if (!targets.empty())
-            reading.targets[0] = r.target;
-        if (found.empty())
-            bestRank = r.rank;
-        else if (r.rank == bestRank)
-            found[0].others.push_back(r.type);
-        found.push_back(reading);
+        if (opts.onlyType >= 0 && !FindUnitReadings(cat, opts.names, {texts[i]}, -1).empty())
+            return "\"" + typed[i] + "\" is no unit of " + CliTypeName(cat, opts.onlyType);
+        return UnknownUnitMessage(cat, opts.names, typed[i].c_str());
     }
-    return found;
+    return "";
 }
 
-// Reads the unit texts of a request: the best type that reads every source and target
-// text (the one --type names, when given), else a source type and a target type that the
-// names file pairs for a conversion by the reciprocal. 0; or 2 with *message saying why
-// not. *note receives a line about the reading when there is one to say.
-int CliReadUnits(const CliSession *s, const std::vector<std::string> &sources,
-                 const std::vector<std::string> &targets, CliReading *reading,
-                 std::string *message, std::string *note)
+// Reads the unit texts of a request: the type that reads every source and target text
+// best (an exact symbol before a prefixed reading), the others that read them as well kept
+// for a note; else (for one target) a source type and a target type that the names file
+// pairs, which convert by the reciprocal. 0, or 2 with *message saying why not.
+int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &sources,
+                 const std::vector<std::string> &targets, CliReading *reading, std::string *message)
 {
     std::vector<std::string> all = sources;
     all.insert(all.end(), targets.begin(), targets.end());
-    for (const std::string &typed : all)
-        if (const char *fault = UnitTextFault(CliUnitText(s, typed).c_str()))
+    std::vector<std::string> texts;
+    for (const std::string &text : all)
+    {
+        texts.push_back(UnitTextFromUtf8(text.c_str(), opts.names));
+        if (const char *fault = UnitTextFault(texts.back().c_str()))
         {
-            *message = "\"" + typed + "\": " + fault;
+            *message = "\"" + text + "\": " + fault;
             return 2;
         }
-    note->clear();
-    std::vector<CliReading> readings = CliFindReadings(s, sources, targets, s->onlyType);
+    }
+    std::vector<UnitReading> readings = FindUnitReadings(cat, opts.names, texts, opts.onlyType);
     if (!readings.empty())
     {
-        *reading = readings[0];
+        CliTake(readings[0], sources.size(), reading);
+        for (size_t i = 1; i < readings.size() && readings[i].rank == readings[0].rank; i++)
+        {
+            reading->others.push_back(CliReading());
+            CliTake(readings[i], sources.size(), &reading->others.back());
+        }
         return 0;
     }
-    for (const std::string &typed : all)
-        if (FindUnitReadings(&s->cat, &s->names, CliUnitText(s, typed).c_str(), nullptr, -1).empty())
-        {
-            *message = UnknownUnitText(&s->cat, &s->names, typed.c_str());
-            return 2;
-        }
-    // Two types that the names file pairs convert by the reciprocal, and no others.
-    std::vector<CliReading> from = CliFindReadings(s, sources, {}, s->onlyType);
-    std::vector<CliReading> to = CliFindReadings(s, targets, {}, -1);
-    for (const CliReading &f : from)
-        for (const CliReading &t : to)
-            if (targets.size() == 1 && IsReciprocalPair(&s->names, f.type, t.type))
-            {
-                reading->type = f.type;
-                reading->targetType = t.type;
-                reading->sources = f.sources;
-                reading->targets = t.sources;
-                *note = CliToUtf8(TypeDisplayName(&s->cat, f.type).c_str()) + " to " +
-                        CliToUtf8(TypeDisplayName(&s->cat, t.type).c_str()) + " by the reciprocal (1/x)";
-                return 0;
-            }
+    *message = CliUnreadText(cat, opts, all, texts);
+    if (!message->empty())
+        return 2;
+    if (targets.size() == 1)
+    {
+        std::vector<std::string> sourceTexts(texts.begin(), texts.end() - 1);
+        for (const UnitReading &from : FindUnitReadings(cat, opts.names, sourceTexts, opts.onlyType))
+            for (const UnitReading &to : FindUnitReadings(cat, opts.names, {texts.back()}, -1))
+                if (IsReciprocalPair(opts.names, from.type, to.type))
+                {
+                    CliTake(from, sources.size(), reading);
+                    reading->targetType = to.type;
+                    reading->targets = to.choices;
+                    reading->note = CliTypeName(cat, from.type) + " to " + CliTypeName(cat, to.type) +
+                                    " by the reciprocal (1/x)";
+                    return 0;
+                }
+    }
     *message = "\"" + CliJoin(all, 0, all.size(), "\" and \"") +
                "\" are units of different quantity types";
     return 2;
@@ -361,9 +326,8 @@ int CliReadUnits(const CliSession *s, const std::vector<std::string> &sources,
 // Divides the last term's words between its unit and the target: the first division at
 // which both read, else all of them as the unit (every unit of its type). 0, or 2 with
 // *message for the most telling division (the first whose unit reads alone).
-int CliDivideWords(const CliSession *s, const std::vector<std::string> &words,
-                   CliRequest *request, CliReading *reading, std::string *message,
-                   std::string *note)
+int CliDivideWords(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &words,
+                   CliRequest *request, CliReading *reading, std::string *message)
 {
     std::string firstMessage, sourceReadMessage;
     for (size_t j = 1; j <= words.size(); j++)
@@ -373,14 +337,14 @@ int CliDivideWords(const CliSession *s, const std::vector<std::string> &words,
         if (j < words.size())
             request->targets = CliTargetParts(CliJoin(words, j, words.size(), " "));
         std::string why;
-        if (CliReadUnits(s, request->sources, request->targets, reading, &why, note) == 0)
+        if (CliReadUnits(cat, opts, request->sources, request->targets, reading, &why) == 0)
             return 0;
         if (firstMessage.empty())
             firstMessage = why;
         CliReading alone;
-        std::string ignored, noted;
+        std::string ignored;
         if (sourceReadMessage.empty() && j < words.size() &&
-            CliReadUnits(s, request->sources, {}, &alone, &ignored, &noted) == 0)
+            CliReadUnits(cat, opts, request->sources, {}, &alone, &ignored) == 0)
             sourceReadMessage = why;
     }
     *message = sourceReadMessage.empty() ? firstMessage : sourceReadMessage;
@@ -398,8 +362,8 @@ bool CliValueUnderflows(long double value, const std::string &text, std::string 
 
 // Reads a conversion text ("5 ft + 11 in cm") into a request and its reading. 0, or 2
 // with *message.
-int CliReadText(const CliSession *s, const std::string &text, CliRequest *request,
-                CliReading *reading, std::string *message, std::string *note)
+int CliReadText(const Catalogue *cat, const CliOptions &opts, const std::string &text, CliRequest *request,
+                CliReading *reading, std::string *message)
 {
     request->text = CliTrim(text);
     std::vector<ValueTerm> terms;
@@ -417,21 +381,19 @@ int CliReadText(const CliSession *s, const std::string &text, CliRequest *reques
         request->values.push_back(term.value);
         request->sources.push_back(CliJoin(term.words, 0, term.words.size(), " "));
     }
-    return CliDivideWords(s, terms.back().words, request, reading, message, note);
+    return CliDivideWords(cat, opts, terms.back().words, request, reading, message);
 }
 
 // Reads the arguments VALUE FROM [TO] as given, each a word of its own ("sq ft" as one
-// unit), when VALUE is a value alone and they read so; otherwise the arguments joined as
-// one text.
-int CliReadArguments(const CliSession *s, const std::vector<const char *> &args,
-                     CliRequest *request, CliReading *reading, std::string *message,
-                     std::string *note)
+// unit), when VALUE is a value alone; otherwise the arguments joined as one text.
+int CliReadArguments(const Catalogue *cat, const CliOptions &opts, const std::vector<const char *> &args,
+                     CliRequest *request, CliReading *reading, std::string *message)
 {
     std::string joined;
     for (const char *a : args)
         joined += (joined.empty() ? "" : " ") + std::string(a);
     if (args.size() < 2 || args.size() > 3 || !IsValueExpression(args[0]))
-        return CliReadText(s, joined, request, reading, message, note);
+        return CliReadText(cat, opts, joined, request, reading, message);
     request->text = joined;
     long double value = 0;
     std::string fault;
@@ -447,16 +409,20 @@ int CliReadArguments(const CliSession *s, const std::vector<const char *> &args,
     request->sources = {CliTrim(args[1])};
     if (args.size() == 3)
         request->targets = CliTargetParts(args[2]);
-    if (CliReadUnits(s, request->sources, request->targets, reading, message, note) == 0)
+    if (CliReadUnits(cat, opts, request->sources, request->targets, reading, message) == 0)
         return 0;
-    // The words may divide otherwise: "1 sq ft" is one unit, not sq to ft.
-    CliRequest joinedRequest;
-    std::string joinedMessage;
-    if (CliReadText(s, joined, &joinedRequest, reading, &joinedMessage, note) != 0)
-        return 2;
-    *request = joinedRequest;
-    message->clear();
-    return 0;
+    // Two words that are no source and target may be one unit ("1 sq ft").
+    std::string why;
+    CliRequest whole;
+    CliReading wholeReading;
+    if (args.size() == 3 && CliReadText(cat, opts, joined, &whole, &wholeReading, &why) == 0)
+    {
+        *request = whole;
+        *reading = wholeReading;
+        message->clear();
+        return 0;
+    }
+    return 2;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -710,50 +676,42 @@ int CliConvert(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const
 // ---------------------------------------------------------------------------------------
 // Runs
 
-// The other types that read the texts as well, when they give another result: one line
-// naming the reading used and how to choose another.
-std::string CliOtherReadings(CliSession *s, const CliRequest &rq, const CliReading &rd,
-                             const std::string &result)
+// The note on how a conversion was read: by the reciprocal, or in one of several types that
+// read its texts as well and give other results, with the --type that chooses another.
+void CliNoteReadings(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const CliOptions &opts,
+                     const std::string &result, const std::string &where, FILE *err)
 {
-    std::string others;
-    int shown = 0;
-    for (int16_t type : rd.others)
+    std::string note = rd.note, others;
+    for (size_t i = 0, shown = 0; i < rd.others.size() && shown < 3; i++)
     {
-        std::vector<CliReading> alt = CliFindReadings(s, rq.sources, rq.targets, type);
         std::string text, message;
-        if (shown == 3 || alt.empty())
-            continue;
-        // A table lists other units; a conversion counts only when its result differs.
-        if (!rq.targets.empty() && CliConvert(&s->cat, rq, alt[0], s->opts, &text, &message) == 0 &&
-            text == result)
-            continue;
-        others += std::string(shown++ ? " or " : "") + "--type \"" +
-                  CliToUtf8(TypeDisplayName(&s->cat, type).c_str()) + "\"";
+        CliConvert(cat, rq, rd.others[i], opts, &text, &message);
+        if (text != result)
+            others += std::string(shown++ ? " or " : "") + "--type \"" + CliTypeName(cat, rd.others[i].type) + "\"";
     }
-    if (others.empty())
-        return "";
-    return "read as " + CliToUtf8(TypeDisplayName(&s->cat, rd.type).c_str()) + "; " + others +
-           " reads it otherwise";
+    if (!others.empty())
+        note = "read as " + CliTypeName(cat, rd.type) + "; " + others + " reads it otherwise";
+    if (!note.empty())
+        fprintf(err, "vexlor-convert: %snote: %s\n", where.c_str(), note.c_str());
 }
 
 // One conversion, from the arguments or from a line; where names a line ("line 3: ") or
-// is empty. The result goes to out, a message or a note to err.
-int CliRunOne(CliSession *s, const std::vector<const char *> &args, const std::string &line,
-              const std::string &where, FILE *out, FILE *err)
+// is empty. The result goes to out, a message to err.
+int CliRunOne(Catalogue *cat, const CliOptions &opts, const std::vector<const char *> &args,
+              const std::string &line, const std::string &where, FILE *out, FILE *err)
 {
     CliRequest request;
     CliReading reading;
-    std::string message, text, note;
-    int rc = args.empty() ? CliReadText(s, line, &request, &reading, &message, &note)
-                          : CliReadArguments(s, args, &request, &reading, &message, &note);
+    std::string message, text;
+    int rc = args.empty() ? CliReadText(cat, opts, line, &request, &reading, &message)
+                          : CliReadArguments(cat, opts, args, &request, &reading, &message);
     if (rc == 0)
-        rc = CliConvert(&s->cat, request, reading, s->opts, &text, &message);
-    if (rc == 0 && note.empty())
-        note = CliOtherReadings(s, request, reading, text);
+    {
+        rc = CliConvert(cat, request, reading, opts, &text, &message);
+        CliNoteReadings(cat, request, reading, opts, text, where, err);
+    }
     if (!text.empty())
         fprintf(out, "%s\n", text.c_str());
-    if (!note.empty())
-        fprintf(err, "vexlor-convert: %snote: %s\n", where.c_str(), note.c_str());
     if (!message.empty())
     {
         // A fault of the arithmetic belongs to the whole conversion; one of reading names
@@ -766,7 +724,7 @@ int CliRunOne(CliSession *s, const std::vector<const char *> &args, const std::s
 
 // Conversions one a line from in, each result on a line of its own; blank lines and lines
 // beginning with # are passed over. 0 when every line converted, 1 otherwise.
-int CliRunLines(CliSession *s, FILE *in, FILE *out, FILE *err)
+int CliRunLines(Catalogue *cat, const CliOptions &opts, FILE *in, FILE *out, FILE *err)
 {
     std::string line;
     long number = 0;
@@ -787,7 +745,7 @@ int CliRunLines(CliSession *s, FILE *in, FILE *out, FILE *err)
         if (!trimmed.empty() && trimmed[0] != '#')
         {
             std::string where = "line " + std::to_string(number) + ": ";
-            if (CliRunOne(s, {}, trimmed, where, out, err) != 0)
+            if (CliRunOne(cat, opts, {}, trimmed, where, out, err) != 0)
                 failed = true;
             // Each result reaches a reader that waits for it before writing the next line.
             fflush(out);
@@ -802,16 +760,16 @@ int CliRunLines(CliSession *s, FILE *in, FILE *out, FILE *err)
     return failed ? 1 : 0;
 }
 
-// The catalogue as the locator finds it, and the names file beside it; each place the
-// locator looked in named on failure.
-bool CliLoad(CliSession *s, FILE *err)
+// The catalogue as the locator finds it; each place it looked in named on failure. *folder
+// is where it was found, where the names file beside it is read.
+bool CliLoad(Catalogue *cat, const char *dir, std::string *folder, FILE *err)
 {
     CatalogueSearch search;
-    if (LocateCatalogue(&s->cat, s->opts.dir, &search) == 0)
+    if (LocateCatalogue(cat, dir, &search) == 0)
     {
-        // Names are a help, not a need: without the file, symbols and unit names still read.
-        std::string folder = search.places[search.count - 1].folder;
-        LoadUnitNames(&s->cat, (folder + "/" + NAMES_FILE_NAME).c_str(), &s->names);
+        for (int i = 0; i < search.count; i++)
+            if (search.places[i].fault == CATALOGUE_LOADED)
+                *folder = search.places[i].folder[0] ? search.places[i].folder : ".";
         return true;
     }
     fprintf(err, "vexlor-convert: the unit catalogue %s could not be read\n", CATALOGUE_FILE_NAME);
@@ -820,68 +778,71 @@ bool CliLoad(CliSession *s, FILE *err)
         const CataloguePlace *place = &search.places[i];
         char why[128];
         DescribeCatalogueFault(place, why, sizeof why);
-        std::string name = i == 0 && !s->opts.dir ? "the current directory"
-                           : place->folder[0]     ? place->folder
-                                                  : "the installed data directory";
+        std::string name = i == 0 && !dir ? "the current directory"
+                           : place->folder[0] ? place->folder
+                                              : "the installed data directory";
         fprintf(err, "  %s: %s\n", name.c_str(), why);
     }
     return false;
 }
 
 // --search, --list and --complete.
-int CliFind(const CliSession *s, FILE *out, FILE *err)
+int CliFind(const Catalogue *cat, const CliOptions &opts, FILE *out, FILE *err)
 {
-    const CliOptions &opts = s->opts;
+    if (!opts.positional.empty())
+    {
+        fprintf(err, "vexlor-convert: --search, --list and --complete take no conversion\n");
+        return 2;
+    }
     if (opts.list)
     {
-        ListTypes(&s->cat, out);
+        ListTypes(cat, out);
         return 0;
     }
     if (opts.complete)
     {
-        if (ListCompletions(&s->cat, &s->names, opts.complete, out))
+        if (ListCompletions(cat, opts.names, opts.complete, out))
             return 0;
         fprintf(err, "vexlor-convert: --complete takes types or units, not \"%s\"\n", opts.complete);
         return 2;
     }
-    if (SearchUnits(&s->cat, CliToCp437(opts.search).c_str(), out) == 0)
+    if (SearchUnits(cat, CliToCp437(opts.search).c_str(), out) == 0)
         return 0;
     fprintf(err, "vexlor-convert: no unit's symbol or name holds \"%s\"\n", opts.search);
     return 1;
-}
-
-// The session's work once the catalogue is loaded.
-int CliRun(CliSession *s, FILE *in, FILE *out, FILE *err)
-{
-    const CliOptions &opts = s->opts;
-    if (opts.search || opts.list || opts.complete)
-        return CliFind(s, out, err);
-    if (opts.typeName &&
-        (s->onlyType = FindTypeByName(&s->cat, CliToCp437(opts.typeName).c_str())) < 0)
-    {
-        fprintf(err, "vexlor-convert: unknown quantity type \"%s\" (--list shows them)\n",
-                opts.typeName);
-        return 2;
-    }
-    bool lines = opts.positional.empty() ||
-                 (opts.positional.size() == 1 && strcmp(opts.positional[0], "-") == 0);
-    return lines ? CliRunLines(s, in, out, err) : CliRunOne(s, opts.positional, "", "", out, err);
 }
 
 }   // namespace
 
 int RunConvert(int argc, char **argv, FILE *out, FILE *err, FILE *in)
 {
-    CliSession s;
-    int parsed = CliParse(argc, argv, &s.opts, out, err);
+    CliOptions opts;
+    int parsed = CliParse(argc, argv, &opts, out, err);
     if (parsed != 0)
         return parsed - 1;
-    if (!CliLoad(&s, err))
+    bool lines = opts.positional.empty() ||
+                 (opts.positional.size() == 1 && strcmp(opts.positional[0], "-") == 0);
+    Catalogue cat;
+    std::string folder = ".";
+    if (!CliLoad(&cat, opts.dir, &folder, err))
     {
-        ReleaseCatalogue(&s.cat);
+        ReleaseCatalogue(&cat);
         return 1;
     }
-    int rc = CliRun(&s, in, out, err);
-    ReleaseCatalogue(&s.cat);
+    UnitNames names;
+    LoadUnitNames(&cat, (folder + "/" + NAMES_FILE_NAME).c_str(), &names);
+    opts.names = &names;
+    int rc;
+    if (opts.typeName && (opts.onlyType = FindTypeByName(&cat, CliToCp437(opts.typeName).c_str())) < 0)
+    {
+        fprintf(err, "vexlor-convert: unknown quantity type \"%s\" (--list shows them)\n", opts.typeName);
+        rc = 2;
+    }
+    else if (opts.search || opts.list || opts.complete)
+        rc = CliFind(&cat, opts, out, err);
+    else
+        rc = lines ? CliRunLines(&cat, opts, in, out, err)
+                   : CliRunOne(&cat, opts, opts.positional, "", "", out, err);
+    ReleaseCatalogue(&cat);
     return rc;
 }

@@ -98,7 +98,7 @@ void ListTypes(const Catalogue *cat, FILE *out)
     }
 }
 
-std::string UnknownUnitText(const Catalogue *cat, const UnitNames *names, const char *typed)
+std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, const char *typed)
 {
     std::string want = FdLower(typed);
     size_t limit = want.size() <= 3 ? 1 : want.size() <= 6 ? 2 : 3;
@@ -126,15 +126,10 @@ std::string UnknownUnitText(const Catalogue *cat, const UnitNames *names, const 
     for (const auto &n : near)
         if (shown.size() < 3 && std::find(shown.begin(), shown.end(), n.second) == shown.end())
             shown.push_back(n.second);
-    std::string text = "unknown unit \"" + std::string(typed) + "\"";
+    std::string message = "unknown unit \"" + std::string(typed) + "\"";
     for (size_t i = 0; i < shown.size(); i++)
-        text += (i == 0 ? "; did you mean \"" : i + 1 == shown.size() ? " or \"" : ", \"") + shown[i] + "\"";
-    return shown.empty() ? text : text + "?";
-}
-
-void ReportUnknownUnit(const Catalogue *cat, const UnitNames *names, const char *typed, FILE *err)
-{
-    fprintf(err, "vexlor-convert: %s\n", UnknownUnitText(cat, names, typed).c_str());
+        message += (i == 0 ? "; did you mean \"" : i + 1 == shown.size() ? " or \"" : ", \"") + shown[i] + "\"";
+    return shown.empty() ? message : message + "?";
 }
 
 bool ListCompletions(const Catalogue *cat, const UnitNames *names, const char *kind, FILE *out)

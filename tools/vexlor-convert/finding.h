@@ -15,10 +15,9 @@ int SearchUnits(const Catalogue *cat, const char *word, FILE *out);
 // Lists the quantity types, one a line: the symbol, then the display names.
 void ListTypes(const Catalogue *cat, FILE *out);
 
-// "unknown unit" for typed (UTF-8), with up to three near symbols, names or aliases.
-std::string UnknownUnitText(const Catalogue *cat, const UnitNames *names, const char *typed);
-// The same as a line on err, after the tool's name.
-void ReportUnknownUnit(const Catalogue *cat, const UnitNames *names, const char *typed, FILE *err);
+// The message for an unknown unit typed (UTF-8): "unknown unit "milse"; did you mean
+// "mile", "mil" or "mill"?", with up to three near symbols, names or aliases.
+std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, const char *typed);
 
 // The words of one kind, one a line, for the completion: "types" (every display name) or
 // "units" (every unit symbol and alias). False for another kind.

@@ -27,8 +27,8 @@ bool RdEqualsFold(const char *a, const char *b)
 
 }   // namespace
 
-std::vector<UnitReading> FindUnitReadings(const Catalogue *cat, const UnitNames *names, const char *from,
-                                          const char *to, int16_t onlyType)
+std::vector<UnitReading> FindUnitReadings(const Catalogue *cat, const UnitNames *names,
+                                          const std::vector<std::string> &texts, int16_t onlyType)
 {
     std::vector<UnitReading> readings;
     std::vector<bool> preferred;
@@ -36,15 +36,19 @@ std::vector<UnitReading> FindUnitReadings(const Catalogue *cat, const UnitNames 
     {
         if (onlyType >= 0 && t != onlyType)
             continue;
-        UnitReading r = {t, UnitChoice(), UnitChoice(), READ_EXACT};
-        int fromRank = READ_EXACT, toRank = READ_EXACT;
-        if (!MatchUnitText(cat, t, from, &r.source, names, &fromRank))
+        UnitReading r = {t, std::vector<UnitChoice>(texts.size()), READ_EXACT};
+        bool reads = true, prefers = false;
+        for (size_t i = 0; i < texts.size() && reads; i++)
+        {
+            int rank = READ_EXACT;
+            reads = MatchUnitText(cat, t, texts[i].c_str(), &r.choices[i], names, &rank);
+            r.rank = std::max(r.rank, rank);
+            prefers = prefers || RdPrefers(names, t, texts[i].c_str());
+        }
+        if (!reads)
             continue;
-        if (to && !MatchUnitText(cat, t, to, &r.target, names, &toRank))
-            continue;
-        r.rank = std::max(fromRank, toRank);
         readings.push_back(r);
-        preferred.push_back(RdPrefers(names, t, from) || RdPrefers(names, t, to));
+        preferred.push_back(prefers);
     }
     std::vector<size_t> order(readings.size());
     for (size_t i = 0; i < order.size(); i++)
@@ -91,48 +95,4 @@ std::string TypeDisplayName(const Catalogue *cat, int16_t type)
     if (t->nameCount > 0 && t->currentName >= 0 && t->currentName < t->nameCount && t->names[t->currentName])
         return t->names[t->currentName];
     return t->symbol ? t->symbol : "";
-}
-
-bool SplitUnitWords(const Catalogue *cat, const UnitNames *names, const char *const *words, size_t count,
-                    std::string *from, std::string *to)
-{
-    if (count == 0 || count > MAX_UNIT_WORDS)
-        return false;
-    auto join = [&](size_t a, size_t b) {
-        std::string text;
-        for (size_t i = a; i < b; i++)
-            text += (i > a ? " " : "") + std::string(words[i]);
-        return text;
-    };
-    *from = join(0, count > 1 ? 1 : count);
-    *to = join(1, count);
-    if (count == 1)
-        return true;
-    for (int pass = 0; pass < 2; pass++)
-        for (size_t k = 1; k < count; k++)
-        {
-            std::string a = UnitTextFromUtf8(join(0, k).c_str(), names);
-            std::string b = UnitTextFromUtf8(join(k, count).c_str(), names);
-            bool reads = false;
-            if (pass == 0)
-                reads = !FindUnitReadings(cat, names, a.c_str(), b.c_str(), -1).empty();
-            else
-                for (const UnitReading &s : FindUnitReadings(cat, names, a.c_str(), nullptr, -1))
-                    for (const UnitReading &t : FindUnitReadings(cat, names, b.c_str(), nullptr, -1))
-                        reads = reads || IsReciprocalPair(names, s.type, t.type);
-            if (reads)
-            {
-                *from = join(0, k);
-                *to = join(k, count);
-                return true;
-            }
-        }
-    // no split reads: all the words may be one unit, whose table is asked for ("1 sq ft")
-    std::string all = UnitTextFromUtf8(join(0, count).c_str(), names);
-    if (!FindUnitReadings(cat, names, all.c_str(), nullptr, -1).empty())
-    {
-        *from = join(0, count);
-        to->clear();
-    }
-    return true;
 }

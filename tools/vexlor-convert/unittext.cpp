@@ -157,8 +157,9 @@ std::vector<std::string> UtSingulars(const std::string &word)
 
 // A text's singular readings: its last word in the singular ("nautical miles"), or its first
 // ("miles per hour", "degrees Celsius").
-std::vector<std::string> UtSingularTexts(const std::string &text)
+std::vector<std::string> UtSingularTexts(const std::string &typed)
 {
+    std::string text = UtLower(typed);      // the singulars are compared case-blind
     std::vector<std::string> out;
     size_t last = text.rfind(' ');
     size_t tail = last == std::string::npos ? 0 : last + 1;
