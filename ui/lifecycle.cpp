@@ -99,11 +99,12 @@ static void LcShutdown(void)
 }
 
 // The help library is looked for in the current folder first, then in the program's data
-// folder, as the catalogue is.
+// folder, as the catalogue is. The folder is one name, whatever characters the install
+// prefix holds.
 static void LcSetHelpPath(void)
 {
     char dataDir[PATH_MAX];
-    PmSetHelpPath(QueryInstalledDataDir(dataDir, sizeof dataDir) ? nullptr : dataDir);
+    PmSetHelpFolder(QueryInstalledDataDir(dataDir, sizeof dataDir) ? nullptr : dataDir);
 }
 
 int VexlorMain(void)
