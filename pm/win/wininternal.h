@@ -24,10 +24,12 @@ void  PmBackendRelease(void);                   // empties the table and the in-
 // The backend in use, every function filled in; null before WinInitialize.
 const PMBACKEND *PmBackend(void);
 BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded and not terminated
-// Clipboard through the backend, in code page 437. Get returns a malloc'ed text (caller
-// frees) or null when empty.
+// Clipboard and the text last selected (PRIMARY) through the backend, in code page 437
+// (clipboard.cpp). Get returns a malloc'ed text (caller frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
+char *PmPrimaryGetText(void);
+void  PmPrimarySetText(const char *cp437);
 
 // ---- signal.cpp
 void  PmSignalsStart(void (*wake)(void));       // wake: the backend's; null: it has none
