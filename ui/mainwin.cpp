@@ -118,6 +118,21 @@ static void CvShowTypeName(HWND window, Catalogue *cat)
 {
     QuantityType *type = CvCurrentType(cat);
     WinSetDlgItemText(window, ID_TYPE_BUTTON, type->names[type->currentName]);
+    char spoken[SPOKEN_NAME_SIZE];
+    FormatTypeSpokenName(spoken, sizeof spoken, type);
+    WinSetAccessibleName(WinWindowFromID(window, ID_TYPE_BUTTON), spoken);
+}
+
+// What assistive tools read where a control shows a picture or a number without a label;
+// the target value and the sample line are announced as they change.
+static void CvNameControls(HWND window)
+{
+    WinSetAccessibleName(WinWindowFromID(window, ID_PASTE), "Paste");
+    WinSetAccessibleName(WinWindowFromID(window, ID_COPY), "Copy");
+    WinSetAccessibleName(WinWindowFromID(window, ID_SOURCE_VALUE), "Source value");
+    WinSetAccessibleName(WinWindowFromID(window, ID_TARGET_VALUE), "Target value");
+    WinSetAccessibleLive(WinWindowFromID(window, ID_TARGET_VALUE), ACCLIVE_POLITE);
+    WinSetAccessibleLive(WinWindowFromID(window, ID_SAMPLE), ACCLIVE_POLITE);
 }
 
 static MRESULT CvInit(HWND window)
@@ -136,6 +151,7 @@ static MRESULT CvInit(HWND window)
         WinDestroyWindow(window);
         return 0;
     }
+    CvNameControls(window);
     CvShowTypeName(window, CvCatalogue);
     WinSetDlgItemText(window, ID_SOURCE_VALUE, "1.0");
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
@@ -180,9 +196,12 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
 {
     USHORT buttonId = side == 0 ? ID_SOURCE_DERIV : ID_TARGET_DERIV;
     USHORT areaId = side == 0 ? ID_SOURCE_AREA : ID_TARGET_AREA;
+    char spoken[SPOKEN_NAME_SIZE];
     if (derivation < 0)
     {
         WinSetDlgItemText(window, buttonId, ROOT_CAPTION);
+        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_CAPTION);
+        WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
         LayoutTermButtons(window, cat, nullptr, side, firstId, areaId);
         return (USHORT)(firstId + 1);
     }
@@ -191,6 +210,8 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
     caption[0] = '\0';
     FormatDerivationLabel(cat, caption, sizeof caption, d);
     WinSetDlgItemText(window, buttonId, caption);
+    FormatFormSpokenName(spoken, sizeof spoken, side, cat, d, caption);
+    WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
     LayoutTermButtons(window, cat, d, side, firstId, areaId);
     return (USHORT)(firstId + d->termCount);
 }
@@ -203,6 +224,12 @@ static void CvRefresh(HWND window, Catalogue *cat)
     {
         WinSetDlgItemText(window, ID_SOURCE_DERIV, ROOT_UNIT_CAPTION);
         WinSetDlgItemText(window, ID_TARGET_DERIV, ROOT_UNIT_CAPTION);
+        char spoken[SPOKEN_NAME_SIZE];
+        for (USHORT side = 0; side < 2; side++)
+        {
+            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_UNIT_CAPTION);
+            WinSetAccessibleName(WinWindowFromID(window, side ? ID_TARGET_DERIV : ID_SOURCE_DERIV), spoken);
+        }
         LayoutTermButtons(window, cat, nullptr, 0, ID_FIRST_TERM, ID_SOURCE_AREA);
         LayoutTermButtons(window, cat, nullptr, 1, ID_FIRST_TERM + 1, ID_TARGET_AREA);
     }

@@ -52,6 +52,8 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(hwnd));
     if (PmWnd(hwnd))
         WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+    if (s_active == hwnd)
+        PmAccActivationChanged(old, hwnd);
 }
 
 PMWND *PmModalOver(PMWND *top)
@@ -118,6 +120,7 @@ void PmDeactivate(void)
     WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE));
     if (PmWnd(focus))
         WinSendMsg(focus, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+    PmAccActivationChanged(old, NULLHANDLE);
 }
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
@@ -130,6 +133,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         s_focus = NULLHANDLE;
         if (old)
             WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+        if (old && !s_focus)
+            PmAccFocusChanged(old, NULLHANDLE);
         return TRUE;
     }
     PMWND *w = PmWnd(hwndNewFocus);
@@ -159,6 +164,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMSHORT(FALSE));
     if (s_focus == hwndNewFocus)
         WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+    if (s_focus == hwndNewFocus)
+        PmAccFocusChanged(old, hwndNewFocus);
     return TRUE;
 }
 
