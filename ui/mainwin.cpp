@@ -216,8 +216,32 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
     return (USHORT)(firstId + d->termCount);
 }
 
+// The id of the term button that holds the keyboard focus; 0 when the focus is elsewhere.
+static USHORT CvFocusedTermButton(HWND window)
+{
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!focus || WinQueryWindow(focus, QW_PARENT) != window)
+        return 0;
+    USHORT id = WinQueryWindowUShort(focus, QWS_ID);
+    return id >= ID_FIRST_TERM && id < FID_SYSMENU ? id : 0;
+}
+
+// The refresh destroys the term buttons, the focused one among them; the keyboard stays
+// where the user was: on the new button of the same id, else on the nearest term button
+// (the rows run without a gap from the first id, so the last one when the row got
+// shorter), else on the quantity type button when no row has a button. Without this the
+// focus would fall to the window itself, where Space and typing do nothing.
+static void CvRestoreTermFocus(HWND window, USHORT id)
+{
+    HWND to = NULLHANDLE;
+    for (USHORT at = id; at >= ID_FIRST_TERM && !to; at--)
+        to = WinWindowFromID(window, at);
+    WinSetFocus(HWND_DESKTOP, to ? to : WinWindowFromID(window, ID_TYPE_BUTTON));
+}
+
 static void CvRefresh(HWND window, Catalogue *cat)
 {
+    USHORT focusedTerm = CvFocusedTermButton(window);
     CvDestroyTermButtons(window);
     QuantityType *type = CvCurrentType(cat);
     if (type->derivationCount <= 0)
@@ -238,6 +262,8 @@ static void CvRefresh(HWND window, Catalogue *cat)
         USHORT nextId = CvLayoutSide(window, cat, type, type->sourceDerivation, 0, ID_FIRST_TERM);
         CvLayoutSide(window, cat, type, type->targetDerivation, 1, nextId);
     }
+    if (focusedTerm)
+        CvRestoreTermFocus(window, focusedTerm);
     UpdateConversion(window, cat);
 }
 

@@ -194,6 +194,10 @@ void  PmActivate(PMWND *top, bool raiseSurface);
 // The enabled, visible modal dialog that the disabled top-level window top waits for (the
 // one owned by top, directly or through other windows), or null.
 PMWND *PmModalOver(PMWND *top);
+// Top-level window gone is being hidden, minimised or destroyed: when it is the active
+// window, the window that should have the keyboard next is activated (the modal dialog that
+// waits, else its owner, its minimised icon, or the topmost window that can take it).
+void PmPassKeyboard(PMWND *gone);
 // The keyboard went to another program: open menus close, and the active window is
 // deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
 // place. The window keeps its saved focus, so activating it again gives the focus back.
@@ -242,7 +246,8 @@ void  PmRegisterMinimisedIconClass(HAB hab);
 // True when the desktop shows minimised windows (a window manager runs); otherwise the
 // window system hides a minimised frame and shows its icon itself.
 bool  PmDesktopShowsMinimised(void);
-// Hides the frame's surface and shows its icon window, which takes the keyboard.
+// Hides the frame's surface and shows its icon window, which takes the keyboard when no other
+// window should have it (PmPassKeyboard).
 void  PmShowMinimisedIcon(PMWND *frame);
 // Removes the icon window and shows and activates the frame again.
 void  PmHideMinimisedIcon(PMWND *frame);
