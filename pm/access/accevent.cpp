@@ -144,11 +144,14 @@ void PmAccFocusChanged(HWND old, HWND now)
     if (!n)
         return;
     AccEmitSimple(PMACCE_FOCUS, n);
-    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    // a pull-down or a list takes the keyboard for its highlighted item or selected row,
+    // where a reader's focus goes
     PMMENUACCITEM it;
     for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
         if (it.hilited)
             AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
+    if (PMACCID row = PmAccHasSelection(n) ? PmAccSelectedChild(n, 0) : PMACC_NONE)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccActivationChanged(HWND old, HWND now)
@@ -221,8 +224,13 @@ void PmAccWindowTextSet(HWND hwnd)
 void PmAccListSelectionChanged(HWND list)
 {
     PMACCID id = AccHooked(list);
-    if (id)
-        AccEmitSimple(PMACCE_SELECTION, id);
+    if (!id)
+        return;
+    AccEmitSimple(PMACCE_SELECTION, id);
+    // the keys move the focus from row to row
+    PMACCID row = PmAccSelectedChild(id, 0);
+    if (row && PmFocus() == list)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccMenuHilited(HWND menu, LONG index)
@@ -241,6 +249,18 @@ void PmAccDocumentLoaded(HWND client)
     PMACCID id = AccHooked(client);
     if (id)
         AccEmitSimple(PMACCE_DOCUMENT_LOAD, id);
+}
+
+// A highlighted link is where the document's caret is: a reader reads the link from there.
+void PmAccDocumentLinkFocused(HWND client, LONG link)
+{
+    PMACCID id = AccHooked(client);
+    PMACCLINK l;
+    if (!id || !PmAccLink(id, link, &l))
+        return;
+    PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
+    ev.offset = l.start;
+    AccEmit(&ev);
 }
 
 // ---- the recorder

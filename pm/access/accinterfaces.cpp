@@ -157,7 +157,18 @@ std::string PmAccTextRange(PMACCID id, LONG start, LONG end)
 
 LONG PmAccCaret(PMACCID id)
 {
-    return AccKind(id) == AK_ENTRY ? PmEntryFieldAccCaret(AccIdWindow(id)) : -1;
+    switch (AccKind(id))
+    {
+    case AK_ENTRY:
+        return PmEntryFieldAccCaret(AccIdWindow(id));
+    case AK_DOCUMENT:
+    {
+        // at the highlighted link, else at the start
+        PMACCLINK l;
+        return PmAccLink(id, HelpTextAccFocusLink(AccIdWindow(id)), &l) ? l.start : 0;
+    }
+    }
+    return -1;
 }
 
 BOOL PmAccSelection(PMACCID id, LONG *start, LONG *end)

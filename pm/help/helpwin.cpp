@@ -172,6 +172,7 @@ static const HELPRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
 static void HwFocusLink(HELPWINSTATE *st, LONG link)
 {
     st->focusLink = link;
+    PmAccDocumentLinkFocused(st->self, link);
     const HELPRUN *r = HwFirstRunOfLink(st, link);
     if (r)
     {
@@ -215,6 +216,23 @@ static void HwHelpOnHelp(HELPWINSTATE *st)
 
 // ---- input
 
+// The wheel (WM_VSCROLL) and the arrow and page keys move the text by a line or a page. The
+// text has no horizontal bar and does not scroll sideways.
+static MRESULT HwOnScroll(HELPWINSTATE *st, USHORT cmd)
+{
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG line = st->layout.lineHeight;
+    LONG page = std::max<LONG>(HwViewHeight(st) - line, line);
+    switch (cmd)
+    {
+    case SB_LINEUP:   HwScrollTo(st, st->top - line); break;
+    case SB_LINEDOWN: HwScrollTo(st, st->top + line); break;
+    case SB_PAGEUP:   HwScrollTo(st, st->top - page); break;
+    case SB_PAGEDOWN: HwScrollTo(st, st->top + page); break;
+    }
+    return MRFROMLONG(TRUE);
+}
+
 static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     USHORT fs = SHORT1FROMMP(mp1);
@@ -222,13 +240,12 @@ static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
     if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY))
         return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
     HwEnsureLayout(st, NULLHANDLE);
-    LONG page = std::max<LONG>(HwViewHeight(st) - st->layout.lineHeight, st->layout.lineHeight);
     switch (vk)
     {
-    case VK_UP:        HwScrollTo(st, st->top - st->layout.lineHeight); break;
-    case VK_DOWN:      HwScrollTo(st, st->top + st->layout.lineHeight); break;
-    case VK_PAGEUP:    HwScrollTo(st, st->top - page); break;
-    case VK_PAGEDOWN:  HwScrollTo(st, st->top + page); break;
+    case VK_UP:        HwOnScroll(st, SB_LINEUP); break;
+    case VK_DOWN:      HwOnScroll(st, SB_LINEDOWN); break;
+    case VK_PAGEUP:    HwOnScroll(st, SB_PAGEUP); break;
+    case VK_PAGEDOWN:  HwOnScroll(st, SB_PAGEDOWN); break;
     case VK_HOME:      HwScrollTo(st, 0); break;
     case VK_END:       HwScrollTo(st, st->layout.bodyHeight); break;
     case VK_TAB:       HwNextLink(st, (fs & KC_SHIFT) != 0); break;
@@ -321,6 +338,8 @@ static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     case WM_SIZE:         st->layout.width = -1; WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_CHAR:         return HwOnChar(st, hwnd, mp1, mp2);
     case WM_BUTTON1DOWN:  return HwOnClick(st, mp1);
+    case WM_VSCROLL:      return HwOnScroll(st, SHORT2FROMMP(mp2));
+    case WM_HSCROLL:      return MRFROMLONG(TRUE);
     case WM_HELP:         HwHelpOnHelp(st); return 0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -487,6 +506,13 @@ bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK>
         }
     }
     return true;
+}
+
+LONG HelpTextAccFocusLink(HWND client)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    return st ? st->focusLink : -1;
 }
 
 bool HelpTextAccFollow(HWND client, LONG link)

@@ -160,8 +160,9 @@ std::string PmAccText(PMACCID id);
 LONG    PmAccTextLength(PMACCID id);
 // Characters [start, end) of the text (end -1: to the end), clamped to the text.
 std::string PmAccTextRange(PMACCID id, LONG start, LONG end);
-// The caret's offset (-1 when the object has no caret) and the selection (*start == *end
-// when nothing is selected); FALSE for an object with no text.
+// The caret's offset (-1 when the object has no caret; a document's is at its highlighted
+// link, else at its start) and the selection (*start == *end when nothing is selected);
+// FALSE for an object with no text.
 LONG    PmAccCaret(PMACCID id);
 BOOL    PmAccSelection(PMACCID id, LONG *start, LONG *end);
 // Moves the caret or selects [start, end) as the keyboard would (EM_SETSEL); FALSE when the

@@ -118,10 +118,21 @@
 #define WM_BUTTON3UP        0x0078
 #define WM_BUTTON3DBLCLK    0x0079
 #define WM_CHAR             0x007A   // mp1: MPFROMSH2CH(KC_ flags, repeat, scan); mp2: MPFROM2SHORT(char, VK_)
-#define WM_VSCROLL          0x0080
-#define WM_HSCROLL          0x0081
+#define WM_VSCROLL          0x0080   // mp1: 0; mp2: MPFROM2SHORT(0, SB_ command). The mouse wheel
+#define WM_HSCROLL          0x0081   //   sends them to the window under the pointer, one row a time
 #define WM_MINMAXFRAME      0x0046
 #define WM_USER             0x1000
+
+// ---- scroll commands (WM_VSCROLL, WM_HSCROLL)
+#define SB_LINEUP           1
+#define SB_LINEDOWN         2
+#define SB_LINELEFT         1
+#define SB_LINERIGHT        2
+#define SB_PAGEUP           3
+#define SB_PAGEDOWN         4
+#define SB_PAGELEFT         3
+#define SB_PAGERIGHT        4
+#define PM_WHEEL_LINES      3        // rows (or columns) one notch of the mouse wheel scrolls
 
 // WNDPARAMS for WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS
 #define WPM_TEXT            0x0001

@@ -554,6 +554,32 @@ static MRESULT LbChar(LBSTATE *lb, MPARAM mp1, MPARAM mp2)
     return (MRESULT)TRUE;
 }
 
+// ---- scrolling (the mouse wheel)
+
+// A row up or down, a page of visible rows; sideways by a character's width, and only while
+// the horizontal bar shows. The selection stays where it is.
+static MRESULT LbScroll(LBSTATE *lb, ULONG msg, USHORT cmd)
+{
+    LBLAYOUT l = LbLayout(lb);
+    LONG page = l.visible > 1 ? l.visible - 1 : 1;
+    if (msg == WM_VSCROLL)
+    {
+        LONG by = cmd == SB_LINEUP ? -1 : cmd == SB_LINEDOWN ? 1 : cmd == SB_PAGEUP ? -page
+                : cmd == SB_PAGEDOWN ? page : 0;
+        if (by)
+            LbSetTop(lb, lb->top + by);
+        return (MRESULT)TRUE;
+    }
+    if (!l.hbar)
+        return (MRESULT)TRUE;
+    LONG width = l.rows.xRight - l.rows.xLeft;
+    LONG by = cmd == SB_LINELEFT ? -lb->charW : cmd == SB_LINERIGHT ? lb->charW
+            : cmd == SB_PAGELEFT ? -width : cmd == SB_PAGERIGHT ? width : 0;
+    if (by)
+        LbScrollX(lb, by);
+    return (MRESULT)TRUE;
+}
+
 // ---- mouse
 
 static LONG LbRowAt(LBSTATE *lb, const LBLAYOUT *l, LONG y)
@@ -746,6 +772,8 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MOUSEMOVE:       return LbMouseMove(lb, mp1);
     case WM_BUTTON1UP:       return LbButtonUp(lb);
     case WM_SETFOCUS:        return LbFocus(lb, mp2);
+    case WM_VSCROLL:
+    case WM_HSCROLL:         return LbScroll(lb, msg, SHORT2FROMMP(mp2));
     case WM_SIZE:            LbSetTop(lb, lb->top); CtlRepaint(hwnd); return 0;
     case LM_INSERTITEM:      return LbInsert(lb, (SHORT)SHORT1FROMMP(mp1), (const char *)PVOIDFROMMP(mp2));
     case LM_DELETEITEM:      return LbDelete(lb, (SHORT)SHORT1FROMMP(mp1));

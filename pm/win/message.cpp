@@ -410,6 +410,16 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
     case WM_HELP:
         return DefPassUp(hwnd, msg, mp1, mp2);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    {
+        // the wheel turned over a window that does not scroll (a static in a scrolling
+        // window): the window that holds it scrolls instead
+        PMWND *w = PmWnd(hwnd);
+        if (!w || PmIsTopLevel(w) || w->parent == HWND_OBJECT || !w->parent)
+            return (MRESULT)FALSE;
+        return WinSendMsg(w->parent, msg, mp1, mp2);
+    }
     case WM_SYSCOMMAND:
         if (SHORT1FROMMP(mp1) == SC_CLOSE)
             WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);

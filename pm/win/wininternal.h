@@ -25,10 +25,12 @@ void  PmBackendRelease(void);                   // empties the table and the in-
 // The backend in use, every function filled in; null before WinInitialize.
 const PMBACKEND *PmBackend(void);
 BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded and not terminated
-// Clipboard through the backend, in code page 437. Get returns a malloc'ed text (caller
-// frees) or null when empty.
+// Clipboard and the text last selected (PRIMARY) through the backend, in code page 437
+// (clipboard.cpp). Get returns a malloc'ed text (caller frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
+char *PmPrimaryGetText(void);
+void  PmPrimarySetText(const char *cp437);
 
 // ---- ../access/atspibus.cpp (the accessible tree served on the desktop's accessibility bus)
 void  PmAtspiStart(void);                       // at WinInitialize: looks whether a bus may be there
@@ -143,6 +145,10 @@ void   PmWindowsInit(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-level window, or 0
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
+LONG   PmLiveWindows(void);                      // windows not yet destroyed (not the two roots)
+// For tests of long runs: every slot, and every slot made later, starts at least at that
+// generation, so that the end of a slot's generations comes within a short test.
+void   PmAgeWindowSlots(uint16_t generation);
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void   PmLinkBehind(PMWND *w, HWND behind);
 // The record's side of WM_QUERYWINDOWPARAMS / WM_SETWINDOWPARAMS, for WinDefWindowProc.
@@ -196,6 +202,10 @@ void  PmActivate(PMWND *top, bool raiseSurface);
 // The enabled, visible modal dialog that the disabled top-level window top waits for (the
 // one owned by top, directly or through other windows), or null.
 PMWND *PmModalOver(PMWND *top);
+// Top-level window gone is being hidden, minimised or destroyed: when it is the active
+// window, the window that should have the keyboard next is activated (the modal dialog that
+// waits, else its owner, its minimised icon, or the topmost window that can take it).
+void PmPassKeyboard(PMWND *gone);
 // The keyboard went to another program: open menus close, and the active window is
 // deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
 // place. The window keeps its saved focus, so activating it again gives the focus back.
@@ -244,7 +254,8 @@ void  PmRegisterMinimisedIconClass(HAB hab);
 // True when the desktop shows minimised windows (a window manager runs); otherwise the
 // window system hides a minimised frame and shows its icon itself.
 bool  PmDesktopShowsMinimised(void);
-// Hides the frame's surface and shows its icon window, which takes the keyboard.
+// Hides the frame's surface and shows its icon window, which takes the keyboard when no other
+// window should have it (PmPassKeyboard).
 void  PmShowMinimisedIcon(PMWND *frame);
 // Removes the icon window and shows and activates the frame again.
 void  PmHideMinimisedIcon(PMWND *frame);
@@ -322,4 +333,5 @@ void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or fram
 void  PmAccListSelectionChanged(HWND list);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
 void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccDocumentLinkFocused(HWND client, LONG link);   // the help window highlights a link
 void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name

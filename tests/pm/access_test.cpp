@@ -223,6 +223,14 @@ TEST_F(AccessTest, ListRowsAreItemsThatCanBeSelectedAndActivated)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].code, VK_NEWLINE);
 
+    // the focus goes to the selected row, and moves with the keys
+    PmAccRecordClear();
+    WinSetFocus(HWND_DESKTOP, list);
+    SendKey(list, VK_DOWN);
+    EXPECT_EQ(AccEvents({PMACCE_FOCUS, PMACCE_SELECTION}),
+              (std::vector<std::string>{"focus list ''", "focus list item 'beta'", "selection list ''",
+                                        "focus list item 'gamma'"}));
+
     // a row that goes takes its id with it
     PMACCID last = PmAccChild(id, 5);
     WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(5), MPVOID);

@@ -377,8 +377,19 @@ TEST_F(AccessTest, TheHelpWindowIsADocumentWithLinks)
         EXPECT_EQ(PmAccLinkIndexAt(doc, l.start - 1), -1);
     }
 
-    // following a link loads the other panel into the same document
+    // Tab highlights the first link, where the caret goes
+    EXPECT_EQ(PmAccCaret(doc), 0);
     PmAccRecordStart();
+    WinSendMsg(PmAccWindow(doc), WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_TAB));
+    PMACCLINK first;
+    ASSERT_TRUE(PmAccLink(doc, 0, &first));
+    ASSERT_EQ(PmAccRecorded().size(), 1u);
+    EXPECT_EQ(PmAccRecorded()[0].kind, (ULONG)PMACCE_CARET);
+    EXPECT_EQ(PmAccRecorded()[0].offset, first.start);
+    EXPECT_EQ(PmAccCaret(doc), first.start);
+
+    // following a link loads the other panel into the same document
+    PmAccRecordClear();
     ASSERT_TRUE(PmAccLinkActivate(doc, 0));
     PmDriveRunUntilIdle();
     EXPECT_EQ(AccEvents({PMACCE_DOCUMENT_LOAD}),
