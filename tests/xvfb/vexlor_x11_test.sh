@@ -8,8 +8,9 @@
 #              takes it over (openbox records them then)
 #   picker     a picker is a dialog transient for the main window (not above every other
 #              window), placed by the program
-#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr, and
-#              the message box that follows is transient for the main window
+#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr but
+#              the reason the library was not loaded, and the message box that follows is
+#              transient for the main window
 #   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
 #   paste      another program's clipboard reaches the source field through the Paste button,
 #              Ctrl+V and Shift+Ins: a megabyte (sent in pieces) keeps its first 32
@@ -175,7 +176,11 @@ alarm)
   start_app "$XT_WORK"
   main_window
   new_window "the help failure message box"
-  [[ -s "$XT_WORK/err.log" ]] && { cat "$XT_WORK/err.log" >&2; fail "the program wrote on stderr"; }
+  # stderr holds the reason for whoever looks into it, and nothing else (no bell character)
+  grep -q '^vexlor: help library: VEXLOR.HLP: not found in ' "$XT_WORK/err.log" ||
+    { cat "$XT_WORK/err.log" >&2; fail "stderr does not say why the help library was not loaded"; }
+  grep -v '^vexlor: help library: ' "$XT_WORK/err.log" | grep -q . &&
+    { cat "$XT_WORK/err.log" >&2; fail "the program wrote more on stderr"; }
   # the box came up before the main window had its first picture: it is still its dialog
   property "$NEW" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
     fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
