@@ -81,7 +81,7 @@ static void Step(Walk *w)
     if (::testing::Test::HasFatalFailure())
         return;
     static const USHORT keys[] = {VK_TAB, VK_TAB, VK_DOWN, VK_UP, VK_END, VK_HOME, VK_BACKSPACE,
-                                  VK_NEWLINE, VK_ESC, VK_SPACE, VK_LEFT, VK_PAGEDOWN};
+                                  VK_NEWLINE, VK_ESC, VK_SPACE, VK_LEFT, VK_PAGEDOWN, VK_F1};
     PMACCID target = all[w->random() % all.size()];
     std::string name = PmAccName(target);
     switch (w->random() % 6)
