@@ -327,3 +327,14 @@ TEST_F(AccessTest, NothingIsToldWithoutAListener)
     EXPECT_TRUE(PmAccRecorded().empty());
     EXPECT_FALSE(PmAccHasListener());
 }
+
+TEST_F(AccessTest, TheFocusFallingBackFromADestroyedWindowIsAFocusChange)
+{
+    HWND button = Create(WC_BUTTON, "Go", WS_VISIBLE, 10, 10, 50, 20, 1);
+    WinSetFocus(HWND_DESKTOP, button);
+    PmAccRecordStart();
+    WinDestroyWindow(button);
+    std::vector<std::string> events = AccEvents({PMACCE_FOCUS, PMACCE_STATE});
+    EXPECT_EQ(events, (std::vector<std::string>{"state push button 'Go' -4", "focus frame ''"}));
+    EXPECT_TRUE(PmAccStates(Acc(owner)) & PMACCS_FOCUSED);
+}

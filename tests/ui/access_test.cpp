@@ -85,6 +85,9 @@ TEST_F(AccessTest, TheMainWindowAsAScreenReaderListsIt)
     ASSERT_EQ(PmAccChildCount(app), 1);
     EXPECT_EQ(PmAccChild(app, 0), Main());
     EXPECT_EQ(AccTree(Main()), MainWindowTree());
+    EXPECT_EQ(PmAccDescription(AccFind(Main(), PMACCR_PUSH_BUTTON, "Paste")),
+              "Pastes the clipboard's text as the source value");
+    EXPECT_EQ(PmAccDescription(AccFind(Main(), PMACCR_PUSH_BUTTON, "Source unit: metre")), "Chooses the unit");
 
     // every object knows its place, and its extents lie within its window's
     std::vector<PMACCID> kids;
