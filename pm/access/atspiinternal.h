@@ -1,13 +1,15 @@
 // The AT-SPI2 server's private interface: the accessible model served on the desktop's
 // accessibility bus. atspibus.cpp finds the bus, loads the D-Bus library, connects, registers
 // the application and serves the connection from the window system's wait; atspiserve.cpp
-// answers the requests; atspievent.cpp turns the model's events into the bus's signals.
+// answers the requests, atspitextserve.cpp those of the text interfaces; atspievent.cpp
+// turns the model's events into the bus's signals.
 // The server knows the model (pmaccess.h) and the backend's interface, nothing of SDL or of
 // the program.
 #pragma once
 
 #include <systemd/sd-bus.h>
 
+#include <cstddef>
 #include <string>
 
 #include "accinternal.h"
@@ -89,6 +91,107 @@ void     AtspiStatesOf(PMACCID id, uint32_t words[2]);
 // The name of a model state (PMACCS_ bit) in state-changed events; which: 0, then 1 for a
 // state that is two of the bus's (enabled is also sensitive); null past the last.
 const char *AtspiStateName(ULONG bit, int which);
+
+// ---- atspiserve.cpp and atspitextserve.cpp: answering a request
+enum ATSPIIFACE
+{
+    ATSPI_IF_ACCESSIBLE = 0,
+    ATSPI_IF_APPLICATION,
+    ATSPI_IF_COMPONENT,
+    ATSPI_IF_ACTION,
+    ATSPI_IF_TEXT,
+    ATSPI_IF_EDITABLE_TEXT,
+    ATSPI_IF_SELECTION,
+    ATSPI_IF_HYPERTEXT,
+    ATSPI_IF_DOCUMENT,
+    ATSPI_IF_HYPERLINK,         // a link's Hyperlink object only
+    ATSPI_IF_PROPERTIES,        // org.freedesktop.DBus.Properties, on every path
+    ATSPI_IF_COUNT
+};
+
+struct ATSPICALL
+{
+    sd_bus_message *call;
+    sd_bus_message *reply;
+    PMACCID         id;
+    LONG            link;       // a link's anchor (its index) or Hyperlink (ATSPI_HYPER +); -1 an object
+};
+
+enum { ATSPI_BAD_ARGS = -10000 };   // a handler's answer: the arguments are out of range
+
+typedef int (*ATSPIANSWER)(ATSPICALL &c);
+
+struct ATSPIMETHOD
+{
+    int         iface;          // ATSPI_IF_
+    const char *member;
+    const char *in;             // the arguments' signature
+    ATSPIANSWER answer;         // fills c.reply; 0 or more on success
+};
+
+typedef int (*ATSPIGET)(sd_bus_message *m, PMACCID id, LONG link);
+
+struct ATSPIPROPERTY
+{
+    int         iface;          // ATSPI_IF_
+    const char *name;
+    const char *type;           // its D-Bus type
+    ATSPIGET    get;
+};
+
+// The coordinates a client asks in: the screen, the top-level window, the parent.
+enum { ATSPI_COORD_SCREEN = 0, ATSPI_COORD_WINDOW = 1, ATSPI_COORD_PARENT = 2 };
+
+enum { ATSPI_HYPER = 1 << 24 };   // added to a link's index: its Hyperlink object, not its anchor
+
+// Parts of an answer, for the handlers of both files (negative on a failure to build it).
+int  AtspiReplyBool(ATSPICALL &c, bool b);
+int  AtspiReplyInt(ATSPICALL &c, int32_t v);
+int  AtspiReplyString(ATSPICALL &c, const std::string &v);
+int  AtspiReplyNoAttributes(ATSPICALL &c);             // an empty a{ss}
+int  AtspiReplyFalse(ATSPICALL &c);                    // refused: moving, sizing, scrolling
+int  AtspiReadInts(ATSPICALL &c, int32_t *a, int32_t *b = nullptr, int32_t *d = nullptr);
+// The model's yes or no to a call with none, one or two numbers (read as the method's
+// signature says), as a method's whole answer: one function a model call, for the tables.
+template <BOOL (*CALL)(PMACCID)>
+int AtspiAnswerYesNo(ATSPICALL &c)
+{
+    return AtspiReplyBool(c, CALL(c.id) != FALSE);
+}
+
+template <BOOL (*CALL)(PMACCID, LONG)>
+int AtspiAnswerYesNo1(ATSPICALL &c)
+{
+    int32_t a;
+    int r = AtspiReadInts(c, &a);
+    return r < 0 ? r : AtspiReplyBool(c, CALL(c.id, a) != FALSE);
+}
+
+template <BOOL (*CALL)(PMACCID, LONG, LONG)>
+int AtspiAnswerYesNo2(ATSPICALL &c)
+{
+    int32_t a, b;
+    int r = AtspiReadInts(c, &a, &b);
+    return r < 0 ? r : AtspiReplyBool(c, CALL(c.id, a, b) != FALSE);
+}
+
+// A number property as the model counts it, and the property that is always 1.
+template <LONG (*GET)(PMACCID)>
+int AtspiPropNumber(sd_bus_message *m, PMACCID id, LONG)
+{
+    int32_t n = GET(id);
+    return AtspiLib()->message_append_basic(m, 'i', &n);
+}
+int  AtspiPropOne(sd_bus_message *m, PMACCID id, LONG link);
+
+LONG AtspiLinkIndex(LONG link);                        // a link's index without ATSPI_HYPER
+std::string AtspiLinkPath(PMACCID id, LONG link);      // an anchor's path, or a Hyperlink's
+
+// ---- atspitextserve.cpp
+extern const ATSPIMETHOD   AtspiTextMethods[];          // Text, EditableText, Hypertext, Document
+extern const size_t        AtspiTextMethodCount;
+extern const ATSPIPROPERTY AtspiTextProperties[];
+extern const size_t        AtspiTextPropertyCount;
 
 // ---- atspievent.cpp
 // The model's listener while the server is registered: each event becomes its signal.
