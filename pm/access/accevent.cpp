@@ -77,8 +77,12 @@ static PMACCID AccHooked(HWND hwnd)
 
 void PmAccNoteSwitchTitle(const char *cp437)
 {
-    if (cp437)
-        snprintf(s_appName, sizeof s_appName, "%s", cp437);
+    if (!cp437 || strncmp(s_appName, cp437, sizeof s_appName - 1) == 0)
+        return;
+    snprintf(s_appName, sizeof s_appName, "%s", cp437);
+    // a client that read the process's name at the start hears the program's own
+    if (s_listener)
+        AccEmitText(PMACCE_NAME, PmAccApplication(), 0, 0, PmAccApplicationName());
 }
 
 std::string PmAccApplicationName(void)
