@@ -24,6 +24,9 @@ static int32_t           SdlScaleFactor = 1;                 // screen pixels pe
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
+static bool              SdlOnX11;          // SDL's video is X11's; else Wayland's
+// the window system's answer to which part of a surface moves it (its title bar)
+static int             (*SdlMoveArea)(PMSURFACE s, int32_t *x, int32_t *y, int32_t *w, int32_t *h);
 
 SDLSURFACE *SdlFind(PMSURFACE s)
 {
@@ -78,6 +81,25 @@ int32_t SdlScreenToDesktop(int32_t v)
 {
     int32_t s = SdlScaleFactor;
     return v >= 0 ? v / s : -((-v + s - 1) / s);
+}
+
+bool SdlGlobalPointer(int *x, int *y)
+{
+    if (SdlOnX11)
+    {
+        SDL_GetGlobalMouseState(x, y);
+        return true;
+    }
+    // a Wayland client learns the pointer only in its own windows, against their top left
+    SDL_Window *focus = SDL_GetMouseFocus();
+    SDLSURFACE *p = focus ? SdlFindWindow(SDL_GetWindowID(focus)) : nullptr;
+    if (!p)
+        return false;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    *x = p->streamX * SdlScaleFactor + wx;
+    *y = p->streamY * SdlScaleFactor + wy;
+    return true;
 }
 
 bool SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY)
@@ -188,6 +210,32 @@ void SdlRepresentExposed(void)
         }
 }
 
+// The desktop moves a frame by its title bar: the compositor on Wayland, the window manager
+// on X11 (SDL sends it _NET_WM_MOVERESIZE), which then reports the new place. Without a
+// window manager nobody would take up the request, so the window system drags the frame
+// itself. A press that began elsewhere and is released here (Wayland asks again then) is the
+// window system's.
+static SDL_HitTestResult SDLCALL SdlHitTest(SDL_Window *window, const SDL_Point *pt, void *data)
+{
+    (void)data;
+    SDLSURFACE *p = SdlFindWindow(SDL_GetWindowID(window));
+    int32_t x, y, w, h;
+    if (!p || !SdlMoveArea || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ||
+        SdlMoveArea(p->id, &x, &y, &w, &h) != 1)
+        return SDL_HITTEST_NORMAL;
+    int32_t px = SdlScreenToDesktop(pt->x), py = SdlScreenToDesktop(pt->y);
+    if (px < x || py < y || px >= x + w || py >= y + h)
+        return SDL_HITTEST_NORMAL;
+    if (SdlOnX11 && !SdlWindowManagerRuns())
+        return SDL_HITTEST_NORMAL;
+    return SDL_HITTEST_DRAGGABLE;
+}
+
+static void SdlSetMoveArea(int (*moveArea)(PMSURFACE, int32_t *, int32_t *, int32_t *, int32_t *))
+{
+    SdlMoveArea = moveArea;
+}
+
 static void SdlDestroyAll(void)
 {
     for (auto &p : SdlSurfaces)
@@ -203,8 +251,9 @@ static int SdlInit(void)
 {
     if (SdlStarted)
         return 0;
-    // without it the first frame goes through a GL path and takes about 100 ms longer
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // the window system draws every frame itself: on Wayland no decoration library is
+    // loaded for SDL's windows, each is a plain xdg-shell surface
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // SDL's capture while a button is held stays on: without it SDL pulls positions outside
     // the window back onto its edge, and a fast drag would lose the pointer. Every mouse
     // event is turned into desktop coordinates, so a capture sends nothing astray.
@@ -224,6 +273,12 @@ static int SdlInit(void)
         SDL_Quit();
         return 1;
     }
+    SdlOnX11 = strcmp(driver, "x11") == 0;
+    // On X11 SDL's window surface is the display's own memory; a GL path would make the
+    // first frame about 100 ms later. Wayland gives SDL no window surface of that kind: its
+    // surface is a texture of a renderer, and the hint must leave that allowed there.
+    if (SdlOnX11)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
     {
@@ -285,12 +340,25 @@ static void SdlApplyIcon(SDLSURFACE *p)
     SDL_FreeSurface(icon);
 }
 
+// A window manager keeps a transient window above its owner; on Wayland the compositor keeps
+// it with its owner (xdg_toplevel.set_parent), which SDL can say only of a window that is
+// shown, and again at each showing.
 static void SdlApplyOwner(SDLSURFACE *p)
 {
     SDLSURFACE *o = SdlFind(p->owner);
-    // a window manager keeps a transient window above its owner
-    if (p->window && o && o->window)
+    if (!p->window || !o || !o->window)
+        return;
+    if (SdlOnX11 || (SdlMapped(p) && SdlMapped(o)))
         SDL_SetWindowModalFor(p->window, o->window);
+}
+
+// Menus are SDL's pop-ups on X11: override-redirect windows, outside the window manager's
+// stacking. SDL's Wayland pop-ups cannot be used: it makes each at the pointer with a
+// positioner that has no size, which a compositor may refuse as a protocol error that ends
+// the connection (Weston does). There a menu is a window of its own, kept with its owner.
+static bool SdlIsPopup(const SDLSURFACE *p)
+{
+    return SdlOnX11 && p->kind == PMSK_POPUP;
 }
 
 // The SDL window of a surface, made the first time it is needed: every X11 window costs a
@@ -300,7 +368,7 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (p->window)
         return true;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (p->kind == PMSK_POPUP)
+    if (SdlIsPopup(p))
         // override-redirect on X11: no window manager stacks it under the window clicked
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     int32_t s = SdlScaleFactor;
@@ -308,6 +376,8 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (!p->window)
         return false;
     SdlDescribeWindow(p->window, p->kind, SdlProgramName());
+    if (!SdlIsPopup(p))
+        SDL_SetWindowHitTest(p->window, SdlHitTest, nullptr);
     p->windowId = SDL_GetWindowID(p->window);
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -316,6 +386,15 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     SdlApplyIcon(p);
     SdlApplyOwner(p);
     return true;
+}
+
+// The surface's window goes; it is made again when the surface is next shown.
+static void SdlDropWindow(SDLSURFACE *p)
+{
+    SDL_DestroyWindow(p->window);
+    p->window = nullptr;
+    p->windowId = 0;
+    p->viaSdlSurface = false;
 }
 
 // Moves the window to (sdlX, sdlY). On X11 pointer positions come from the display's own
@@ -419,8 +498,15 @@ static void SdlShowSurface(PMSURFACE s, int show)
         return;
     p->visible = show != 0;
     p->mapDue = p->visible;
-    if (!show && p->window)
+    if (show || !p->window)
+        return;
+    // A compositor gives the keyboard to another window when the one that had it is
+    // destroyed, but not when it is only unmapped (Weston leaves it with nobody, and a client
+    // cannot take it back): on Wayland a hidden window goes, to be made again when shown.
+    if (SdlOnX11)
         SDL_HideWindow(p->window);
+    else
+        SdlDropWindow(p);
 }
 
 // Maps the window and shows the region (x, y, w, h) of the framebuffer pixels (stride apart)
@@ -443,6 +529,8 @@ static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
+    if (!SdlOnX11)
+        SdlApplyOwner(p);
     if (pixels)
         SdlBlit(p, pixels, stride, x, y, w, h);
     if (!pixels || x > 0 || y > 0 || w < p->width || h < p->height)
@@ -616,6 +704,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.present = SdlPresent;
         be.setTitle = SdlSetTitle;
         be.setIcon = SdlSetIcon;
+        be.setMoveArea = SdlSetMoveArea;
         be.waitEvent = SdlWaitEvent;
         be.wake = SdlWake;
         be.clockMs = SdlClockMs;

@@ -62,10 +62,9 @@ void SdlPointerPos(int32_t *x, int32_t *y)
 {
     int32_t px = SdlLastX, py = SdlLastY;
     // the global state goes stale while a button is held; the last event is right then
-    if (!SdlButtons)
+    int gx = 0, gy = 0;
+    if (!SdlButtons && SdlGlobalPointer(&gx, &gy))
     {
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
         px = SdlScreenToDesktop(gx);
         py = SdlDesktopHeight() - 1 - SdlScreenToDesktop(gy);
     }
@@ -192,7 +191,7 @@ static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *
     else
     {
         int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        SdlGlobalPointer(&gx, &gy);
         sx = SdlScreenToDesktop(gx);
         sy = SdlScreenToDesktop(gy);
     }
@@ -371,6 +370,10 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         SdlFocusAway = false;
+        // a menu is a window of its own on Wayland, and the compositor gives it the keyboard:
+        // the window system's focus stays where it is, in the menu's frame
+        if (p->kind == PMSK_POPUP)
+            return;
         ev.type = PMEV_SURFACEFOCUS;
         ev.down = 1;
         break;

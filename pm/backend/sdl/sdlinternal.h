@@ -59,6 +59,9 @@ void        SdlMapShown(void);            // maps the surfaces shown since the l
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
+// The pointer on the screen (screen pixels, top-left origin); false when the desktop does
+// not say where it is (on Wayland, outside the program's windows).
+bool        SdlGlobalPointer(int *x, int *y);
 
 // ---- sdlx11.cpp
 struct SDLX11POINTER            // a pointer event as the display itself reported it
