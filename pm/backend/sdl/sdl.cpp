@@ -119,6 +119,15 @@ static void SdlRememberMove(SDLSURFACE *p)
         p->recentCount++;
 }
 
+// A display whose windows the backend cannot draw on would show them black and take input
+// blind: the program says so and ends with 1 instead.
+[[noreturn]] static void SdlCannotDraw(void)
+{
+    fprintf(stderr, "%s: cannot draw on this display: %s\n", SdlProgramName(), SDL_GetError());
+    fflush(stderr);
+    _exit(1);
+}
+
 // Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
 // screen point (x, y), cut at the surface's edge, and shows them.
 static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
@@ -143,8 +152,9 @@ static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, i
                     row[c] |= 0xFF000000u;   // the framebuffer's top byte is not alpha
             }
     }
-    else
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst, ws->pitch);
+    else if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst,
+                               ws->pitch) != 0)
+        SdlCannotDraw();
     if (SDL_MUSTLOCK(ws))
         SDL_UnlockSurface(ws);
     SDL_Rect rc = {x, y, w, h};
@@ -168,20 +178,27 @@ static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     // surface would hold a second copy of every window's pixels.
     if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
         return;
+    if (s > 1)
+    {
+        static std::vector<uint32_t> scaled;      // kept: a window is presented many times a second
+        scaled.resize((size_t)w * (size_t)h * (size_t)(s * s));
+        BkScaleUp(src, stride, 0, 0, w, h, s, (uint8_t *)scaled.data(), w * s * 4);
+        src = scaled.data();
+        stride = w * s;
+        x *= s;
+        y *= s;
+        w *= s;
+        h *= s;
+    }
+    // an 8-bit screen takes colormap indices, which SDL's surface cannot be given
+    if (!p->viaSdlSurface && SdlX11PresentIndexed(p->window, src, stride, x, y, w, h))
+        return;
     // fetched each time: a resize makes the previous one invalid
     SDL_Surface *ws = SDL_GetWindowSurface(p->window);
     if (!ws)
-        return;
+        SdlCannotDraw();
     p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
-    if (s == 1)
-    {
-        SdlBlitScreen(p, ws, src, stride, x, y, w, h);
-        return;
-    }
-    static std::vector<uint32_t> scaled;      // kept: a window is presented many times a second
-    scaled.resize((size_t)w * (size_t)h * (size_t)(s * s));
-    BkScaleUp(src, stride, 0, 0, w, h, s, (uint8_t *)scaled.data(), w * s * 4);
-    SdlBlitScreen(p, ws, scaled.data(), w * s, x * s, y * s, w * s, h * s);
+    SdlBlitScreen(p, ws, src, stride, x, y, w, h);
 }
 
 // Shown by the window system and mapped on the desktop.
@@ -278,7 +295,10 @@ static int SdlInit(void)
     // first frame about 100 ms later. Wayland gives SDL no window surface of that kind: its
     // surface is a texture of a renderer, and the hint must leave that allowed there.
     if (SdlOnX11)
+    {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SdlX11PreferIndexedVisual();
+    }
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
     {

@@ -370,9 +370,9 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         SdlFocusAway = false;
-        // a menu is a window of its own on Wayland, and the compositor gives it the keyboard:
-        // the window system's focus stays where it is, in the menu's frame
-        if (p->kind == PMSK_POPUP)
+        // a menu that is no pop-up of SDL's (on Wayland) is a window of its own, and the
+        // compositor gives it the keyboard: the window system's focus stays in its frame
+        if (p->kind == PMSK_POPUP && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_POPUP_MENU))
             return;
         ev.type = PMEV_SURFACEFOCUS;
         ev.down = 1;

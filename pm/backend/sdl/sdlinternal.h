@@ -137,6 +137,16 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
                    int32_t y, int32_t w, int32_t h);
 
+// ---- sdlx11indexed.cpp
+// On X11, shows the rectangle as SdlX11Present does on a window of 8 bits a pixel whose
+// pixels are colormap indices (PseudoColor and the like), each colour as the nearest one the
+// screen's colormap gives. False for every other window, or where this cannot be done.
+bool SdlX11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
+                          int32_t y, int32_t w, int32_t h);
+// On an X screen of 8 bits a pixel, makes SDL's windows use the screen's default visual of
+// colormap indices rather than a TrueColor one of 3, 3 and 2 bits. Called after SDL_Init.
+void SdlX11PreferIndexedVisual(void);
+
 // ---- sdlinput.cpp
 void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init
