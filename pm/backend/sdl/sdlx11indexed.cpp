@@ -73,6 +73,7 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
     bool full = false;
     for (uint32_t rgb : kPaletteColours)
         full = !SxAlloc(d, cm, rgb, cells) || full;
+    size_t cube = cells.size();     // the cube's cells follow the palette's, blue fastest
     for (int r = 0; r < kCubeLevels && !full; r++)
         for (int g = 0; g < kCubeLevels && !full; g++)
             for (int b = 0; b < kCubeLevels && !full; b++)
@@ -80,6 +81,7 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
     if (full)
     {
         // a colormap that is full (or fixed) gives what it holds: every cell is a candidate
+        cells.clear();
         int n = visual ? visual->map_entries : 0;
         std::vector<XColor> all((size_t)(n > 0 ? n : 0));
         for (int i = 0; i < n; i++)
@@ -98,9 +100,21 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
         r = r << 3 | r >> 2;
         g = g << 3 | g >> 2;
         b = b << 3 | b >> 2;
-        long best = -1;
-        for (const SXCELL &c : cells)
+        // with the whole cube in place, its nearest cell is the one of each channel's nearest
+        // level, and only the palette's cells may be nearer
+        size_t first = 0, count = cells.size();
+        if (!full)
         {
+            count = cube;
+            first = cube + (size_t)(((r + 25) / 51 * kCubeLevels + (g + 25) / 51) * kCubeLevels + (b + 25) / 51);
+        }
+        long best = -1;
+        for (size_t k = 0; k <= count; k++)
+        {
+            size_t at = k < count ? k : first;
+            if (k == count && full)
+                break;
+            const SXCELL &c = cells[at];
             long dist = (long)(c.r - r) * (c.r - r) * 3 + (long)(c.g - g) * (c.g - g) * 4 + (long)(c.b - b) * (c.b - b) * 2;
             if (best < 0 || dist < best)
             {
