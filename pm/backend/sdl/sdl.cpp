@@ -275,6 +275,11 @@ static int SdlInit(void)
     // the window back onto its edge, and a fast drag would lose the pointer. Every mouse
     // event is turned into desktop coordinates, so a capture sends nothing astray.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A click that activates a window is a click in it, as the window system's own windows
+    // take it: SDL would drop a press that it handles within 10 ms of the window gaining the
+    // focus, which on a busy machine (or a first picture that takes long) is the click that
+    // closes the splash.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // closing the last window is a request to the program, not the end of it
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // the window system takes the ending signals itself and wakes the wait through SdlWake
