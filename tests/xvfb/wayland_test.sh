@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # The converter on a Wayland compositor: Weston, nested in the private X server through its
 # X11 backend, with the program given WAYLAND_DISPLAY alone (no DISPLAY, no SDL_VIDEODRIVER).
-# The splash shows and takes Return; the main window shows, takes typed text (the source
-# field and the conversion change), is moved by its title bar through the compositor, opens a
-# picker that the compositor is told belongs to it (xdg_toplevel.set_parent) and closes it
-# with Esc, and ends the program with 0 on Alt+F4.
+# One case per run:
+#   session  the splash shows and takes Return; the main window shows, takes typed text (the
+#            source field and the conversion change), is moved by its title bar through the
+#            compositor, opens a picker that the compositor is told belongs to it
+#            (xdg_toplevel.set_parent) and closes it with Esc, and ends the program with 0
+#            on Alt+F4
+#   lost     the compositor ending under the program ends it with 1 and a line of its own
 #
 # Input reaches Weston as X events on its output window: xdotool's pointer motions, clicks
 # and keys (XTEST) once that window has the X keyboard focus (xdotool windowfocus) and the
 # pointer has entered it from outside (Weston starts following the pointer at the entry).
 # Weston places toplevel windows itself, so the windows are found by their pixels.
-# Usage (under run-xvfb.sh): wayland_test.sh VEXLOR RUN_DIR
+# Usage (under run-xvfb.sh): wayland_test.sh CASE VEXLOR RUN_DIR
 set -euo pipefail
-VEXLOR=$1
-RUN_DIR=$2
+CASE=$1
+VEXLOR=$2
+RUN_DIR=$3
 source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 command -v weston >/dev/null 2>&1 || fail "weston is not installed (scripts/deps.sh test installs it)"
@@ -120,6 +124,17 @@ for _ in $(seq 1 100); do
 done
 [[ -n $shown ]] || { grep -v '^\[' "$XT_WORK/err.log" >&2 || true; fail "no window was shown"; }
 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$XT_WORK/err.log" || fail "no picture was attached to a surface"
+
+if [[ $CASE == lost ]]; then
+  kill "$weston_pid"
+  wait_exit "$app_pid" "the compositor ending"
+  app_pid=
+  [[ $XT_RC -eq 1 ]] || fail "the compositor ending: the program ended with $XT_RC, expected 1"
+  grep -q "the connection to the display was lost" "$XT_WORK/err.log" || fail "the compositor ending: nothing said"
+  check_sanitizers "$XT_WORK/err.log"
+  echo "PASS"
+  exit 0
+fi
 xdotool key Return
 title_bar "the main window after Return on the splash"
 frame

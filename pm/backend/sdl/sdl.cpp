@@ -262,6 +262,31 @@ static void SdlDestroyAll(void)
     SdlWantedFocus = 0;
 }
 
+void SdlCheckDisplay(void)
+{
+    for (auto &p : SdlSurfaces)
+        if (p->window)
+        {
+            if (!SdlWaylandConnectionLost(p->window))
+                return;
+            fprintf(stderr, "%s: the connection to the display was lost\n", SdlProgramName());
+            fflush(stderr);
+            _exit(1);
+        }
+}
+
+int SdlWaitForever(SDL_Event *e)
+{
+    if (SdlOnX11)
+        return SDL_WaitEvent(e);
+    for (;;)
+    {
+        SdlCheckDisplay();
+        if (SDL_WaitEventTimeout(e, 1000))
+            return 1;
+    }
+}
+
 // ---- the backend functions
 
 static int SdlInit(void)

@@ -401,6 +401,7 @@ static void SdlTranslate(const SDL_Event *e)
     switch (e->type)
     {
     case SDL_QUIT:
+        SdlCheckDisplay();
         ev.type = PMEV_QUIT;
         SdlPush(ev);
         break;
@@ -531,7 +532,7 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         SDL_Event e;
         int got;
         if (timeoutMs < 0)
-            got = SDL_WaitEvent(&e);
+            got = SdlWaitForever(&e);
         else if (timeoutMs == 0)
             got = SDL_PollEvent(&e);
         else

@@ -56,6 +56,13 @@ int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in d
 void        SdlRepresentExposed(void);
 void        SdlRefocus(void);             // the keyboard to the surface last given it
 void        SdlMapShown(void);            // maps the surfaces shown since the last wait
+// On Wayland: when the connection to the compositor has failed, ends the process with 1 and
+// a line on stderr, as the display's own error handler makes it on X11 (SDL reports the loss
+// as a request to quit, which would end the program as if the user had asked).
+void        SdlCheckDisplay(void);
+// SDL_WaitEvent, but on Wayland the connection is looked at every second (SdlCheckDisplay)
+// rather than waited on unseen for ever.
+int         SdlWaitForever(SDL_Event *e);
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
@@ -136,6 +143,11 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 // caller then presents through SDL.
 bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
                    int32_t y, int32_t w, int32_t h);
+
+// ---- sdlwayland.cpp
+// True when the window is on a Wayland connection that has failed (the compositor ended or
+// closed it): nothing more can be shown or read there.
+bool SdlWaylandConnectionLost(SDL_Window *window);
 
 // ---- sdlx11indexed.cpp
 // On X11, shows the rectangle as SdlX11Present does on a window of 8 bits a pixel whose
