@@ -8,6 +8,9 @@
 // From the window core (declared in its private header, which this library does not see).
 LONG      PmDispatchPending(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);
+LONG      PmLiveWindows(void);
+LONG      GpiLivePresentationSpaces(void);
+LONG      GpiLiveBitmaps(void);
 
 static void DrvPost(PMEVENTTYPE type, LONG x, LONG y, LONG button, LONG clicks)
 {
@@ -54,6 +57,20 @@ void PmDriveDoubleClickAt(LONG x, LONG y)
     PmDriveClickAt(x, y);
     DrvPost(PMEV_BUTTONDOWN, x, y, 1, 2);
     PmDriveMouseUp(x, y, 1);
+}
+
+void PmDriveWheel(LONG x, LONG y, LONG notchesX, LONG notchesY, USHORT mods)
+{
+    PmDriveMouseMove(x, y);
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_WHEEL;
+    ev.x = x;
+    ev.y = y;
+    ev.wheelX = notchesX;
+    ev.wheelY = notchesY;
+    ev.mods = mods;
+    HeadlessPostEvent(&ev);
 }
 
 POINTL PmDriveWindowCentre(HWND hwnd)
@@ -118,4 +135,11 @@ HWND PmDriveWindowFromIdPath(HWND root, const USHORT *ids, LONG count)
 PMSURFACE PmDriveSurfaceOf(HWND hwnd)
 {
     return PmSurfaceOfWindow(hwnd);
+}
+
+void PmDriveQueryCounts(PMDRIVECOUNTS *counts)
+{
+    counts->windows = PmLiveWindows();
+    counts->presentationSpaces = GpiLivePresentationSpaces();
+    counts->bitmaps = GpiLiveBitmaps();
 }

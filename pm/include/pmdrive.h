@@ -16,6 +16,9 @@ void PmDriveMouseUp(LONG x, LONG y, LONG button);
 void PmDriveClickAt(LONG x, LONG y);
 void PmDriveDoubleClickAt(LONG x, LONG y);
 void PmDriveClickWindow(HWND hwnd);             // the centre of the window
+// The mouse wheel at a desktop point: notchesX to the right (negative: left), notchesY away
+// from the user (up; negative: down), with the modifiers held (KC_SHIFT ...).
+void PmDriveWheel(LONG x, LONG y, LONG notchesX, LONG notchesY, USHORT mods);
 // The desktop point at the centre of a window.
 POINTL PmDriveWindowCentre(HWND hwnd);
 
@@ -32,3 +35,13 @@ void PmDriveAdvance(ULONG ms);
 HWND PmDriveWindowFromIdPath(HWND root, const USHORT *ids, LONG count);
 // The backend surface of a window's top-level window; 0 when none.
 PMSURFACE PmDriveSurfaceOf(HWND hwnd);
+
+// What the window system holds at the moment, for checks that a long run gives everything
+// back: windows not yet destroyed, presentation spaces and bitmaps not yet released.
+struct PMDRIVECOUNTS
+{
+    LONG windows;
+    LONG presentationSpaces;
+    LONG bitmaps;
+};
+void PmDriveQueryCounts(PMDRIVECOUNTS *counts);

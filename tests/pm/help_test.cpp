@@ -360,6 +360,33 @@ TEST_F(HelpInstanceTest, LibrariesThatCannotBeLoadedGiveNoInstance)
     EXPECT_EQ(rc, (ULONG)HMERR_NO_HELP_TABLE);
 }
 
+TEST_F(HelpInstanceTest, ARefusedLibraryKeepsItsReason)
+{
+    WriteFile("BAD.HLP", ":helplibrary 1\n:panel 1\n:tilte X\n");
+    fs::create_directories("a:b");
+    PmSetHelpFolder("a:b");
+    struct Row { const char *name, *library, *reason; } rows[] = {
+        {"malformed: the file and the line", "BAD.HLP", "BAD.HLP: line 3: "},
+        {"not found: every place looked in", "NONE.HLP", "NONE.HLP: not found in the current folder or a:b"},
+        {"a refused name", "../X.HLP", "../X.HLP: not a plain file name"},
+    };
+    char fault[256];
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ULONG rc = 0;
+        EXPECT_EQ(Create(row.library, &rc), 0u);
+        ASSERT_GT(PmQueryHelpFault(fault, sizeof fault), 0u);
+        EXPECT_EQ(std::string(fault).rfind(row.reason, 0), 0u) << fault;
+    }
+    ULONG rc = 0;
+    HWND h = Create("TEST.HLP", &rc);
+    EXPECT_NE(h, 0u);
+    EXPECT_EQ(PmQueryHelpFault(fault, sizeof fault), 0u) << "a library that loads leaves no reason behind";
+    WinDestroyHelpInstance(h);
+    PmSetHelpFolder(nullptr);
+}
+
 TEST_F(HelpInstanceTest, FindsTheLibraryWhateverTheCaseOfItsName)
 {
     fs::rename("TEST.HLP", "test.hlp");
@@ -389,6 +416,16 @@ TEST_F(HelpInstanceTest, TheHelpPathIsSearchedAfterTheCurrentDirectory)
     WriteFile("PATH.HLP", TestLibrary);
     h = Create("PATH.HLP", &rc);
     EXPECT_NE(h, 0u) << "the current directory comes first";
+    WinDestroyHelpInstance(h);
+
+    // A folder given as one name is never split, whatever it holds; a path still is.
+    fs::create_directories("in:stall");
+    WriteFile("in:stall/colon.hlp", TestLibrary);
+    PmSetHelpPath("in:stall");
+    EXPECT_EQ(Create("COLON.HLP", &rc), 0u) << "a path splits at ':'";
+    PmSetHelpFolder("in:stall");
+    h = Create("COLON.HLP", &rc);
+    EXPECT_NE(h, 0u) << "one folder whose name holds ':'";
     WinDestroyHelpInstance(h);
     PmSetHelpPath(nullptr);
 }
@@ -641,5 +678,44 @@ TEST_F(HelpInstanceTest, TheScrollBarHasArrowButtonsThatScrollALine)
     WinSendMsg(client, WM_BUTTON1DOWN, MPFROM2SHORT(cx - 8, upY), MPVOID);
     WinSendMsg(client, WM_BUTTON1UP, MPFROM2SHORT(cx - 8, upY), MPVOID);
     EXPECT_EQ(snapshot(), atTop) << "the up button scrolls back";
+    WinDestroyHelpInstance(h);
+}
+
+// The wheel over the text scrolls it three lines a notch, as three presses of Down do; the
+// text has no horizontal bar, so Shift with the wheel leaves it as it is.
+TEST_F(HelpInstanceTest, TheWheelScrollsTheTextThreeLinesANotch)
+{
+    std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
+    for (int i = 0; i < 60; i++)
+        text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
+    WriteFile("LONG.HLP", text);
+    ULONG rc;
+    HWND h = Create("LONG.HLP", &rc);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(Send(h, HM_DISPLAY_HELP, 1, HM_RESOURCEID), 0u);
+    HWND client = Inst(h)->client, frame = Inst(h)->frame;
+    auto snapshot = [&]() {
+        PmDriveRunUntilIdle();
+        WinUpdateWindow(frame);
+        int32_t w = 0, hh = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
+        EXPECT_NE(px, nullptr);
+        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
+    };
+    std::vector<uint32_t> atTop = snapshot();
+    for (int i = 0; i < 3; i++)
+        Key(h, VK_DOWN);
+    std::vector<uint32_t> threeLines = snapshot();
+    ASSERT_NE(threeLines, atTop);
+    Key(h, VK_HOME);
+    ASSERT_EQ(snapshot(), atTop);
+
+    POINTL centre = PmDriveWindowCentre(client);
+    PmDriveWheel(centre.x, centre.y, 0, -1, 0);
+    EXPECT_EQ(snapshot(), threeLines) << "one notch down";
+    PmDriveWheel(centre.x, centre.y, 0, -1, KC_SHIFT);
+    EXPECT_EQ(snapshot(), threeLines) << "Shift with the wheel";
+    PmDriveWheel(centre.x, centre.y, 0, 1, 0);
+    EXPECT_EQ(snapshot(), atTop) << "one notch up";
     WinDestroyHelpInstance(h);
 }

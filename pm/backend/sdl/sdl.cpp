@@ -1,10 +1,14 @@
 // The real desktop through SDL2: every top-level surface is one borderless SDL window of
 // exactly its size at its place, both times the desktop's scale (on a screen of high
-// resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
-// window manager (if any) adds nothing. The window surface is the drawing path (no GL). No
+// resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn
+// by the window system, so the desktop's window manager or compositor adds nothing, and only
+// moves a frame by its title bar. Pictures go to the windows as sdlpresent.cpp says (on X11
+// without GL; on Wayland through SDL's renderer, the one window surface it has there). No
 // copy of the window system's framebuffers is kept: a window that is exposed, resized or
-// mapped without a picture asks the window system to present it again whole. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
-// clipboard goes through SDL.
+// mapped without a picture asks the window system to present it again whole. On X11 the
+// selections (sdlselection.cpp) and the alarm (sdlx11.cpp) are the display's own; elsewhere
+// the selections go through SDL. Wayland places every window itself (sdl.cpp keeps owned
+// windows with their owner, which is what the protocol lets a client say).
 #include "sdlinternal.h"
 
 #include "backendcommon.h"
@@ -117,88 +121,6 @@ static void SdlRememberMove(SDLSURFACE *p)
     p->recentNext = (p->recentNext + 1) % 8;
     if (p->recentCount < 8)
         p->recentCount++;
-}
-
-// A display whose windows the backend cannot draw on would show them black and take input
-// blind: the program says so and ends with 1 instead.
-[[noreturn]] static void SdlCannotDraw(void)
-{
-    fprintf(stderr, "%s: cannot draw on this display: %s\n", SdlProgramName(), SDL_GetError());
-    fflush(stderr);
-    _exit(1);
-}
-
-// Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
-// screen point (x, y), cut at the surface's edge, and shows them.
-static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
-                          int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    w = std::min(w, ws->w - x);
-    h = std::min(h, ws->h - y);
-    if (w <= 0 || h <= 0)
-        return;
-    if (SDL_MUSTLOCK(ws))
-        SDL_LockSurface(ws);
-    uint8_t *dst = (uint8_t *)ws->pixels + (size_t)y * (size_t)ws->pitch + (size_t)x * ws->format->BytesPerPixel;
-    if (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888)
-    {
-        for (int32_t r = 0; r < h; r++)
-            memcpy(dst + (size_t)r * (size_t)ws->pitch, src + (size_t)r * (size_t)stride, (size_t)w * 4);
-        if (ws->format->format == SDL_PIXELFORMAT_ARGB8888)
-            for (int32_t r = 0; r < h; r++)
-            {
-                uint32_t *row = (uint32_t *)(dst + (size_t)r * (size_t)ws->pitch);
-                for (int32_t c = 0; c < w; c++)
-                    row[c] |= 0xFF000000u;   // the framebuffer's top byte is not alpha
-            }
-    }
-    else if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst,
-                               ws->pitch) != 0)
-        SdlCannotDraw();
-    if (SDL_MUSTLOCK(ws))
-        SDL_UnlockSurface(ws);
-    SDL_Rect rc = {x, y, w, h};
-    SDL_UpdateWindowSurfaceRects(p->window, &rc, 1);
-}
-
-// Shows the rectangle (desktop pixels, top-left origin) of a framebuffer with the given
-// stride, cut to the surface; at a scale above 1 each pixel becomes a block of screen pixels.
-static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
-                    int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    x = std::max(x, 0);
-    y = std::max(y, 0);
-    w = std::min(w, p->width - x);
-    h = std::min(h, p->height - y);
-    if (w <= 0 || h <= 0)
-        return;
-    const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
-    int32_t s = SdlScaleFactor;
-    // On X11 the picture goes to the window straight from the framebuffer; SDL's window
-    // surface would hold a second copy of every window's pixels.
-    if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
-        return;
-    if (s > 1)
-    {
-        static std::vector<uint32_t> scaled;      // kept: a window is presented many times a second
-        scaled.resize((size_t)w * (size_t)h * (size_t)(s * s));
-        BkScaleUp(src, stride, 0, 0, w, h, s, (uint8_t *)scaled.data(), w * s * 4);
-        src = scaled.data();
-        stride = w * s;
-        x *= s;
-        y *= s;
-        w *= s;
-        h *= s;
-    }
-    // an 8-bit screen takes colormap indices, which SDL's surface cannot be given
-    if (!p->viaSdlSurface && SdlX11PresentIndexed(p->window, src, stride, x, y, w, h))
-        return;
-    // fetched each time: a resize makes the previous one invalid
-    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
-    if (!ws)
-        SdlCannotDraw();
-    p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
-    SdlBlitScreen(p, ws, src, stride, x, y, w, h);
 }
 
 // Shown by the window system and mapped on the desktop.
@@ -668,6 +590,41 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
         SdlBlit(p, pixels, stride, x0, y0, x1 - x0, y1 - y0);
 }
 
+// The framebuffer stays the window system's; it is only read again while the window system
+// cannot present (a read of another program's selection waits), when the desktop asks for
+// the picture of a window that was covered.
+static void SdlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride,
+                           int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SdlPresent(s, pixels, stride, x, y, width, height);
+    if (SDLSURFACE *p = SdlFind(s))
+    {
+        p->lent = stride > 0 ? pixels : nullptr;
+        p->lentStride = stride;
+        p->lentRows = p->height;
+    }
+}
+
+static void SdlReleasePixels(PMSURFACE s)
+{
+    if (SDLSURFACE *p = SdlFind(s))
+        p->lent = nullptr;
+}
+
+bool SdlCanShowAgain(Uint32 windowId)
+{
+    SDLSURFACE *p = windowId ? SdlFindWindow(windowId) : nullptr;
+    return p && p->lent && SdlMapped(p);
+}
+
+void SdlShowAgain(Uint32 windowId)
+{
+    if (!SdlCanShowAgain(windowId))
+        return;
+    SDLSURFACE *p = SdlFindWindow(windowId);
+    SdlBlit(p, p->lent, p->lentStride, 0, 0, std::min(p->width, p->lentStride), std::min(p->height, p->lentRows));
+}
+
 static void SdlSetTitle(PMSURFACE s, const char *utf8)
 {
     SDLSURFACE *p = SdlFind(s);
@@ -695,14 +652,16 @@ static uint64_t SdlClockMs(void)
     return SDL_GetTicks64();
 }
 
-static char *SdlGetClipboard(void)
+// A selection of the desktop's: the X display's own, else SDL's (Wayland).
+static char *SdlGetSelection(int which)
 {
     if (!SdlStarted)
         return nullptr;
     char *own = nullptr;
-    if (SdlDisplayClipboard(&own))
+    if (SdlDisplaySelection(which, &own))
         return own;
-    char *text = SDL_GetClipboardText();   // "" when empty or on failure
+    // "" when empty or on failure
+    char *text = which == SDLSEL_PRIMARY ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     if (!text)
         return nullptr;
     char *copy = strdup(text);
@@ -710,11 +669,34 @@ static char *SdlGetClipboard(void)
     return copy;
 }
 
+static void SdlSetSelection(int which, const char *utf8)
+{
+    if (!SdlStarted || SdlDisplaySetSelection(which, utf8))
+        return;
+    if (which == SDLSEL_PRIMARY)
+        SDL_SetPrimarySelectionText(utf8 ? utf8 : "");
+    else
+        SDL_SetClipboardText(utf8 ? utf8 : "");
+}
+
+static char *SdlGetClipboard(void)
+{
+    return SdlGetSelection(SDLSEL_CLIPBOARD);
+}
+
 static void SdlSetClipboard(const char *utf8)
 {
-    if (!SdlStarted || SdlDisplaySetClipboard(utf8))
-        return;
-    SDL_SetClipboardText(utf8 ? utf8 : "");
+    SdlSetSelection(SDLSEL_CLIPBOARD, utf8);
+}
+
+static char *SdlGetPrimary(void)
+{
+    return SdlGetSelection(SDLSEL_PRIMARY);
+}
+
+static void SdlSetPrimary(const char *utf8)
+{
+    SdlSetSelection(SDLSEL_PRIMARY, utf8);
 }
 
 // The display's bell. Elsewhere the terminal's bell, if there is a terminal: an alarm never
@@ -752,6 +734,8 @@ const PMBACKEND *PmDefaultBackend(void)
         be.focusSurface = SdlFocusSurface;
         be.setOwner = SdlSetOwner;
         be.present = SdlPresent;
+        be.presentKept = SdlPresentKept;
+        be.releasePixels = SdlReleasePixels;
         be.setTitle = SdlSetTitle;
         be.setIcon = SdlSetIcon;
         be.setMoveArea = SdlSetMoveArea;
@@ -760,6 +744,8 @@ const PMBACKEND *PmDefaultBackend(void)
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;
         be.setClipboard = SdlSetClipboard;
+        be.getPrimary = SdlGetPrimary;
+        be.setPrimary = SdlSetPrimary;
         be.alarm = SdlAlarm;
     }
     return &be;

@@ -1,6 +1,7 @@
 // The SDL2 backend's shared state: the surface records (sdl.cpp), the event translation
-// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp). Only
-// sdlx11.cpp sees Xlib; the other files speak SDL alone.
+// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp, and
+// sdlselection.cpp for the selections). Only those two see Xlib (sdlx11.h); the other files
+// speak SDL alone.
 #pragma once
 
 #include <SDL.h>
@@ -39,6 +40,10 @@ struct SDLSURFACE
     bool                  needsRepresent; // exposed or resized: the window system presents it again
     bool                  viaSdlSurface;  // shown through SDL's window surface, not straight
                                           // from the framebuffer (at a scale above 1, or off X11)
+    const uint32_t       *lent;       // the window system's framebuffer, lent until it draws
+                                      //   again (presentKept to releasePixels); null when not lent
+    int32_t               lentStride; // its pixels a row
+    int32_t               lentRows;   // its rows: the surface's height when it was lent
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
     int                   recentCount;        // entries used in recentMoves
     int                   recentNext;         // next entry to overwrite
@@ -69,6 +74,10 @@ bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
 // The pointer on the screen (screen pixels, top-left origin); false when the desktop does
 // not say where it is (on Wayland, outside the program's windows).
 bool        SdlGlobalPointer(int *x, int *y);
+// While the window system cannot present (it waits in a read of another program's selection):
+// whether the surface of SDL's window windowId holds a lent framebuffer, and showing it again.
+bool        SdlCanShowAgain(Uint32 windowId);
+void        SdlShowAgain(Uint32 windowId);
 
 // ---- sdlx11.cpp
 struct SDLX11POINTER            // a pointer event as the display itself reported it
@@ -116,13 +125,21 @@ int  SdlDisplayFocusWindow(Uint32 *windowId);
 // Rings the display's bell; false when there is no X display.
 bool SdlDisplayBell(void);
 
-// The clipboard on the X display, offered as UTF8_STRING, STRING and TEXT. Set: false when
-// there is no X display. Get: false when there is no X display, else a malloc'ed copy of the
-// text, ours or another program's (empty when the clipboard holds none, or its owner does not
-// answer within a second; cut at 16 MiB). The event function answers the clipboard's requests; true when e was one.
-bool SdlDisplaySetClipboard(const char *utf8);
-bool SdlDisplayClipboard(char **utf8);
+// ---- sdlselection.cpp
+enum { SDLSEL_CLIPBOARD, SDLSEL_PRIMARY };  // the selections a program reads and offers
+
+// A selection of the X display (SDLSEL_), offered as UTF8_STRING, text/plain;charset=utf-8,
+// text/plain, STRING and TEXT. Set: false when there is no X display. Get: false when there
+// is no X display, else a malloc'ed copy of the text, ours or another program's (empty when
+// the selection holds none, its owner gives none within three seconds, or a quit is asked
+// for meanwhile; cut at 16 MiB). The event function answers the selections' requests; true
+// when e was one.
+bool SdlDisplaySetSelection(int which, const char *utf8);
+bool SdlDisplaySelection(int which, char **utf8);
 bool SdlDisplayClipboardEvent(const SDL_Event *e);
+void SdlSelectionsClosing(void);    // what was made for the selections goes
+
+// ---- sdlx11.cpp
 // Before SDL closes the display: what was made on it goes.
 void SdlDisplayClosing(void);
 
@@ -143,6 +160,14 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 // caller then presents through SDL.
 bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
                    int32_t y, int32_t w, int32_t h);
+
+// ---- sdlpresent.cpp
+// Shows the rectangle (desktop pixels, top-left origin) of a framebuffer with the given
+// stride in the surface's window, cut to the surface; at a scale above 1 each pixel becomes a
+// block of screen pixels. A display that cannot be drawn on ends the process with 1 and a
+// line on stderr rather than showing black windows.
+void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t w,
+             int32_t h);
 
 // ---- sdlwayland.cpp
 // True when the window is on a Wayland connection that has failed (the compositor ended or
