@@ -150,39 +150,53 @@ shot typed
 [[ $(crop_of before 8 78 120 8) != $(crop_of typed 8 78 120 8) ]] || fail "the source field did not take the typed text"
 [[ $(crop_of before 8 40 120 8) != $(crop_of typed 8 40 120 8) ]] || fail "typing did not change the target field"
 
-# moving by the title bar, through the compositor
+# moving by the title bar, through the compositor, towards the output's middle so that the
+# window stays wholly on it (Weston puts a new window anywhere it fits)
 x0=$TX y0=$TY
+sx=6 sy=4
+(( GX + GW / 2 > OUT_W / 2 )) && sx=-6
+(( GY + GH / 2 > OUT_H / 2 )) && sy=-4
 xdotool mousemove $((TX + TW / 2)) $((TY + TH / 2)) mousedown 1
 for _ in $(seq 1 10); do
-  xdotool mousemove_relative -- 6 4
+  xdotool mousemove_relative -- "$sx" "$sy"
   sleep 0.05
 done
 xdotool mouseup 1
 park
 title_bar "the main window after the drag"
-[[ $TX -eq $((x0 + 60)) && $TY -eq $((y0 + 40)) ]] ||
-  fail "the title-bar drag moved the window from $x0,$y0 to $TX,$TY, expected $((x0 + 60)),$((y0 + 40))"
+[[ $TX -eq $((x0 + 10 * sx)) && $TY -eq $((y0 + 10 * sy)) ]] ||
+  fail "the title-bar drag moved the window from $x0,$y0 to $TX,$TY, expected $((x0 + 10 * sx)),$((y0 + 10 * sy))"
 frame
 
-# a picker: the quantity type button opens it; the main window turns inactive while another
-# window (the list with its chosen row) shows, kept with its owner; Esc closes it
+# a picker: the quantity type button opens it as a window of its own that the compositor is
+# told belongs to the main window, and the main window's title bar turns inactive at both
+# ends (a picker is narrower than the title bar, so it cannot cover both); Esc closes it,
+# the picker's window goes and the main window is active again
+title_ends() {   # "COLOUR COLOUR": the title bar's pixels near its two ends now
+  shot ends
+  echo "$(pixel_at "$XT_WORK/ends.png" $((TX + 2)) $((TY + 2))) $(pixel_at "$XT_WORK/ends.png" $((TX + TW - 3)) $((TY + 2)))"
+}
+gone_before=$(grep -c 'xdg_toplevel@[0-9]*\.destroy()' "$XT_WORK/err.log" || true)
 xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
 park
 opened=
 for _ in $(seq 1 50); do
-  shot picker
-  "$CONVERT" "$XT_WORK/picker.png" -fill black -draw "rectangle $GX,$GY $((GX + GW)),$((GY + GH))" "$XT_WORK/outside.png"
-  [[ -z $(bbox picker "$ACTIVE" | awk -v y="$TY" '$4 == y') ]] && [[ -n $(bbox outside "$ACTIVE") ]] && { opened=1; break; }
+  read -r left right <<<"$(title_ends)"
+  [[ $left != "$ACTIVE" && $right != "$ACTIVE" ]] && { opened=1; break; }
   sleep 0.1
 done
-[[ -n $opened ]] || { cp "$XT_WORK/picker.png" "$XT_WORK/failed.png"; fail "the picker did not open"; }
+[[ -n $opened ]] || { cp "$XT_WORK/ends.png" "$XT_WORK/failed.png"; fail "the picker did not open"; }
 grep -q 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@' "$XT_WORK/err.log" ||
   fail "the picker was not made a child of the main window"
 xdotool key Escape
-title_bar "the main window after Esc in the picker"
-shot closed
-"$CONVERT" "$XT_WORK/closed.png" -fill black -draw "rectangle $GX,$GY $((GX + GW)),$((GY + GH))" "$XT_WORK/outside.png"
-[[ -z $(bbox outside "$ACTIVE") ]] || fail "the picker is still shown after Esc"
+closed=
+for _ in $(seq 1 50); do
+  read -r left right <<<"$(title_ends)"
+  gone=$(grep -c 'xdg_toplevel@[0-9]*\.destroy()' "$XT_WORK/err.log" || true)
+  [[ $left == "$ACTIVE" && $right == "$ACTIVE" && $gone -gt $gone_before ]] && { closed=1; break; }
+  sleep 0.1
+done
+[[ -n $closed ]] || { cp "$XT_WORK/ends.png" "$XT_WORK/failed.png"; fail "Esc did not close the picker"; }
 
 # Alt+F4 closes the window and ends the program
 xdotool key alt+F4
