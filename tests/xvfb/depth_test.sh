@@ -4,8 +4,8 @@
 #   draws   the main window shows its colours: an active title bar, the dialog's pale grey, a
 #           white entry field and black text (each channel within 8 of the colour, the
 #           precision of a 15-bit screen)
-#   refuses a screen the program cannot draw on: it says so on stderr and ends with 1
-#           rather than showing black windows
+#   refuses a display the program cannot draw on or make windows on: it says so on stderr
+#           and ends with 1 rather than showing black windows or none
 # Usage (under run-xvfb.sh): depth_test.sh CASE VEXLOR RUN_DIR
 set -euo pipefail
 CASE=$1
@@ -23,7 +23,7 @@ refuses)
   wait_exit "$app_pid" "a screen that cannot be drawn on"
   app_pid=
   [[ $XT_RC -eq 1 ]] || fail "the program ended with $XT_RC, expected 1"
-  grep -q "cannot draw on this display" "$XT_WORK/err.log" || { cat "$XT_WORK/err.log" >&2; fail "nothing was said on stderr"; }
+  grep -q "^vexlor: cannot \(draw\|make a window\) on this display" "$XT_WORK/err.log" || { cat "$XT_WORK/err.log" >&2; fail "nothing was said on stderr"; }
   ;;
 draws)
   splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }

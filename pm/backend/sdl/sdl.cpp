@@ -493,11 +493,10 @@ static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     SDLSURFACE *o = SdlFind(p->owner);
     if (o && o->mapDue)
         SdlMap(o, nullptr, 0, 0, 0, 0, 0);
+    // a display that gives no window shows nothing at all: said, and the end, as one that
+    // cannot be drawn on
     if (!SdlEnsureWindow(p))
-    {
-        p->visible = false;
-        return;
-    }
+        SdlCannotDraw("cannot make a window");
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);

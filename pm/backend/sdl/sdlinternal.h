@@ -169,6 +169,11 @@ bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, i
 void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t w,
              int32_t h);
 
+// A display whose windows the backend cannot make or draw on would show nothing, or black
+// windows that take input blind: the program says so on stderr ("<program>: <what> on this
+// display", with SDL's reason where it gives one) and ends with 1 instead.
+[[noreturn]] void SdlCannotDraw(const char *what);
+
 // ---- sdlwayland.cpp
 // True when the window is on a Wayland connection that has failed (the compositor ended or
 // closed it): nothing more can be shown or read there.

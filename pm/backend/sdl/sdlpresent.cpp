@@ -13,11 +13,13 @@
 #include <cstring>
 #include <vector>
 
-// A display whose windows the backend cannot draw on would show them black and take input
-// blind: the program says so and ends with 1 instead.
-[[noreturn]] static void SdlCannotDraw(void)
+void SdlCannotDraw(const char *what)
 {
-    fprintf(stderr, "%s: cannot draw on this display: %s\n", SdlProgramName(), SDL_GetError());
+    const char *why = SDL_GetError();
+    if (why && *why)
+        fprintf(stderr, "%s: %s on this display: %s\n", SdlProgramName(), what, why);
+    else
+        fprintf(stderr, "%s: %s on this display\n", SdlProgramName(), what);
     fflush(stderr);
     _exit(1);
 }
@@ -48,7 +50,7 @@ static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, i
     }
     else if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst,
                                ws->pitch) != 0)
-        SdlCannotDraw();
+        SdlCannotDraw("cannot draw");
     if (SDL_MUSTLOCK(ws))
         SDL_UnlockSurface(ws);
     SDL_Rect rc = {x, y, w, h};
@@ -88,7 +90,7 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     // fetched each time: a resize makes the previous one invalid
     SDL_Surface *ws = SDL_GetWindowSurface(p->window);
     if (!ws)
-        SdlCannotDraw();
+        SdlCannotDraw("cannot draw");
     p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
     SdlBlitScreen(p, ws, src, stride, x, y, w, h);
 }
