@@ -78,6 +78,18 @@ static std::vector<std::string> MainWindowTree()
     };
 }
 
+TEST_F(AccessTest, TheApplicationIsNamedByItsSwitchEntry)
+{
+    PmAccRecordStart();
+    snprintf(ProductTitle, sizeof ProductTitle, "Converter");
+    PublishWindowTitle();
+    PublishWindowTitle();                   // the same again: nothing to hear
+    EXPECT_EQ(AccEvents({PMACCE_NAME}), (std::vector<std::string>{
+                                            "name frame 'Converter': Converter",
+                                            "name application 'Converter': Converter",
+                                        }));
+}
+
 TEST_F(AccessTest, TheMainWindowAsAScreenReaderListsIt)
 {
     PMACCID app = PmAccApplication();
