@@ -3,10 +3,14 @@
 # desktop's accessibility bus on it (at-spi-bus-launcher), the program, and a pyatspi client
 # (a11y_client.py) that reads and operates its windows. The program starts without its help
 # library, so that a message box comes up over the main window.
-# Usage (under run-xvfb.sh): a11y_test.sh VEXLOR RUN_DIR
+# With "wayland" the program runs on Weston nested in the X server (WAYLAND_DISPLAY alone) and
+# the client reads the help window there, operating it by actions only: requests are served
+# in SDL's Wayland wait too.
+# Usage (under run-xvfb.sh): a11y_test.sh VEXLOR RUN_DIR [wayland]
 set -euo pipefail
 VEXLOR=$1
 RUN_DIR=$2
+WAYLAND=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
@@ -21,9 +25,21 @@ if [[ -z "${A11Y_IN_SESSION:-}" ]]; then
   # the accessibility bus's socket goes into a folder of this run's own
   mkdir -m 700 "$XT_WORK/runtime"
   unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+  if [[ -n $WAYLAND ]]; then
+    command -v weston >/dev/null 2>&1 || fail "weston is not installed (scripts/deps.sh test installs it)"
+    XDG_RUNTIME_DIR="$XT_WORK/runtime" weston --backend=x11-backend.so --socket=wl-a11y-test \
+      --width=800 --height=600 >"$XT_WORK/weston.log" 2>&1 &
+    weston_pid=$!
+    trap 'xt_end; kill "$weston_pid" 2>/dev/null || true' EXIT
+    for _ in $(seq 1 100); do
+      [[ -S "$XT_WORK/runtime/wl-a11y-test" ]] && break
+      sleep 0.1
+    done
+    [[ -S "$XT_WORK/runtime/wl-a11y-test" ]] || { cat "$XT_WORK/weston.log" >&2; fail "weston made no socket"; }
+  fi
   set +e
   XDG_RUNTIME_DIR="$XT_WORK/runtime" A11Y_IN_SESSION=1 A11Y_WORK="$XT_WORK" \
-    dbus-run-session -- "$0" "$VEXLOR" "$RUN_DIR" 2>"$XT_WORK/session.log"
+    dbus-run-session -- "$0" "$VEXLOR" "$RUN_DIR" "$WAYLAND" 2>"$XT_WORK/session.log"
   rc=$?
   set -e
   [[ $rc -eq 0 ]] || { grep -v 'Failed to set fd limit' "$XT_WORK/session.log" >&2 || true; exit "$rc"; }
@@ -75,6 +91,23 @@ end_app() {
 }
 
 start_bus
+
+if [[ -n $WAYLAND ]]; then
+  # the display is the compositor alone; Wayland's and Mesa's libraries keep allocations
+  # until the end, so leaks are not looked for here (the other runs look)
+  (cd "$RUN_DIR" && exec env -u DISPLAY -u SDL_VIDEODRIVER --default-signal=TERM WAYLAND_DISPLAY=wl-a11y-test \
+     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$VEXLOR") >"$work/wayland.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  set +e
+  timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt" help
+  rc=$?
+  set -e
+  [[ $rc -eq 0 ]] || { cat "$work/heard.txt" "$work/wayland.log" >&2 2>/dev/null; fail "the client failed on Wayland"; }
+  end_app "$work/wayland.log"
+  exit 0
+fi
+
 start_app "$work" "$work/out.log"
 set +e
 timeout 120 /usr/bin/python3 "$here/a11y_client.py" "$app_pid" "$work/heard.txt"
