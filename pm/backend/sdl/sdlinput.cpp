@@ -452,6 +452,7 @@ static void SdlTranslate(const SDL_Event *e)
     case SDL_SYSWMEVENT:
     {
         SdlDisplayEvent = SdlDisplayEventKind(e);
+        SdlNoteUserTime(e);
         if (SdlDisplayClipboardEvent(e))
             break;
         if (SdlDisplayFocusChange(e))
