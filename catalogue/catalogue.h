@@ -85,6 +85,9 @@ struct Catalogue
 
 // The data file's fixed name, looked up in the current directory.
 #define CATALOGUE_FILE_NAME "Vexlor.Dta"
+// The names file beside it: the aliases and spellings vexlor-convert reads (vexlor-cat
+// names writes it from the catalogue source); the window never reads it.
+#define NAMES_FILE_NAME "Vexlor.Als"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
 // The most terms one derivation may have. The main window numbers the term buttons of the
@@ -106,6 +109,11 @@ enum CatalogueFault
     CATALOGUE_TOO_LARGE,            // more than CATALOGUE_MAX_FILE_SIZE bytes
     CATALOGUE_NOT_CATALOGUE,        // it does not begin with the header text
     CATALOGUE_DAMAGED,              // it ends early or holds values outside their arrays
+    // The locator's own (datadir.h), for a file that loads but cannot be used, and for a
+    // place it cannot name:
+    CATALOGUE_NO_TYPES,             // it holds no quantity type
+    CATALOGUE_NO_TYPE_NAME,         // its current quantity type has no display name
+    CATALOGUE_FOLDER_UNKNOWN,       // the installed data folder is not known
 };
 
 // Lookups by text; whole texts compared byte for byte, case-sensitively; first match wins.
@@ -135,7 +143,8 @@ int StoreCatalogue(Catalogue *cat, uint8_t keep);
 // LoadCatalogue and StoreCatalogue are these with the data file of the current directory.
 // A file is opened without waiting (a pipe or device named like it is refused, never read)
 // and must be a regular file of at most CATALOGUE_MAX_FILE_SIZE bytes; fault, when given,
-// receives why a load failed.
+// receives why a load failed, and errno the system's reason when that is
+// CATALOGUE_NOT_FOUND or CATALOGUE_UNREADABLE.
 int LoadCatalogueFile(Catalogue *cat, const char *path, CatalogueFault *fault = nullptr);
 // LoadCatalogue on the data file of the folder dir (the same name lookup).
 int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault = nullptr);

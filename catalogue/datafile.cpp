@@ -423,10 +423,12 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
     }
     if (!fault && used > CATALOGUE_MAX_FILE_SIZE)
         fault = CATALOGUE_TOO_LARGE;
+    int err = errno;                // the reason of a file that cannot be read, for the caller
     close(fd);
     if (fault)
     {
         free(buf);
+        errno = err;
         return fault;
     }
     *data = buf;

@@ -429,6 +429,7 @@ void HelpTextSetPanel(HWND client, const HELPPANEL *panel)
     st->focusLink = -1;
     st->layout.width = -1;
     WinInvalidateRect(client, nullptr, FALSE);
+    PmAccDocumentLoaded(client);
 }
 
 // ---- the help window's part of the instance
@@ -476,4 +477,46 @@ void HelpHideWindow(HELPINSTANCE *inst)
     WinShowWindow(inst->frame, FALSE);
     if (wasVisible && inst->app && WinIsWindow(inst->hab, inst->app))
         WinSetActiveWindow(HWND_DESKTOP, inst->app);
+}
+
+// ---- for the accessible model
+
+bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK> *links)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    if (!st || !text || !links)
+        return false;
+    text->clear();
+    links->clear();
+    if (!st->panel)
+        return true;
+    *text = st->panel->title;
+    for (const HELPBLOCK &b : st->panel->blocks)
+    {
+        *text += '\n';
+        if (b.item)
+            *text += HELP_BULLET " ";
+        for (const HELPSPAN &sp : b.spans)
+        {
+            if (sp.link != 0)
+                links->push_back({(LONG)text->size(), (LONG)(text->size() + sp.text.size()), sp.link});
+            *text += sp.text;
+        }
+    }
+    return true;
+}
+
+bool HelpTextAccFollow(HWND client, LONG link)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    if (!st)
+        return false;
+    HwEnsureLayout(st, NULLHANDLE);
+    if (link < 0 || link >= (LONG)st->layout.links.size())
+        return false;
+    st->focusLink = link;
+    HwFollow(st, link);
+    return true;
 }

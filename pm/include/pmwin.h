@@ -633,6 +633,17 @@ BOOL    WinAlarm(HWND hwndDesktop, ULONG rgfType);
 ULONG   WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL    WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 
+// accessibility: what assistive tools (screen readers) are told of a window where its drawn
+// text is not enough. Texts in code page 437; null or "" removes the window's own, so that
+// its text serves again. FALSE for a stale handle. A change is announced to the tools.
+#define ACCLIVE_OFF         0      // a text change is not announced unless the user goes there
+#define ACCLIVE_POLITE      1      // announced when the reader is idle
+#define ACCLIVE_ASSERTIVE   2      // announced at once
+BOOL    WinSetAccessibleName(HWND hwnd, PCSZ pszName);
+BOOL    WinSetAccessibleDescription(HWND hwnd, PCSZ pszDescription);
+// How changes of the window's text are announced: ACCLIVE_OFF (the default), _POLITE, _ASSERTIVE.
+BOOL    WinSetAccessibleLive(HWND hwnd, ULONG ulLive);
+
 
 // ---- command sources: the low 16 bits of mp2 of WM_COMMAND and WM_HELP
 #ifndef CMDSRC_PUSHBUTTON

@@ -52,6 +52,8 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(hwnd));
     if (PmWnd(hwnd))
         WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+    if (s_active == hwnd)
+        PmAccActivationChanged(old, hwnd);
 }
 
 // Whether top-level window w is owned by owner, directly or through other windows. The walk
@@ -173,6 +175,7 @@ void PmDeactivate(void)
     WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE));
     if (PmWnd(focus))
         WinSendMsg(focus, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+    PmAccActivationChanged(old, NULLHANDLE);
 }
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
@@ -185,6 +188,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         s_focus = NULLHANDLE;
         if (old)
             WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+        if (old && !s_focus)
+            PmAccFocusChanged(old, NULLHANDLE);
         return TRUE;
     }
     PMWND *w = PmWnd(hwndNewFocus);
@@ -214,6 +219,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMSHORT(FALSE));
     if (s_focus == hwndNewFocus)
         WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+    if (s_focus == hwndNewFocus)
+        PmAccFocusChanged(old, hwndNewFocus);
     return TRUE;
 }
 

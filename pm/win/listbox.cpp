@@ -491,6 +491,8 @@ static void LbSelect(LBSTATE *lb, LONG index, BOOL notify)
     lb->selected = index;
     LbEnsureVisible(lb, index);
     CtlRepaint(lb->self);
+    if (moved)
+        PmAccListSelectionChanged(lb->self);
     if (notify && moved)
         LbNotifySelect(lb);
 }
@@ -789,4 +791,21 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_QUERYTOPINDEX:   return MRFROMLONG(LbCount(lb) ? lb->top : LIT_NONE);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- for the accessible model
+
+BOOL PmListBoxAccRowRect(HWND hwnd, LONG row, RECTL *r, BOOL *shown)
+{
+    PMWND *w = PmWnd(hwnd);
+    LBSTATE *lb = w && PmIsClass(w, WC_LISTBOX) ? LbFromWindow(hwnd) : nullptr;
+    if (!lb || !r || !LbValid(lb, row))
+        return FALSE;
+    LBLAYOUT l = LbLayout(lb);
+    LONG top = l.rows.yTop - (row - lb->top) * lb->rowH;
+    *r = {l.rows.xLeft, top - lb->rowH, l.rows.xRight, top};
+    // as painting shows them: whole rows only, the top one always
+    if (shown)
+        *shown = row >= lb->top && (row == lb->top || r->yBottom >= l.rows.yBottom);
+    return TRUE;
 }

@@ -418,6 +418,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (SHORT1FROMMP(mp1) == SC_CLOSE)
             WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
         return (MRESULT)0;
+    case PMM_ACCACTION:
+        PmAccRunAction(hwnd, mp1, mp2);
+        return (MRESULT)0;
     case WM_CLOSE:
         // a window without its own handling ends the program's loop
         WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);

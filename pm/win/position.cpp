@@ -93,6 +93,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), MPVOID);
     if (PmWnd(hwnd))
         WinInvalidateRect(hwnd, nullptr, TRUE);
+    if (PmWnd(hwnd))
+        PmAccWindowEnabled(hwnd, fEnable != FALSE);
     return TRUE;
 }
 
@@ -217,6 +219,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 
     if (show || hide)
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
+    if ((show || hide) && PmWnd(hwnd))
+        PmAccWindowShown(hwnd, show);
     if (show && top && PmWnd(hwnd))
         PmDialogShown(hwnd);
     if (moved && PmWnd(hwnd))

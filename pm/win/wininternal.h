@@ -24,10 +24,12 @@ void  PmBackendRelease(void);                   // empties the table and the in-
 // The backend in use, every function filled in; null before WinInitialize.
 const PMBACKEND *PmBackend(void);
 BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded and not terminated
-// Clipboard through the backend, in code page 437. Get returns a malloc'ed text (caller
-// frees) or null when empty.
+// Clipboard and the text last selected (PRIMARY) through the backend, in code page 437
+// (clipboard.cpp). Get returns a malloc'ed text (caller frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
+char *PmPrimaryGetText(void);
+void  PmPrimarySetText(const char *cp437);
 
 // ---- signal.cpp
 void  PmSignalsStart(void (*wake)(void));       // wake: the backend's; null: it has none
@@ -109,6 +111,10 @@ struct PMWND                    // one window; owned by the handle table in wind
     std::vector<uint32_t> iconPixels;   // every size of it as the desktop was given them
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
     HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
+    // accessibility (WinSetAccessibleName and its kin)
+    std::string accName;        // code page 437; empty: the window's own text is its name
+    std::string accDescription; // code page 437; empty when none
+    ULONG       accLive;        // ACCLIVE_, ACCLIVE_OFF unless set
 };
 
 // Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
@@ -131,6 +137,10 @@ void   PmWindowsInit(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-level window, or 0
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
+LONG   PmLiveWindows(void);                      // windows not yet destroyed (not the two roots)
+// For tests of long runs: every slot, and every slot made later, starts at least at that
+// generation, so that the end of a slot's generations comes within a short test.
+void   PmAgeWindowSlots(uint16_t generation);
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void   PmLinkBehind(PMWND *w, HWND behind);
 // The record's side of WM_QUERYWINDOWPARAMS / WM_SETWINDOWPARAMS, for WinDefWindowProc.
@@ -295,3 +305,23 @@ void  PmRegisterControlClasses(HAB hab);
 // ---- help (pm/help)
 // Registers the help window class; called by WinInitialize.
 void  PmRegisterHelpClasses(HAB hab);
+
+// ---- pm/access (the accessible model): what the window layer tells it, each at the one
+// place where the change happens. Each returns at once when no assistive client listens.
+#define PMM_ACCACTION   0x0FE0  // posted: an accessible action to do (WinDefWindowProc runs it)
+void  PmAccRunAction(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void  PmAccWindowCreated(HWND hwnd);             // WM_CREATE succeeded
+void  PmAccWindowDestroying(HWND hwnd);          // before WM_DESTROY
+void  PmAccWindowShown(HWND hwnd, bool shown);   // WS_VISIBLE changed
+void  PmAccWindowEnabled(HWND hwnd, bool enabled);
+void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
+void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
+// An entry field's text changed from before to after (code page 437).
+void  PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after);
+// An entry field's cursor is at caret; selectionChanged: its selection is another.
+void  PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged);
+void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or frame's text was set
+void  PmAccListSelectionChanged(HWND list);
+void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
+void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name

@@ -7,11 +7,13 @@
 // --exit-after-first-frame ends the program as soon as the dialog has been shown once (for
 // start-up timing); --layout writes the screen position of each control's centre, X11-style
 // (origin top left), so that a script driving the program knows where to click.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "pm.h"
+#include "toolmain.h"
 
 enum
 {
@@ -61,6 +63,7 @@ struct DEMOSTATE
     HAB         hab;
     bool        exitAfterFirstFrame;
     const char *layoutPath;     // null: no layout file
+    bool        layoutFailed;   // the layout file could not be written: the demo ends with 1
     bool        swatchToggled;  // the owner-drawn button shows green once clicked, blue again next time
 };
 
@@ -78,7 +81,9 @@ static void DemoCentre(HWND dlg)
     WinSetWindowPos(dlg, NULLHANDLE, (desk.cx - swp.cx) / 2, (desk.cy - swp.cy) / 2, 0, 0, SWP_MOVE);
 }
 
-static void DemoWriteLayout(HWND dlg, const char *path)
+// Writes where the controls are, for tests that click them; false when the file was not
+// written whole (the reason is on stderr).
+static bool DemoWriteLayout(HWND dlg, const char *path)
 {
     static const struct { const char *name; ULONG id; } items[] = {
         {"entry", ID_ENTRY}, {"copy", ID_COPY}, {"paste", ID_PASTE}, {"list", ID_LIST},
@@ -87,8 +92,8 @@ static void DemoWriteLayout(HWND dlg, const char *path)
     FILE *f = fopen(path, "w");
     if (!f)
     {
-        fprintf(stderr, "pmdemo: cannot write the layout to %s\n", path);
-        return;
+        fprintf(stderr, "pmdemo: cannot write the layout to %s: %s\n", path, strerror(errno));
+        return false;
     }
     LONG deskH = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     // the list's first row: one character height below its top, inside the border
@@ -115,7 +120,13 @@ static void DemoWriteLayout(HWND dlg, const char *path)
         WinMapWindowPoints(dlg, HWND_DESKTOP, &tl, 1);
         fprintf(f, "frame %d %d %d %d\n", (int)tl.x, (int)(deskH - 1 - tl.y), (int)fr.xRight, (int)fr.yTop);
     }
-    fclose(f);
+    errno = 0;
+    int err = fflush(f) != 0 || ferror(f) ? (errno ? errno : EIO) : 0;
+    if (fclose(f) != 0 && !err)
+        err = errno;
+    if (err)
+        fprintf(stderr, "pmdemo: cannot write the layout to %s: %s\n", path, strerror(err));
+    return err == 0;
 }
 
 static MRESULT DemoInit(HWND dlg, DEMOSTATE *st)
@@ -125,7 +136,7 @@ static MRESULT DemoInit(HWND dlg, DEMOSTATE *st)
     for (const char *row : DemoRows)
         WinSendDlgItemMsg(dlg, ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(row));
     if (st->layoutPath)
-        DemoWriteLayout(dlg, st->layoutPath);
+        st->layoutFailed = !DemoWriteLayout(dlg, st->layoutPath);
     if (st->exitAfterFirstFrame)
         // timers come only once everything due has been painted and presented
         WinStartTimer(st->hab, dlg, TIMER_FIRST_FRAME, 0);
@@ -240,7 +251,7 @@ static int DemoUsage(void)
     return 2;
 }
 
-int main(int argc, char **argv)
+static int DemoMain(int argc, char **argv)
 {
     DEMOSTATE st = {};
     const char *env = getenv("PMDEMO_EXIT_AFTER_FIRST_FRAME");
@@ -277,5 +288,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "pmdemo: the dialog could not be created\n");
         return 1;
     }
-    return 0;
+    return st.layoutFailed ? 1 : 0;
+}
+
+int main(int argc, char **argv)
+{
+    return ToolMain("pmdemo", DemoMain, argc, argv);
 }
