@@ -154,7 +154,7 @@ modal)
   main_window
   open_picker
   xdotool mousemove $((GX + 20)) $((GY + GH - 20)) click 1     # the main window's sample line
-  sleep 0.3
+  wait_focus "$PICKER" "the picker after a click on the main window"
   xdotool key Escape
   wait_shown 1 "Esc after a click on the main window closed the picker"
   open_picker
