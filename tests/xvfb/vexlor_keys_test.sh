@@ -168,14 +168,8 @@ minimised)
   xdotool key F1
   wait_shown 2 "the help window"
   HELP=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vx "$MAIN" | head -n 1)
-  # a click on the main window's sample line gives it the keyboard back (a click on an
-  # inactive window's button under openbox only activates it), and Space opens the picker
-  xdotool mousemove $((GX + 20)) $((GY + GH - 20)) click 1
-  wait_focus "$MAIN" "the main window clicked"
-  before=$(xdotool search --onlyvisible --pid "$app_pid")
-  xdotool key space
-  wait_shown 3 "the quantity type picker"
-  PICKER=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vxF "$before" | head -n 1)
+  # the click that gives the main window the keyboard back also presses its type button
+  open_picker 3
   geometry "$HELP"
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1   # the help window in front
   wait_focus "$HELP" "the help window clicked"

@@ -540,6 +540,22 @@ void SdlInputStop(void)
     SdlInputReset();
 }
 
+// Whether a window manager runs, asked of the display at most once a second. With one, the
+// keyboard is the manager's to move on a click: given again to the window that had it, it
+// would be taken from the window the click activated.
+static bool SdlManagedNow(void)
+{
+    static uint64_t askedAt;
+    static bool runs;
+    uint64_t now = SDL_GetTicks64();
+    if (!askedAt || now - askedAt >= 1000)
+    {
+        runs = SdlWindowManagerRuns();
+        askedAt = now;
+    }
+    return runs;
+}
+
 int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
@@ -572,7 +588,8 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         if (SdlRefocusDue)
         {
             SdlRefocusDue = false;
-            SdlRefocus();
+            if (!SdlManagedNow())
+                SdlRefocus();
         }
         // a token whose events were taken already wakes the wait for nothing: wait on
         if (SdlTakePending(ev))
