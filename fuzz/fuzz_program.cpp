@@ -7,6 +7,7 @@
 #include "pm.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
+#include "splash.h"
 #include "ui.h"
 
 #include <cstdio>
@@ -190,7 +191,21 @@ static int FzRunProgram(void)
     HeadlessSetIdleHook(nullptr, nullptr);
     PmSetResources(nullptr);
     if (result != 0 || MainWindowHandle || AppAnchorBlock)
+    {
+        fprintf(stderr, "fuzz_program: the main routine ended with %d, %s\n", result,
+                MainWindowHandle || AppAnchorBlock ? "its handles left behind" : "its handles taken down");
         abort();                            // a normal end reports success and takes all down
+    }
+    // Whatever a run takes it gives back, or thousands of runs in one process run out of
+    // handles or memory. The title picture alone is loaded once for the process.
+    PMDRIVECOUNTS left;
+    PmDriveQueryCounts(&left);
+    if (left.windows || left.presentationSpaces || left.bitmaps != (SplashPicture ? 1 : 0))
+    {
+        fprintf(stderr, "fuzz_program: a run left %ld windows, %ld presentation spaces and %ld bitmaps\n",
+                (long)left.windows, (long)left.presentationSpaces, (long)left.bitmaps);
+        abort();
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the fuzzers (the catalogue reader, the BMP decoder, the help library reader and the
-# whole program over a catalogue), each on a copy of its seeds.
+# Runs the fuzzers (the catalogue reader, the catalogue source reader with its writer, the
+# BMP decoder, the help library reader and the whole program over a catalogue), each on a
+# copy of its seeds.
 #
 # Usage: fuzz/run-fuzz.sh [--each] [-j JOBS] [--corpus DIR] BUILD_DIR SECONDS
 #   SECONDS       the whole time, shared by the targets one after another (the short run of
@@ -8,8 +9,8 @@
 #   -j JOBS       run up to JOBS targets at once (default 1); each takes one core
 #   --corpus DIR  keep each target's grown corpus in DIR/TARGET and start from it next time
 #
-# A long session, five minutes a target, all four at once:
-#   fuzz/run-fuzz.sh --each -j 4 --corpus ~/vexlor-corpus build/fuzz 300
+# A long session, five minutes a target, all five at once:
+#   fuzz/run-fuzz.sh --each -j 5 --corpus ~/vexlor-corpus build/fuzz 300
 #
 # Prints what each target executed; exits non-zero when a fuzzer finds a crash, and leaves
 # the crashing input named in its output (add it to tests/data/fuzz/ as a fixture).
@@ -35,7 +36,7 @@ root=$(dirname "$here")
 build=$1
 seconds=$2
 
-targets=(fuzz_load_catalogue fuzz_bmp fuzz_help fuzz_program)
+targets=(fuzz_load_catalogue fuzz_catalogue_source fuzz_bmp fuzz_help fuzz_program)
 for t in "${targets[@]}"; do
   if [[ ! -x $build/fuzz/$t ]]; then
     echo "run-fuzz.sh: $build/fuzz/$t is not built (configure with the fuzz preset)" >&2
@@ -62,16 +63,18 @@ seed() {
       [[ ! -f $build/run/Vexlor.Dta ]] || echo "$build/run/Vexlor.Dta" ;;
     fuzz_bmp) find "$here/corpus/bmp" "$root/resources/bitmaps" "$build/resources/bitmaps" -maxdepth 1 \
                    -type f -name '*.bmp' 2>/dev/null || true ;;
+    fuzz_catalogue_source) find "$here/corpus/source" -maxdepth 1 -type f
+                           echo "$root/data/catalogue.txt" ;;
     fuzz_help) find "$here/corpus/help" -maxdepth 1 -type f
                echo "$root/resources/help/VEXLOR.HLP" ;;
   esac
 }
 
-# Inputs up to a good deal more than the largest seed of each format: a catalogue twice
-# the shipped one.
+# Inputs up to a good deal more than the largest seed of each format: a catalogue, or its
+# source, twice the shipped one.
 max_len() {
   case $1 in
-    fuzz_load_catalogue|fuzz_program) echo 131072 ;;
+    fuzz_load_catalogue|fuzz_catalogue_source|fuzz_program) echo 131072 ;;
     fuzz_bmp) echo 16384 ;;
     fuzz_help) echo 8192 ;;
   esac

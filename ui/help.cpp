@@ -1,5 +1,6 @@
 // Help support: the help instance of the main window, the help requests it sends, and the
 // message box that shows the help manager's failures with texts of the message table.
+#include <cstdio>
 #include <cstring>
 
 #include "ui.h"
@@ -66,6 +67,11 @@ void StartHelpSupport(void)
     HelpInstanceHandle = WinCreateHelpInstance(AppAnchorBlock, &init);
     if (HelpInstanceHandle == NULLHANDLE || init.ulReturnCode != 0)
     {
+        // The box says what the user can act on; the reason (which file, which line) is
+        // for whoever looks into it.
+        char fault[512];
+        if (PmQueryHelpFault(fault, sizeof fault))
+            fprintf(stderr, "vexlor: help library: %s\n", fault);
         HlpReport(MSG_NO_HELP_MANAGER, TRUE);
         return;
     }

@@ -82,6 +82,8 @@ void PublishWindowTitle(void)
     WinAddSwitchEntry(&entry);
 }
 
+static HPOINTER LcIcon;                  // the main window's icon; 0 when none is loaded
+
 // Takes down what a normal run built; the handles are 0 again afterwards, so that a later
 // run in the same process starts from a clean state.
 static void LcShutdown(void)
@@ -91,6 +93,10 @@ static void LcShutdown(void)
     HelpInstanceHandle = NULLHANDLE;
     HelpAvailable = FALSE;
     WinDestroyWindow(MainWindowHandle);
+    // The icon outlives the window that shows it, not the run: each run loads its own.
+    if (LcIcon != NULLHANDLE)
+        WinDestroyPointer(LcIcon);
+    LcIcon = NULLHANDLE;
     WinDestroyMsgQueue(AppMessageQueue);
     WinTerminate(AppAnchorBlock);
     MainWindowHandle = NULLHANDLE;
@@ -99,11 +105,12 @@ static void LcShutdown(void)
 }
 
 // The help library is looked for in the current folder first, then in the program's data
-// folder, as the catalogue is.
+// folder, as the catalogue is. The folder is one name, whatever characters the install
+// prefix holds.
 static void LcSetHelpPath(void)
 {
     char dataDir[PATH_MAX];
-    PmSetHelpPath(QueryInstalledDataDir(dataDir, sizeof dataDir) ? nullptr : dataDir);
+    PmSetHelpFolder(QueryInstalledDataDir(dataDir, sizeof dataDir) ? nullptr : dataDir);
 }
 
 int VexlorMain(void)
@@ -131,8 +138,8 @@ int VexlorMain(void)
         AbortStartup(STR_NO_FRAME);
 
     PublishWindowTitle();
-    HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_ICON);
-    WinSendMsg(MainWindowHandle, WM_SETICON, MPFROMLONG(icon), MPVOID);
+    LcIcon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_ICON);
+    WinSendMsg(MainWindowHandle, WM_SETICON, MPFROMLONG(LcIcon), MPVOID);
     LcSetHelpPath();
     StartHelpSupport();
 

@@ -8,6 +8,9 @@
 // From the window core (declared in its private header, which this library does not see).
 LONG      PmDispatchPending(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);
+LONG      PmLiveWindows(void);
+LONG      GpiLivePresentationSpaces(void);
+LONG      GpiLiveBitmaps(void);
 
 static void DrvPost(PMEVENTTYPE type, LONG x, LONG y, LONG button, LONG clicks)
 {
@@ -118,4 +121,11 @@ HWND PmDriveWindowFromIdPath(HWND root, const USHORT *ids, LONG count)
 PMSURFACE PmDriveSurfaceOf(HWND hwnd)
 {
     return PmSurfaceOfWindow(hwnd);
+}
+
+void PmDriveQueryCounts(PMDRIVECOUNTS *counts)
+{
+    counts->windows = PmLiveWindows();
+    counts->presentationSpaces = GpiLivePresentationSpaces();
+    counts->bitmaps = GpiLiveBitmaps();
 }

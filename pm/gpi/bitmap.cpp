@@ -44,6 +44,11 @@ static const size_t BM_PACK_MIN_PIXELS = 4096;
 // process) stay reachable instead of being torn down behind their owners' backs.
 static GPIHANDLES &BmTable = *new GPIHANDLES{{}, {}, GPI_HTAG_BITMAP};
 
+LONG GpiLiveBitmaps(void)
+{
+    return GpiHandleCount(&BmTable);
+}
+
 static GPIBITMAP *BmFromHandle(HBITMAP hbm)
 {
     return (GPIBITMAP *)GpiHandleFind(&BmTable, hbm);

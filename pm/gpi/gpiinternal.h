@@ -67,6 +67,9 @@ uint32_t GpiColorToRGB(LONG clr);           // CLR_ index to 0x00RRGGBB; unknown
 // Points an existing presentation space at another framebuffer or window origin, for a
 // cached PS whose window moved or whose framebuffer was reallocated.
 void GpiSetInternalFramebuffer(HPS hps, PMFRAMEBUFFER *fb, LONG originX, LONG originY);
+// Handles in use, for checks that a long run gives back what it takes.
+LONG GpiLivePresentationSpaces(void);
+LONG GpiLiveBitmaps(void);                  // bitmap.cpp
 
 // ======== inside the graphics layer: the window layer does not use what follows ========
 
@@ -101,6 +104,7 @@ struct GPIHANDLES
 ULONG GpiHandleAlloc(GPIHANDLES *t, void *item);    // 0 when the table is full
 void *GpiHandleFind(const GPIHANDLES *t, ULONG h);  // null when stale or foreign
 void  GpiHandleFree(GPIHANDLES *t, ULONG h);
+LONG  GpiHandleCount(const GPIHANDLES *t);         // handles in use
 
 // ---- ps.cpp
 GPIPS *GpiPSFromHandle(HPS hps);                // null when invalid

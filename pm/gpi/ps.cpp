@@ -51,11 +51,21 @@ void GpiHandleFree(GPIHANDLES *t, ULONG h)
     t->generation[slot] = g ? g : 1;
 }
 
+LONG GpiHandleCount(const GPIHANDLES *t)
+{
+    return (LONG)std::count_if(t->items.begin(), t->items.end(), [](const void *item) { return item != nullptr; });
+}
+
 // ---- presentation spaces
 
 // Never destroyed: presentation spaces still open at exit stay reachable, not torn down
 // behind their owners' backs.
 static GPIHANDLES &PsTable = *new GPIHANDLES{{}, {}, GPI_HTAG_PS};
+
+LONG GpiLivePresentationSpaces(void)
+{
+    return GpiHandleCount(&PsTable);
+}
 
 GPIPS *GpiPSFromHandle(HPS hps)
 {

@@ -64,11 +64,35 @@ static bool HmIsRegularFile(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-static std::string HmHelpPath;          // folders searched after the current one, ':' between
+static std::vector<std::string> HmHelpFolders;  // searched after the current folder, in order
+static std::string HmFault;             // why the last library was refused; empty after a load
 
 void PmSetHelpPath(const char *folders)
 {
-    HmHelpPath = folders ? folders : "";
+    HmHelpFolders.clear();
+    std::string path = folders ? folders : "";
+    for (size_t from = 0; from < path.size();)
+    {
+        size_t colon = path.find(':', from);
+        size_t end = colon == std::string::npos ? path.size() : colon;
+        if (end > from)
+            HmHelpFolders.push_back(path.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
+void PmSetHelpFolder(const char *folder)
+{
+    HmHelpFolders.clear();
+    if (folder && folder[0])
+        HmHelpFolders.push_back(folder);
+}
+
+ULONG PmQueryHelpFault(char *buf, ULONG size)
+{
+    if (buf && size)
+        snprintf(buf, size, "%s", HmFault.c_str());
+    return (ULONG)HmFault.size();
 }
 
 // The path under which the library exists in folder dir: the name itself, or the first
@@ -99,30 +123,41 @@ static std::string HmLocateIn(const std::string &dir, const char *name)
 static std::string HmLocateLibrary(const char *name)
 {
     std::string path = HmLocateIn(".", name);
-    for (size_t from = 0; path.empty() && from < HmHelpPath.size();)
-    {
-        size_t colon = HmHelpPath.find(':', from);
-        size_t end = colon == std::string::npos ? HmHelpPath.size() : colon;
-        if (end > from)
-            path = HmLocateIn(HmHelpPath.substr(from, end - from), name);
-        from = end + 1;
-    }
+    for (size_t i = 0; path.empty() && i < HmHelpFolders.size(); i++)
+        path = HmLocateIn(HmHelpFolders[i], name);
     return path;
 }
 
+// Loads the library; a refusal keeps its reason for PmQueryHelpFault.
 static ULONG HmLoadLibrary(HELPINSTANCE *inst, PCSZ nameCp437)
 {
+    HmFault.clear();
     if (!nameCp437)
+    {
+        HmFault = "no help library named";
         return HMERR_OPEN_LIB_FILE;
+    }
     char name[512];
     PmCp437ToUtf8(nameCp437, name, sizeof name);
     if (!HmIsPlainName(name))
+    {
+        HmFault = std::string(name) + ": not a plain file name";
         return HMERR_OPEN_LIB_FILE;
+    }
     std::string path = HmLocateLibrary(name);
     if (path.empty())
+    {
+        HmFault = std::string(name) + ": not found in the current folder";
+        for (const std::string &folder : HmHelpFolders)
+            HmFault += (&folder == &HmHelpFolders.back() ? " or " : ", ") + folder;
         return HMERR_OPEN_LIB_FILE;
+    }
     char err[512];
-    return HelpLoadLibraryFile(path.c_str(), &inst->lib, err, sizeof err);
+    err[0] = '\0';
+    ULONG rc = HelpLoadLibraryFile(path.c_str(), &inst->lib, err, sizeof err);
+    if (rc != 0)
+        HmFault = err[0] ? err : path + ": cannot be read";
+    return rc;
 }
 
 // ---- the help table

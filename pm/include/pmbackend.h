@@ -112,6 +112,10 @@ struct PMBACKEND
     // Desktop clipboard, UTF-8. getClipboard returns a malloc'ed text (caller frees) or null.
     char *(*getClipboard)(void);
     void (*setClipboard)(const char *utf8);
+    // The text last selected (X11's PRIMARY selection), UTF-8, as the clipboard: selecting
+    // text sets it, a middle click pastes it.
+    char *(*getPrimary)(void);
+    void (*setPrimary)(const char *utf8);
 
     void (*alarm)(uint32_t kind);                               // WA_ERROR, WA_WARNING, WA_NOTE
 

@@ -32,3 +32,13 @@ void PmDriveAdvance(ULONG ms);
 HWND PmDriveWindowFromIdPath(HWND root, const USHORT *ids, LONG count);
 // The backend surface of a window's top-level window; 0 when none.
 PMSURFACE PmDriveSurfaceOf(HWND hwnd);
+
+// What the window system holds at the moment, for checks that a long run gives everything
+// back: windows not yet destroyed, presentation spaces and bitmaps not yet released.
+struct PMDRIVECOUNTS
+{
+    LONG windows;
+    LONG presentationSpaces;
+    LONG bitmaps;
+};
+void PmDriveQueryCounts(PMDRIVECOUNTS *counts);

@@ -20,6 +20,8 @@ void     HeadlessSetPointer(int32_t x, int32_t y);   // desktop pixels, lower-le
 
 void        HeadlessSetClipboard(const char *utf8);
 const char *HeadlessClipboard(void);                 // "" when empty
+void        HeadlessSetPrimary(const char *utf8);    // the text last selected, as the clipboard
+const char *HeadlessPrimary(void);                   // "" when empty
 uint32_t    HeadlessAlarmCount(void);                // alarms sounded since start
 
 // The surface's framebuffer as last presented (null if unknown); rows top first.

@@ -68,8 +68,16 @@ typedef struct _HELPINIT
 #define HMERR_NO_HELP_TABLE      0x1006   // the help table resource does not exist
 
 // The folders searched for a help library after the current directory, in order, separated
-// by ':' (null or "" for none); the text is copied and kept until the next call.
+// by ':' (null or "" for none), as a search path from the environment is written; the text is
+// copied and kept until the next call of either function.
 void PmSetHelpPath(const char *folders);
+// One folder searched after the current directory, taken whole: a ':' in its name is part of
+// the name (a program's own data folder). Null or "" for none.
+void PmSetHelpFolder(const char *folder);
+// Why WinCreateHelpInstance last refused its library ("FILE: line N: fault", "NAME: not found
+// in ..."), for a message beside the one the user sees; written into buf (cut at size) and
+// its length returned, 0 when the last library was loaded.
+ULONG PmQueryHelpFault(char *buf, ULONG size);
 
 HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);

@@ -11,6 +11,7 @@
 static const PMBACKEND *s_chosen;       // PmInstallBackend's; null: the linked default
 static PMBACKEND        s_table;        // the completed copy, filled by PmBackendComplete
 static std::string      s_memoryClip;   // UTF-8; the clipboard of a backend without one
+static std::string      s_memoryPrimary; // UTF-8; the last selected text of a backend without one
 static bool             s_hasAlarm;     // the backend makes a sound for WinAlarm
 static bool             s_hasWake;      // the backend's wait can be woken from another thread
 
@@ -30,6 +31,8 @@ static bool             s_hasWake;      // the backend's wait can be woken from 
 //   clockMs          0 always, so no timer comes due
 //   getClipboard,    an in-memory clipboard of the program's own, emptied at WinTerminate
 //   setClipboard       (each stands in alone: a backend may give one without the other)
+//   getPrimary,      the same for the text last selected
+//   setPrimary
 //   alarm            nothing, and WinAlarm answers FALSE
 //   wake             nothing: the backend's wait does not wait long
 // The others (init, desktopSize, createSurface, destroySurface, moveSurface, sizeSurface,
@@ -90,6 +93,16 @@ static void BeMemorySetClipboard(const char *utf8)
     s_memoryClip = utf8 ? utf8 : "";
 }
 
+static char *BeMemoryGetPrimary(void)
+{
+    return s_memoryPrimary.empty() ? nullptr : strdup(s_memoryPrimary.c_str());
+}
+
+static void BeMemorySetPrimary(const char *utf8)
+{
+    s_memoryPrimary = utf8 ? utf8 : "";
+}
+
 static void BeNoAlarm(uint32_t)
 {
 }
@@ -122,6 +135,7 @@ const PMBACKEND *PmBackendComplete(void)
     s_hasAlarm = be->alarm != nullptr;
     s_hasWake = be->wake != nullptr;
     s_memoryClip.clear();
+    s_memoryPrimary.clear();
     BeFill(&s_table.quit, BeNoQuit);
     BeFill(&s_table.pointerPos, BeLastPointer);
     BeFill(&s_table.minimiseSurface, BeNoMinimise);
@@ -134,6 +148,8 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.clockMs, BeNoClock);
     BeFill(&s_table.getClipboard, BeMemoryGetClipboard);
     BeFill(&s_table.setClipboard, BeMemorySetClipboard);
+    BeFill(&s_table.getPrimary, BeMemoryGetPrimary);
+    BeFill(&s_table.setPrimary, BeMemorySetPrimary);
     BeFill(&s_table.alarm, BeNoAlarm);
     BeFill(&s_table.wake, BeNoWake);
     if (!s_table.presentKept || !s_table.releasePixels)
@@ -158,6 +174,8 @@ void PmBackendRelease(void)
 {
     s_memoryClip.clear();
     s_memoryClip.shrink_to_fit();
+    s_memoryPrimary.clear();
+    s_memoryPrimary.shrink_to_fit();
     s_table = PMBACKEND();
     s_hasAlarm = false;
     s_hasWake = false;

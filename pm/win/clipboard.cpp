@@ -1,5 +1,5 @@
-// The clipboard in code page 437, over the backend's UTF-8 clipboard (an in-memory one when
-// the desktop has none: a stand-in of backend.cpp).
+// The clipboard and the text last selected (PRIMARY) in code page 437, over the backend's
+// UTF-8 ones (in-memory ones when the desktop has none: stand-ins of backend.cpp).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,12 +7,14 @@
 #include "wininternal.h"
 #include "pmcp437.h"
 
-char *PmClipboardGetText(void)
+// A read may wait for another program (a desktop's selection is that program's to give):
+// what is drawn is shown first, so that the backend can show it again meanwhile.
+static char *CbGet(char *(*get)(void))
 {
-    const PMBACKEND *be = PmBackend();
-    char *utf8 = nullptr;
-    if (be)
-        utf8 = be->getClipboard();
+    for (int rounds = 0; rounds < 8 && PmPaintAll(); rounds++)
+        ;
+    PmPresentAll();
+    char *utf8 = get();
     if (!utf8)
         return nullptr;
     size_t size = strlen(utf8) + 1;         // code page 437 never needs more bytes than UTF-8
@@ -28,7 +30,7 @@ char *PmClipboardGetText(void)
     return cp;
 }
 
-void PmClipboardSetText(const char *cp437)
+static void CbSet(void (*set)(const char *), const char *cp437)
 {
     if (!cp437)
         cp437 = "";
@@ -36,7 +38,29 @@ void PmClipboardSetText(const char *cp437)
     std::string utf8(size, '\0');
     size_t n = PmCp437ToUtf8(cp437, &utf8[0], size);
     utf8.resize(n);
+    set(utf8.c_str());
+}
+
+char *PmClipboardGetText(void)
+{
     const PMBACKEND *be = PmBackend();
-    if (be)
-        be->setClipboard(utf8.c_str());
+    return be ? CbGet(be->getClipboard) : nullptr;
+}
+
+void PmClipboardSetText(const char *cp437)
+{
+    if (const PMBACKEND *be = PmBackend())
+        CbSet(be->setClipboard, cp437);
+}
+
+char *PmPrimaryGetText(void)
+{
+    const PMBACKEND *be = PmBackend();
+    return be ? CbGet(be->getPrimary) : nullptr;
+}
+
+void PmPrimarySetText(const char *cp437)
+{
+    if (const PMBACKEND *be = PmBackend())
+        CbSet(be->setPrimary, cp437);
 }

@@ -1,5 +1,5 @@
-// WC_ENTRYFIELD: one line of editable text with a cursor, a selection, the clipboard and a
-// text limit. Every change of the text is followed by EN_CHANGE to the owner.
+// WC_ENTRYFIELD: one line of editable text with a cursor, a selection, the clipboard, the
+// desktop's text last selected (PRIMARY) and a text limit. Every change of the text is followed by EN_CHANGE to the owner.
 #include "controls.h"
 
 #include <cstdlib>
@@ -301,16 +301,24 @@ static BOOL EfCut(EFSTATE *ef)
     return EfCopy(ef) && EfClear(ef);
 }
 
-// The clipboard's first line replaces the selection: control characters are left out (a
+// A selection the user made is the desktop's text last selected (PRIMARY), for a middle
+// click elsewhere to paste. The program's own EM_SETSEL (Copy selects the target field's
+// text for a moment) leaves it alone.
+static void EfOfferSelection(EFSTATE *ef)
+{
+    LONG first = EfSelFirst(ef), last = EfSelLast(ef);
+    if (last > first)
+        PmPrimarySetText(ef->text.substr((size_t)first, (size_t)(last - first)).c_str());
+}
+
+// A pasted text's first line replaces the selection: control characters are left out (a
 // tab or an escape would show as a picture symbol), and what does not fit in the limit is
 // cut off at its end with the error alarm, so that the user knows the paste is not whole.
-static BOOL EfPaste(EFSTATE *ef)
+// Takes clip (malloc'ed, may be null).
+static void EfPasteText(EFSTATE *ef, char *clip)
 {
-    if (ef->readOnly)
-        return FALSE;
-    char *clip = PmClipboardGetText();
     if (!clip)
-        return FALSE;
+        return;
     LONG room = ef->limit - EfLength(ef) + (EfSelLast(ef) - EfSelFirst(ef));
     std::string line;
     bool cut = false;
@@ -330,6 +338,16 @@ static BOOL EfPaste(EFSTATE *ef)
     if (cut)
         WinAlarm(HWND_DESKTOP, WA_ERROR);
     EfReplaceSelection(ef, line.data(), (LONG)line.size());
+}
+
+static BOOL EfPaste(EFSTATE *ef)
+{
+    if (ef->readOnly)
+        return FALSE;
+    char *clip = PmClipboardGetText();
+    if (!clip)
+        return FALSE;
+    EfPasteText(ef, clip);
     return TRUE;
 }
 
@@ -338,6 +356,8 @@ static BOOL EfPaste(EFSTATE *ef)
 static void EfMove(EFSTATE *ef, LONG to, BOOL extend)
 {
     EfSetSel(ef, extend ? ef->anchor : to, to);
+    if (extend)
+        EfOfferSelection(ef);
 }
 
 static BOOL EfTypeChar(EFSTATE *ef, unsigned char ch)
@@ -407,7 +427,7 @@ static BOOL EfCtrlKey(EFSTATE *ef, USHORT ch)
     case 'c': EfCopy(ef); return TRUE;
     case 'v': EfPaste(ef); return TRUE;
     case 'x': EfCut(ef); return TRUE;
-    case 'a': EfSetSel(ef, 0, EfLength(ef)); return TRUE;
+    case 'a': EfSetSel(ef, 0, EfLength(ef)); EfOfferSelection(ef); return TRUE;
     }
     return FALSE;
 }
@@ -475,6 +495,7 @@ static MRESULT EfButtonUp(EFSTATE *ef)
         ef->dragging = FALSE;
         if (WinQueryCapture(HWND_DESKTOP) == ef->self)
             WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        EfOfferSelection(ef);
     }
     return (MRESULT)TRUE;
 }
@@ -485,7 +506,24 @@ static MRESULT EfDoubleClick(EFSTATE *ef)
     {
         WinSetFocus(HWND_DESKTOP, ef->self);
         EfSetSel(ef, 0, EfLength(ef));
+        EfOfferSelection(ef);
     }
+    return (MRESULT)TRUE;
+}
+
+// A middle click pastes the desktop's text last selected where the pointer is, by the rules
+// of a paste; the field's own selection goes.
+static MRESULT EfMiddleClick(EFSTATE *ef, MPARAM mp1)
+{
+    if (!WinIsWindowEnabled(ef->self))
+        return (MRESULT)TRUE;
+    WinSetFocus(HWND_DESKTOP, ef->self);
+    if (ef->readOnly)
+        return (MRESULT)TRUE;
+    char *text = PmPrimaryGetText();
+    LONG pos = EfHitTest(ef, (SHORT)SHORT1FROMMP(mp1));
+    EfSetSel(ef, pos, pos);
+    EfPasteText(ef, text);
     return (MRESULT)TRUE;
 }
 
@@ -570,6 +608,8 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:  return EfDoubleClick(ef);
     case WM_MOUSEMOVE:      return EfMouseMove(ef, mp1);
     case WM_BUTTON1UP:      return EfButtonUp(ef);
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3DBLCLK:  return EfMiddleClick(ef, mp1);
     case WM_SETFOCUS:       return EfFocus(ef, mp2);
     case WM_ENABLE:         CtlRepaint(hwnd); return 0;
     case WM_SETWINDOWPARAMS: return EfSetWindowParams(ef, (const WNDPARAMS *)PVOIDFROMMP(mp1));

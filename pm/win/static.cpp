@@ -207,6 +207,9 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON2DOWN:
     case WM_BUTTON2UP:
     case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3DBLCLK:
     case WM_MOUSEMOVE:      return StPassMouse(st, msg, mp1, mp2);
     case WM_SETWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlSetText(hwnd, (const WNDPARAMS *)PVOIDFROMMP(mp1));
     case WM_QUERYWINDOWPARAMS: return (MRESULT)(uintptr_t)CtlQueryText(hwnd, (WNDPARAMS *)PVOIDFROMMP(mp1));

@@ -2,8 +2,10 @@
 // window text.
 //
 // A handle is (generation << 16) | slot. Slots are reused oldest-freed first and every
-// reuse bumps the generation, so a destroyed window's handle stays invalid for a long time;
-// generations start at 1, so no window handle collides with the reserved HWND_ values.
+// reuse bumps the generation; a slot whose generations are used up is retired, never to be
+// used again, so that no handle is handed out twice however long the program runs (the
+// table runs out after some four billion windows, and creation then fails). Generations
+// start at 1, so no window handle collides with the reserved HWND_ values.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -11,11 +13,13 @@
 #include "wininternal.h"
 
 static const size_t WND_MAX_SLOTS = 0xFFFF;
+static const uint16_t WND_LAST_GENERATION = 0xFFFF;
 static const size_t WND_MIN_WORDS = 16;        // every window can hold QWL_USER and more
 
 static std::vector<PMWND *>  s_slots;          // index = slot; null: free
 static std::vector<uint16_t> s_generation;     // per slot, the generation of its next window
-static std::deque<uint16_t>  s_freeSlots;      // freed slots, oldest first
+static std::deque<uint16_t>  s_freeSlots;      // freed slots, oldest first; retired ones are not
+static uint16_t s_agedGeneration = 1;          // the generation of a new slot (1 but in tests)
 static std::vector<PMWND *>  s_graveyard;      // destroyed records, freed when no procedure runs
 static std::vector<PMCLASS *> s_classes;
 static PMWND s_desktop;                        // HWND_DESKTOP: parent of the top-level windows
@@ -157,7 +161,7 @@ static PMWND *WndAllocate(void)
         }
         slot = s_slots.size();
         s_slots.push_back(nullptr);
-        s_generation.push_back(1);
+        s_generation.push_back(s_agedGeneration);
     }
     else
         return nullptr;
@@ -171,11 +175,25 @@ static void WndFreeSlot(PMWND *w)
 {
     size_t slot = w->self & 0xFFFFu;
     s_slots[slot] = nullptr;
-    uint16_t g = (uint16_t)(s_generation[slot] + 1);
-    s_generation[slot] = g ? g : 1;
-    s_freeSlots.push_back((uint16_t)slot);
+    if (s_generation[slot] < WND_LAST_GENERATION)
+    {
+        s_generation[slot]++;
+        s_freeSlots.push_back((uint16_t)slot);
+    }
     w->self = 0;
     s_graveyard.push_back(w);
+}
+
+LONG PmLiveWindows(void)
+{
+    return (LONG)std::count_if(s_slots.begin(), s_slots.end(), [](const PMWND *w) { return w != nullptr; });
+}
+
+void PmAgeWindowSlots(uint16_t generation)
+{
+    for (uint16_t &g : s_generation)
+        g = std::max(g, generation);
+    s_agedGeneration = generation;
 }
 
 void PmPurgeDestroyed(void)

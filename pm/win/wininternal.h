@@ -24,10 +24,12 @@ void  PmBackendRelease(void);                   // empties the table and the in-
 // The backend in use, every function filled in; null before WinInitialize.
 const PMBACKEND *PmBackend(void);
 BOOL  PmIsInitialized(void);                    // WinInitialize has succeeded and not terminated
-// Clipboard through the backend, in code page 437. Get returns a malloc'ed text (caller
-// frees) or null when empty.
+// Clipboard and the text last selected (PRIMARY) through the backend, in code page 437
+// (clipboard.cpp). Get returns a malloc'ed text (caller frees) or null when empty.
 char *PmClipboardGetText(void);
 void  PmClipboardSetText(const char *cp437);
+char *PmPrimaryGetText(void);
+void  PmPrimarySetText(const char *cp437);
 
 // ---- signal.cpp
 void  PmSignalsStart(void (*wake)(void));       // wake: the backend's; null: it has none
@@ -131,6 +133,10 @@ void   PmWindowsInit(void);
 PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-level window, or 0
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
+LONG   PmLiveWindows(void);                      // windows not yet destroyed (not the two roots)
+// For tests of long runs: every slot, and every slot made later, starts at least at that
+// generation, so that the end of a slot's generations comes within a short test.
+void   PmAgeWindowSlots(uint16_t generation);
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void   PmLinkBehind(PMWND *w, HWND behind);
 // The record's side of WM_QUERYWINDOWPARAMS / WM_SETWINDOWPARAMS, for WinDefWindowProc.

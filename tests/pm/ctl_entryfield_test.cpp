@@ -284,3 +284,112 @@ TEST_F(EntryFieldTest, MouseClickPlacesTheCursorAndDoubleClickSelectsAll)
     Run();
     EXPECT_EQ(WinSendMsg(ef, EM_QUERYSEL, 0, 0), MRFROM2SHORT(0, 6));
 }
+
+// The user's selections become the desktop's text last selected (PRIMARY); the program's own
+// EM_SETSEL and an empty selection leave it as it was, and the clipboard is never touched.
+TEST_F(EntryFieldTest, SelectingTextMakesItTheTextLastSelected)
+{
+    struct Row
+    {
+        const char *name;
+        void (*select)(EntryFieldTest *t);
+        const char *primary;
+    } rows[] = {
+        {"a drag", [](EntryFieldTest *t) {
+             POINTL a = t->OnDesktop(t->ef, 1, 12), b = t->OnDesktop(t->ef, 190, 12);
+             PmDriveMouseMove(a.x, a.y);
+             PmDriveMouseDown(a.x, a.y, 1);
+             PmDriveMouseMove(b.x, b.y);
+             PmDriveMouseUp(b.x, b.y, 1);
+         }, "12.5e3"},
+        {"a double click", [](EntryFieldTest *t) {
+             POINTL a = t->OnDesktop(t->ef, 1, 12);
+             PmDriveClickAt(a.x, a.y);
+             PmDriveDoubleClickAt(a.x, a.y);
+         }, "12.5e3"},
+        {"Shift+Left twice from the end", [](EntryFieldTest *t) {
+             WinSendMsg(t->ef, EM_SETSEL, MPFROM2SHORT(6, 6), 0);
+             t->SendKey(t->ef, VK_LEFT, KC_SHIFT);
+             t->SendKey(t->ef, VK_LEFT, KC_SHIFT);
+         }, "e3"},
+        {"Shift+Home", [](EntryFieldTest *t) {
+             WinSendMsg(t->ef, EM_SETSEL, MPFROM2SHORT(4, 4), 0);
+             t->SendKey(t->ef, VK_HOME, KC_SHIFT);
+         }, "12.5"},
+        {"Ctrl+A", [](EntryFieldTest *t) { t->SendChar(t->ef, 'a', KC_CTRL); }, "12.5e3"},
+        {"the program's EM_SETSEL", [](EntryFieldTest *t) {
+             WinSendMsg(t->ef, EM_SETSEL, MPFROM2SHORT(0, 4), 0);
+         }, "before"},
+        {"a click, which selects nothing", [](EntryFieldTest *t) {
+             POINTL a = t->OnDesktop(t->ef, 1, 12);
+             PmDriveClickAt(a.x, a.y);
+         }, "before"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        WinSetWindowText(ef, "12.5e3");
+        HeadlessSetPrimary("before");
+        HeadlessSetClipboard("clip");
+        row.select(this);
+        Run();
+        EXPECT_STREQ(HeadlessPrimary(), row.primary);
+        EXPECT_STREQ(HeadlessClipboard(), "clip");
+    }
+}
+
+// A middle click pastes the text last selected at the pointer by the rules of a paste: the
+// first line, without control characters, as much as fits (with the alarm when cut).
+TEST_F(EntryFieldTest, MiddleClickPastesTheTextLastSelectedAtThePointer)
+{
+    const std::string fives = std::string(40, '5');
+    struct Row
+    {
+        const char *name;
+        const char *before;
+        std::string primary;
+        LONG x;                 // where the click is, in the field's pixels
+        std::string after;
+        uint32_t alarms;
+    } rows[] = {
+        {"at the end", "12", "34", 190, "1234", 0},
+        {"at the start", "12", "34", 1, "3412", 0},
+        {"the first line only", "", "7\n8", 190, "7", 0},
+        {"control characters left out", "1", "\t2\x1b" "3", 190, "123", 0},
+        {"as much as fits", "1.", fives, 190, "1." + fives.substr(0, 30), 1},
+        {"nothing selected anywhere", "12", "", 190, "12", 0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        WinSetWindowText(ef, row.before);
+        HeadlessSetPrimary(row.primary.c_str());
+        HeadlessSetClipboard("clip");
+        uint32_t alarms = HeadlessAlarmCount();
+        POINTL at = OnDesktop(ef, row.x, 12);
+        PmDriveMouseMove(at.x, at.y);
+        PmDriveMouseDown(at.x, at.y, 3);
+        PmDriveMouseUp(at.x, at.y, 3);
+        Run();
+        EXPECT_EQ(Text(), row.after);
+        EXPECT_EQ(HeadlessAlarmCount() - alarms, row.alarms);
+    }
+
+    // the field's own selection: pasted where the click is, no longer selected
+    WinSetWindowText(ef, "12");
+    SendChar(ef, 'a', KC_CTRL);
+    POINTL end = OnDesktop(ef, 190, 12);
+    PmDriveMouseDown(end.x, end.y, 3);
+    PmDriveMouseUp(end.x, end.y, 3);
+    Run();
+    EXPECT_EQ(Text(), "1212");
+    EXPECT_EQ(WinSendMsg(ef, EM_QUERYSEL, 0, 0), MRFROM2SHORT(4, 4));
+
+    // a read-only field takes the focus and nothing else
+    WinSendMsg(ef, EM_SETREADONLY, MPFROMSHORT(TRUE), 0);
+    HeadlessSetPrimary("9");
+    PmDriveMouseDown(end.x, end.y, 3);
+    PmDriveMouseUp(end.x, end.y, 3);
+    Run();
+    EXPECT_EQ(Text(), "1212");
+}

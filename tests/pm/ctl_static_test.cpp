@@ -49,6 +49,14 @@ TEST_F(StaticTest, GroupBoxPassesClicksToTheControlsInside)
     Run();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
     EXPECT_EQ(WinSendMsg(ef, EM_QUERYSEL, 0, 0), MRFROM2SHORT(2, 2)) << "the click placed the cursor";
+    // and the middle button's, which pastes the text last selected
+    HeadlessSetPrimary("3");
+    PmDriveMouseDown(p.x, p.y, 3);
+    PmDriveMouseUp(p.x, p.y, 3);
+    Run();
+    char text[8] = "";
+    WinQueryWindowText(ef, sizeof text, text);
+    EXPECT_STREQ(text, "123");
 }
 
 TEST_F(StaticTest, TextChangesAreKept)

@@ -360,6 +360,33 @@ TEST_F(HelpInstanceTest, LibrariesThatCannotBeLoadedGiveNoInstance)
     EXPECT_EQ(rc, (ULONG)HMERR_NO_HELP_TABLE);
 }
 
+TEST_F(HelpInstanceTest, ARefusedLibraryKeepsItsReason)
+{
+    WriteFile("BAD.HLP", ":helplibrary 1\n:panel 1\n:tilte X\n");
+    fs::create_directories("a:b");
+    PmSetHelpFolder("a:b");
+    struct Row { const char *name, *library, *reason; } rows[] = {
+        {"malformed: the file and the line", "BAD.HLP", "BAD.HLP: line 3: "},
+        {"not found: every place looked in", "NONE.HLP", "NONE.HLP: not found in the current folder or a:b"},
+        {"a refused name", "../X.HLP", "../X.HLP: not a plain file name"},
+    };
+    char fault[256];
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ULONG rc = 0;
+        EXPECT_EQ(Create(row.library, &rc), 0u);
+        ASSERT_GT(PmQueryHelpFault(fault, sizeof fault), 0u);
+        EXPECT_EQ(std::string(fault).rfind(row.reason, 0), 0u) << fault;
+    }
+    ULONG rc = 0;
+    HWND h = Create("TEST.HLP", &rc);
+    EXPECT_NE(h, 0u);
+    EXPECT_EQ(PmQueryHelpFault(fault, sizeof fault), 0u) << "a library that loads leaves no reason behind";
+    WinDestroyHelpInstance(h);
+    PmSetHelpFolder(nullptr);
+}
+
 TEST_F(HelpInstanceTest, FindsTheLibraryWhateverTheCaseOfItsName)
 {
     fs::rename("TEST.HLP", "test.hlp");
@@ -389,6 +416,16 @@ TEST_F(HelpInstanceTest, TheHelpPathIsSearchedAfterTheCurrentDirectory)
     WriteFile("PATH.HLP", TestLibrary);
     h = Create("PATH.HLP", &rc);
     EXPECT_NE(h, 0u) << "the current directory comes first";
+    WinDestroyHelpInstance(h);
+
+    // A folder given as one name is never split, whatever it holds; a path still is.
+    fs::create_directories("in:stall");
+    WriteFile("in:stall/colon.hlp", TestLibrary);
+    PmSetHelpPath("in:stall");
+    EXPECT_EQ(Create("COLON.HLP", &rc), 0u) << "a path splits at ':'";
+    PmSetHelpFolder("in:stall");
+    h = Create("COLON.HLP", &rc);
+    EXPECT_NE(h, 0u) << "one folder whose name holds ':'";
     WinDestroyHelpInstance(h);
     PmSetHelpPath(nullptr);
 }

@@ -24,6 +24,8 @@ static const PMBACKEND *SparseBackend(void)
         b.clockMs = nullptr;
         b.getClipboard = nullptr;
         b.setClipboard = nullptr;
+        b.getPrimary = nullptr;
+        b.setPrimary = nullptr;
         b.alarm = nullptr;
         b.wake = nullptr;
         return b;
@@ -39,6 +41,7 @@ protected:
     void SetUp() override
     {
         HeadlessSetClipboard("");
+        HeadlessSetPrimary("");
         PmInstallBackend(SparseBackend());
         WinTest::SetUp();
     }
@@ -115,6 +118,16 @@ TEST_F(WinSparseBackend, AWindowRunsThroughItsWholeLifeOnStandIns)
     WinQueryWindowText(target, sizeof text, text);
     EXPECT_STREQ(text, "42.5");
     EXPECT_STREQ(HeadlessClipboard(), "");
+    // and so is the text last selected: a selection made with the keys, a middle click
+    WinSetFocus(HWND_DESKTOP, source);
+    WinSendMsg(source, EM_SETSEL, MPFROM2SHORT(0, 0), 0);
+    PmDriveKey(VK_END, KC_SHIFT);
+    PmDriveRunUntilIdle();
+    WinSetWindowText(target, "");
+    WinSendMsg(target, WM_BUTTON3DOWN, MPFROM2SHORT(1, 1), 0);
+    WinQueryWindowText(target, sizeof text, text);
+    EXPECT_STREQ(text, "42.5");
+    EXPECT_STREQ(HeadlessPrimary(), "");
 
     // no bell to ring
     uint32_t alarms = HeadlessAlarmCount();
@@ -153,6 +166,7 @@ TEST_F(WinSparseBackend, AWindowRunsThroughItsWholeLifeOnStandIns)
     const PMBACKEND *sparse = SparseBackend();
     EXPECT_EQ(sparse->setTitle, nullptr);
     EXPECT_EQ(sparse->getClipboard, nullptr);
+    EXPECT_EQ(sparse->getPrimary, nullptr);
     EXPECT_EQ(sparse->alarm, nullptr);
     EXPECT_EQ(sparse->wake, nullptr);
 }

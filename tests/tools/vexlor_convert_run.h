@@ -27,7 +27,8 @@ inline std::string ReadAll(FILE *f)
     return text;
 }
 
-inline Outcome Convert(std::vector<std::string> args, bool withDir = true)
+// Runs the command with args, standard input reading input.
+inline Outcome Convert(std::vector<std::string> args, bool withDir = true, const std::string &input = "")
 {
     if (withDir)
         args.insert(args.begin(), {"--dir", VEXLOR_DATA_DIR});
@@ -38,7 +39,11 @@ inline Outcome Convert(std::vector<std::string> args, bool withDir = true)
     argv.push_back(nullptr);
     FILE *out = tmpfile();
     FILE *err = tmpfile();
-    int rc = RunConvert((int)args.size(), argv.data(), out, err);
+    FILE *in = tmpfile();
+    fwrite(input.data(), 1, input.size(), in);
+    rewind(in);
+    int rc = RunConvert((int)args.size(), argv.data(), out, err, in);
+    fclose(in);
     return Outcome{rc, ReadAll(out), ReadAll(err)};
 }
 

@@ -8,27 +8,36 @@
 #              takes it over (openbox records them then)
 #   picker     a picker is a dialog transient for the main window (not above every other
 #              window), placed by the program
-#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr, and
-#              the message box that follows is transient for the main window
+#   alarm      the alarm (a help library that cannot be opened) writes nothing on stderr but
+#              the reason the library was not loaded, and the message box that follows is
+#              transient for the main window
 #   clipboard  the copied value is offered as STRING and TEXT besides UTF8_STRING
 #   paste      another program's clipboard reaches the source field through the Paste button,
 #              Ctrl+V and Shift+Ins: a megabyte (sent in pieces) keeps its first 32
 #              characters, a tab is left out, a text offered only as STRING arrives
 #   lost       the X server going away ends the program with 1 and a line of its own
+#   primary    a selection made in the source field is the desktop's PRIMARY selection; a middle
+#              click there pastes another program's PRIMARY
+#   owner-MODE a hostile clipboard owner (hostile_owner MODE: silent, slow, incr8, incr32, drip,
+#              stall, wrongtype, big): Ctrl+V ends within the read's deadline with what the
+#              owner gave, asks no second time while an answer may come, the window shows its
+#              picture again while the read waits, and SIGTERM during a read ends the program
+#              at once with 143
 #   exposed    a window that another program covered shows its picture again when uncovered
-# Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR
+# Usage (under run-xvfb.sh): vexlor_x11_test.sh CASE VEXLOR RUN_DIR [HOSTILE_OWNER]
 set -euo pipefail
 CASE=$1
 VEXLOR=$2
 RUN_DIR=$3
+OWNER=${4:-}
 source "$(dirname "$0")/xvfblib.sh"
 [[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
 XT_WORK=$(mktemp -d)
-app_pid= other_pid= wm_pid= clip_pid=
+app_pid= other_pid= wm_pid= clip_pid= owner_pid=
 cleanup() {
-  for p in "$app_pid" "$other_pid" "$wm_pid" "$clip_pid"; do
+  for p in "$app_pid" "$other_pid" "$wm_pid" "$clip_pid" "$owner_pid"; do
     [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
   done
   rm -rf "$XT_WORK"
@@ -167,7 +176,11 @@ alarm)
   start_app "$XT_WORK"
   main_window
   new_window "the help failure message box"
-  [[ -s "$XT_WORK/err.log" ]] && { cat "$XT_WORK/err.log" >&2; fail "the program wrote on stderr"; }
+  # stderr holds the reason for whoever looks into it, and nothing else (no bell character)
+  grep -q '^vexlor: help library: VEXLOR.HLP: not found in ' "$XT_WORK/err.log" ||
+    { cat "$XT_WORK/err.log" >&2; fail "stderr does not say why the help library was not loaded"; }
+  grep -v '^vexlor: help library: ' "$XT_WORK/err.log" | grep -q . &&
+    { cat "$XT_WORK/err.log" >&2; fail "the program wrote more on stderr"; }
   # the box came up before the main window had its first picture: it is still its dialog
   property "$NEW" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
     fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
@@ -184,12 +197,12 @@ clipboard)
     sleep 0.1
   done
   [[ "$got" == 0.27777777777777* ]] || fail "the clipboard as STRING holds '$got'"
-  for target in TEXT UTF8_STRING; do
+  for target in TEXT UTF8_STRING 'text/plain;charset=utf-8' text/plain; do
     got=$(timeout 5 xclip -o -selection clipboard -t "$target" 2>/dev/null || true)
     [[ "$got" == 0.27777777777777* ]] || fail "the clipboard as $target holds '$got'"
   done
   targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS)
-  for target in STRING TEXT UTF8_STRING; do
+  for target in STRING TEXT UTF8_STRING 'text/plain;charset=utf-8' text/plain; do
     grep -qx "$target" <<<"$targets" || fail "TARGETS lacks $target: $targets"
   done
   ;;
@@ -232,6 +245,130 @@ paste)
       clip_pid=
     done
   done
+  ;;
+primary)
+  start_app "$RUN_DIR"
+  main_window
+  src_x=$(du_x 68) src_y=$(du_y 82)
+  # another program's PRIMARY, pasted into the emptied source field by a middle click
+  printf '7.5\tx' | xclip -i -selection primary -quiet >/dev/null 2>&1 &
+  clip_pid=$!
+  for _ in $(seq 1 50); do
+    [[ "$(timeout 5 xclip -o -selection primary 2>/dev/null || true)" == $'7.5\tx' ]] && break
+    sleep 0.1
+  done
+  xdotool mousemove "$src_x" "$src_y" click 1
+  xdotool key --delay 20 End BackSpace BackSpace BackSpace
+  xdotool click 2
+  xdotool type --delay 20 '2'
+  xdotool key --delay 20 ctrl+a ctrl+c
+  wait_clipboard '7.5x2' "a middle click pasting another program's PRIMARY, the tab left out"
+  # a double click selects the field's text, which becomes the desktop's PRIMARY
+  xdotool mousemove "$src_x" "$src_y" click --repeat 2 --delay 80 1
+  got=
+  for _ in $(seq 1 50); do
+    got=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
+    [[ "$got" == '7.5x2' ]] && break
+    sleep 0.1
+  done
+  [[ "$got" == '7.5x2' ]] || fail "PRIMARY holds '$got' after a double click in the source field"
+  clip_pid=
+  targets=$(timeout 5 xclip -o -selection primary -t TARGETS)
+  grep -qx 'text/plain;charset=utf-8' <<<"$targets" || fail "PRIMARY's TARGETS lack text/plain;charset=utf-8: $targets"
+  ;;
+owner-*)
+  [[ -x "$OWNER" ]] || fail "no hostile owner program given"
+  mode=${CASE#owner-}
+  # per mode: the owner's options, what the source field holds after Ctrl+V (a pattern), and
+  # the requests the owner sees; a read that gives no text leaves the field's "1.0"
+  opts=()
+  requests='UTF8_STRING'
+  case $mode in
+    silent)    want='1.0' ;;
+    slow)      opts=(--delay 2000); want='2.5' ;;
+    incr8)     want="$(printf '5%.0s' $(seq 1 32))" ;;
+    incr32)    want='1.0' ;;
+    drip)      want='5*' ;;
+    stall)     want='2.5' ;;
+    wrongtype) want='1.0'; requests='UTF8_STRING STRING' ;;
+    big)       opts=(--delay 1500); want="2.$(printf '5%.0s' $(seq 1 30))" ;;
+    *)         fail "unknown owner mode '$mode'" ;;
+  esac
+  start_owner() {
+    "$OWNER" "${opts[@]}" "$mode" >"$XT_WORK/owner.log" 2>&1 &
+    owner_pid=$!
+    for _ in $(seq 1 100); do grep -qx ready "$XT_WORK/owner.log" && return 0; sleep 0.05; done
+    fail "the hostile owner did not take the clipboard"
+  }
+  owner_says() { grep -cx "$1" "$XT_WORK/owner.log" || true; }
+  now_ms() { echo $(($(date +%s%N) / 1000000)); }
+  start_app "$RUN_DIR"
+  main_window
+  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
+  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
+  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
+  xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
+  xdotool key --delay 20 ctrl+a
+  # the picture with the field's text selected, once two shots a little apart agree
+  shot "$XT_WORK/before.png"
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    shot "$XT_WORK/again.png"
+    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
+    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
+  done
+  start_owner
+  # the read blocks the program; the keys after Ctrl+V wait for it, and Ctrl+C then takes
+  # the clipboard back from the owner, which says so
+  t0=$(now_ms)
+  xdotool key --delay 20 ctrl+v ctrl+a ctrl+c
+  for _ in $(seq 1 100); do [[ $(owner_says 'request.*') -gt 0 ]] && break; sleep 0.05; done
+  [[ $(owner_says 'request.*') -gt 0 ]] || fail "the program did not ask the owner"
+  if [[ $mode == silent ]]; then
+    # covered and uncovered while the read waits: the picture comes back before it ends
+    xmessage -geometry "${GW}x${GH}+$GX+$GY" 'another program' >/dev/null 2>&1 &
+    other_pid=$!
+    for _ in $(seq 1 20); do shot "$XT_WORK/covered.png"; differs "$XT_WORK/before.png" "$XT_WORK/covered.png" && break; done
+    kill "$other_pid"; wait "$other_pid" 2>/dev/null || true; other_pid=
+    restored=
+    for _ in $(seq 1 20); do
+      shot "$XT_WORK/after.png"
+      differs "$XT_WORK/before.png" "$XT_WORK/after.png" || { restored=1; break; }
+    done
+    [[ -n $restored ]] || fail "the main window did not show its picture again while the read waited"
+    if [[ $(owner_says lost) -gt 0 ]]; then
+      echo "the machine was too slow to see the picture come back during the read" >&2
+    else
+      echo "owner-silent: the picture came back $(($(now_ms) - t0)) ms into the read"
+    fi
+  fi
+  for _ in $(seq 1 200); do [[ $(owner_says lost) -gt 0 ]] && break; sleep 0.05; done
+  ms=$(($(now_ms) - t0))
+  [[ $(owner_says lost) -gt 0 ]] || fail "owner-$mode: the program was still reading after $ms ms"
+  owner_pid=
+  got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+  # shellcheck disable=SC2053
+  [[ "$got" == $want ]] || fail "owner-$mode: the source field holds '$got', expected '$want'"
+  asked=$(sed -n 's/^request //p' "$XT_WORK/owner.log" | tr '\n' ' ')
+  [[ "$asked" == "$requests " ]] || fail "owner-$mode: the owner was asked for '$asked', expected '$requests '"
+  # three seconds for the read, the rest for a loaded machine
+  ((ms < 7000)) || fail "owner-$mode: Ctrl+V to the end of the read took $ms ms"
+  echo "owner-$mode: the read ended after $ms ms with '$got'"
+
+  # SIGTERM while the program reads
+  start_owner
+  xdotool key --delay 20 ctrl+a ctrl+v
+  for _ in $(seq 1 100); do [[ $(owner_says 'request.*') -gt 0 ]] && break; sleep 0.05; done
+  sleep 0.3
+  t0=$(now_ms)
+  kill -TERM "$app_pid"
+  for _ in $(seq 1 500); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+  ms=$(($(now_ms) - t0))
+  wait_exit "$app_pid" "SIGTERM during the read"
+  app_pid=
+  [[ $XT_RC -eq 143 ]] || { cat "$XT_WORK/err.log" >&2; fail "owner-$mode: SIGTERM during the read ended with $XT_RC"; }
+  ((ms < 1500)) || fail "owner-$mode: SIGTERM during the read took $ms ms to end the program"
+  echo "owner-$mode: SIGTERM during the read ended the program with 143 after $ms ms"
   ;;
 exposed)
   start_app "$RUN_DIR"

@@ -6,11 +6,19 @@
 //   vexlor-soak --drive PATH --dir RUNDIR [--seed N] [--scripts N | --minutes M]
 //               [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]
 //   vexlor-soak --drive PATH --dir RUNDIR --replay DIR
+//   vexlor-soak --drive PATH --dir RUNDIR --long ACTIONS [--seed N] [--timeout SECONDS]
 //
 // --replay runs every script of DIR (the faults found before, kept as fixtures) once and
 // reports those that still find a fault.
 //
+// --long runs one script of about ACTIONS actions in one process, opening and closing every
+// kind of window again and again, after a short run of the same kind: each must end with no
+// window, presentation space or bitmap left, and the long run's heap may not grow more than
+// the short one's by more than --heap-slack MB (default 4): what grows with the length of a
+// run is a leak, however tidy each step looks.
+//
 // Exit status 0 when no script found a fault, 1 when one did, 2 for a bad command line.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,6 +52,8 @@ struct SoakOptions
     int         jobs = 2;           // scripts run at once
     int         timeout = 30;       // seconds a script may take before it counts as a hang
     int         actions = 120;      // commands per script, about
+    long        longActions = 0;    // --long: actions of the one long run; 0: no long run
+    double      heapSlackMb = 4;    // --long: how much more the long run's heap may grow
 };
 
 // ---------------------------------------------------------------------------------------
@@ -198,6 +208,51 @@ static std::vector<std::string> SkScript(uint64_t seed, uint64_t index, int acti
     return lines;
 }
 
+// The openers of every kind of window over the main window, each closed again at once: the
+// pickers (quantity type, both derivations, a term), the system menu, the About box and the
+// help window.
+static const char *const SK_WINDOW_ROUNDS[][3] = {
+    {"click 1024", "key ESC", nullptr},
+    {"click 1026", "key ENTER", nullptr},
+    {"click 1032", "key ESC", nullptr},
+    {"click 1038", "key ENTER", nullptr},
+    {"key ALT+SPACE", "key ESC", nullptr},
+    {"key ALT+SPACE", "key UP", "key ENTER"},       // About..., the last item
+    {"key ESC", nullptr, nullptr},                   // closes the About box
+    {"key F1", "key ESC", nullptr},
+};
+
+// The long run's script: random actions as in the short scripts, and after every few a
+// round of SK_WINDOW_ROUNDS, so that every kind of window opens and closes thousands of
+// times.
+static std::vector<std::string> SkLongScript(uint64_t seed, long actions)
+{
+    std::seed_seq seq{(uint32_t)seed, (uint32_t)(seed >> 32), 0x10e6u};
+    SoakRng rng(seq);
+    std::vector<std::string> lines = {"key ENTER"};
+    size_t round = 0;
+    while ((long)lines.size() < actions)
+    {
+        // The run must last: no action that may close the main window (Alt+F4, or a walk
+        // through the system menu that may end on Close).
+        for (int i = 0; i < 8;)
+        {
+            std::vector<std::string> action;
+            SkAction(rng, &action);
+            if (std::any_of(action.begin(), action.end(), [](const std::string &l) {
+                    return l == "key ALT+F4" || l == "key ALT+SPACE";
+                }))
+                continue;
+            lines.insert(lines.end(), action.begin(), action.end());
+            i++;
+        }
+        for (const char *line : SK_WINDOW_ROUNDS[round++ % (sizeof SK_WINDOW_ROUNDS / sizeof SK_WINDOW_ROUNDS[0])])
+            if (line)
+                lines.push_back(line);
+    }
+    return lines;
+}
+
 static int SkWriteLines(const std::string &path, const std::vector<std::string> &lines)
 {
     std::ofstream out(path, std::ios::binary);
@@ -235,7 +290,8 @@ struct SkOutcome
     long        skipped;            // clicks that found nothing to act on
 };
 
-static pid_t SkStart(const SoakOptions &o, const std::string &script, const std::string &report)
+static pid_t SkStart(const SoakOptions &o, const std::string &script, const std::string &report,
+                     const std::string &counts = "")
 {
     pid_t pid = fork();
     if (pid != 0)
@@ -248,7 +304,11 @@ static pid_t SkStart(const SoakOptions &o, const std::string &script, const std:
     dup2(null, 0);
     dup2(null, 1);
     dup2(err, 2);
-    execl(o.drive.c_str(), o.drive.c_str(), "--dir", o.dir.c_str(), "--keep-going", script.c_str(), (char *)nullptr);
+    if (!counts.empty())
+        execl(o.drive.c_str(), o.drive.c_str(), "--dir", o.dir.c_str(), "--keep-going", "--counts", counts.c_str(),
+              script.c_str(), (char *)nullptr);
+    else
+        execl(o.drive.c_str(), o.drive.c_str(), "--dir", o.dir.c_str(), "--keep-going", script.c_str(), (char *)nullptr);
     _exit(127);
 }
 
@@ -276,12 +336,14 @@ static SkOutcome SkJudge(const SkRun &run, int status)
     return out;
 }
 
-// Runs one script to its end and judges it; for shrinking.
-static SkOutcome SkRunOnce(const SoakOptions &o, const std::vector<std::string> &lines, const std::string &base)
+// Runs one script to its end and judges it; for shrinking, replays and the long run. With
+// counts, vexlor-drive writes there what was left at the end.
+static SkOutcome SkRunOnce(const SoakOptions &o, const std::vector<std::string> &lines, const std::string &base,
+                           const std::string &counts = "")
 {
     SkRun run = {0, 0, std::chrono::steady_clock::now(), base + ".vxs", base + ".txt", lines, false};
     SkWriteLines(run.script, lines);
-    run.pid = SkStart(o, run.script, run.report);
+    run.pid = SkStart(o, run.script, run.report, counts);
     int status = 0;
     for (;;)
     {
@@ -320,13 +382,110 @@ static std::vector<std::string> SkShrink(const SoakOptions &o, std::vector<std::
     return lines;
 }
 
+// ---------------------------------------------------------------------------------------
+// The long run
+
+struct SkCounts
+{
+    long      commands = -1;        // -1: the file was not written
+    long      commandsRun = 0;      // fewer than commands: the program ended before the script
+    long      windows = 0, presentationSpaces = 0, bitmaps = 0;
+    long long heapGrowth = 0;       // bytes
+    long      maxRssKb = 0;
+};
+
+static SkCounts SkReadCounts(const std::string &path)
+{
+    SkCounts c;
+    std::ifstream in(path);
+    std::string key;
+    long long value;
+    while (in >> key >> value)
+    {
+        if (key == "commands") c.commands = (long)value;
+        else if (key == "commands-run") c.commandsRun = (long)value;
+        else if (key == "windows") c.windows = (long)value;
+        else if (key == "presentation-spaces") c.presentationSpaces = (long)value;
+        else if (key == "bitmaps") c.bitmaps = (long)value;
+        else if (key == "heap-growth") c.heapGrowth = value;
+        else if (key == "max-rss-kb") c.maxRssKb = (long)value;
+    }
+    return c;
+}
+
+// One run of the long kind, judged: a fault of the run itself, or what it left behind.
+static std::string SkLongRun(const SoakOptions &o, const std::vector<std::string> &lines, const std::string &base,
+                             SkCounts *counts, double *seconds)
+{
+    auto begin = std::chrono::steady_clock::now();
+    SkOutcome out = SkRunOnce(o, lines, base, base + ".counts");
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    *counts = SkReadCounts(base + ".counts");
+    unlink((base + ".counts").c_str());
+    if (!out.fault.empty())
+        return out.fault;
+    if (counts->commands < 0)
+        return "vexlor-drive wrote no counts";
+    if (counts->commandsRun < counts->commands)
+        return "the program ended after " + std::to_string(counts->commandsRun) + " of "
+               + std::to_string(counts->commands) + " commands";
+    if (counts->windows || counts->presentationSpaces || counts->bitmaps)
+        return "left " + std::to_string(counts->windows) + " windows, " + std::to_string(counts->presentationSpaces)
+               + " presentation spaces and " + std::to_string(counts->bitmaps) + " bitmaps at the end";
+    return "";
+}
+
+// The short run, then the long one; 1 when either finds a fault. A faulty script is kept.
+static int SkLong(const SoakOptions &o, const std::string &work)
+{
+    std::vector<std::string> lines = SkLongScript(o.seed, o.longActions);
+    long shortActions = std::max(200L, o.longActions / 100);
+    std::vector<std::string> shortLines(lines.begin(), lines.begin() + std::min((long)lines.size(), shortActions));
+    SkCounts shortCounts, longCounts;
+    double shortSeconds = 0, longSeconds = 0;
+    std::string fault = SkLongRun(o, shortLines, work + "/short", &shortCounts, &shortSeconds);
+    const std::vector<std::string> *faulty = &shortLines;
+    if (fault.empty())
+    {
+        fault = SkLongRun(o, lines, work + "/long", &longCounts, &longSeconds);
+        faulty = &lines;
+        double grownMb = (double)(longCounts.heapGrowth - shortCounts.heapGrowth) / (1024.0 * 1024.0);
+        if (fault.empty() && grownMb > o.heapSlackMb)
+        {
+            char text[160];
+            snprintf(text, sizeof text, "the heap grew %.1f MB more in the long run than in the short one", grownMb);
+            fault = text;
+        }
+    }
+    std::string report = SkReadText(work + (faulty == &lines ? "/long.txt" : "/short.txt"));
+    for (const char *name : {"/short.vxs", "/short.txt", "/long.vxs", "/long.txt"})
+        unlink((work + name).c_str());
+    if (!fault.empty())
+    {
+        std::string kept = o.keep + "/soak-long-" + std::to_string(o.seed);
+        SkWriteLines(kept + ".vxs", *faulty);
+        std::ofstream(kept + ".txt", std::ios::binary) << fault << "\n" << report;
+        fprintf(stderr, "vexlor-soak: long run: %s (kept as %s.vxs)\n", fault.c_str(), kept.c_str());
+    }
+    printf("vexlor-soak: seed %llu: long run of %zu actions in one process in %.0f s (short run of %zu in %.1f s): "
+           "heap grew %.1f MB (short run %.1f MB), peak memory %.0f MB; %ld windows, %ld presentation spaces, "
+           "%ld bitmaps left; %d faults\n",
+           (unsigned long long)o.seed, lines.size(), longSeconds, shortLines.size(), shortSeconds,
+           (double)longCounts.heapGrowth / (1024.0 * 1024.0), (double)shortCounts.heapGrowth / (1024.0 * 1024.0),
+           (double)longCounts.maxRssKb / 1024.0, longCounts.windows, longCounts.presentationSpaces,
+           longCounts.bitmaps, fault.empty() ? 0 : 1);
+    return fault.empty() ? 0 : 1;
+}
+
 static int SkUsage(const char *problem)
 {
     if (problem)
         fprintf(stderr, "vexlor-soak: %s\n", problem);
     fprintf(stderr, "usage: vexlor-soak --drive PATH --dir RUNDIR [--seed N] [--scripts N | --minutes M]\n"
                     "                   [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]\n"
-                    "       vexlor-soak --drive PATH --dir RUNDIR --replay DIR\n");
+                    "       vexlor-soak --drive PATH --dir RUNDIR --replay DIR\n"
+                    "       vexlor-soak --drive PATH --dir RUNDIR --long ACTIONS [--seed N] [--timeout SECONDS]\n"
+                    "                   [--heap-slack MB] [--keep DIR]\n");
     return 2;
 }
 
@@ -370,13 +529,17 @@ static int SkParse(int argc, char **argv, SoakOptions *o)
             o->timeout = (int)v;
         else if (opt == "--actions" && SkNumber(arg, 1, 100000, &v))
             o->actions = (int)v;
+        else if (opt == "--long" && SkNumber(arg, 1, 1e8, &v))
+            o->longActions = (long)v;
+        else if (opt == "--heap-slack" && SkNumber(arg, 0, 1e6, &v))
+            o->heapSlackMb = v;
         else
             return SkUsage(("bad option or value: " + opt + " " + arg).c_str());
     }
     if (o->drive.empty() || o->dir.empty())
         return SkUsage("--drive and --dir are needed");
-    if (o->replay.empty() && (o->scripts > 0) == (o->minutes > 0))
-        return SkUsage("give --scripts, --minutes or --replay");
+    if (o->replay.empty() && o->longActions == 0 && (o->scripts > 0) == (o->minutes > 0))
+        return SkUsage("give --scripts, --minutes, --replay or --long");
     return 0;
 }
 
@@ -439,9 +602,9 @@ static int SkMain(int argc, char **argv)
         return 2;
     }
 
-    if (!o.replay.empty())
+    if (!o.replay.empty() || o.longActions > 0)
     {
-        int rc = SkReplay(o, work);
+        int rc = o.longActions > 0 ? SkLong(o, work) : SkReplay(o, work);
         rmdir(work);
         return rc;
     }

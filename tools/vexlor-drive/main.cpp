@@ -1,13 +1,15 @@
 // vexlor-drive: runs the converter's own main routine on the headless backend and follows
 // a script, one command each time the program waits for input.
 //
-//   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] SCRIPT
+//   vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] [--counts FILE] SCRIPT
 //
 // At the end of the script whatever is open above the main window (menus, dialogs, the help
 // window) is closed, then the main window, and the program's result code is returned. A
 // failed check ends with 1, a bad script with 2. Message boxes are echoed on stderr as
 // "Caption: text". With --keep-going a click that finds no control or row is reported and
-// skipped instead of ending the run (for random scripts).
+// skipped instead of ending the run (for random scripts). With --counts the run ends by
+// writing to FILE what the window system still holds and how much the heap grew, for checks
+// that a long run gives back what it takes.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +18,29 @@
 #include <unistd.h>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include "pm.h"
 #include "pmcp437.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "script.h"
+#include "splash.h"
 #include "toolmain.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DRV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRV_ASAN 1
+#endif
+#endif
+#ifdef DRV_ASAN
+// The sanitizer's allocator keeps its own books (its header does not come with every
+// compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 #include "ui.h"
 
 // A message box's text control (the window system's built-in box).
@@ -308,13 +327,49 @@ static int DrvIdle(void *context)
 
 static int DrvUsage(void)
 {
-    fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] SCRIPT\n");
+    fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] [--counts FILE] SCRIPT\n");
     return 2;
+}
+
+// The bytes the program holds on the heap now (not the allocator's free lists).
+static long long DrvHeapBytes(void)
+{
+#ifdef DRV_ASAN
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 mi = mallinfo2();
+    return (long long)(mi.uordblks + mi.hblkhd);
+#endif
+}
+
+// What is left after the program ended: windows, presentation spaces and bitmaps (the title
+// picture, loaded once for the process, not counted), and the heap's growth since the start.
+static int DrvWriteCounts(const char *path, long long heapBefore, size_t commands, size_t run)
+{
+    PMDRIVECOUNTS left;
+    PmDriveQueryCounts(&left);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    FILE *f = fopen(path, "w");
+    if (!f)
+    {
+        fprintf(stderr, "vexlor-drive: %s: %s\n", path, strerror(errno));
+        return 1;
+    }
+    fprintf(f, "commands %zu\ncommands-run %zu\nwindows %ld\npresentation-spaces %ld\nbitmaps %ld\nheap-growth %lld\nmax-rss-kb %ld\n",
+            commands, run, (long)left.windows, (long)left.presentationSpaces,
+            (long)left.bitmaps - (SplashPicture ? 1 : 0), DrvHeapBytes() - heapBefore, usage.ru_maxrss);
+    if (fclose(f) != 0)
+    {
+        fprintf(stderr, "vexlor-drive: %s: %s\n", path, strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 static int DrvMain(int argc, char **argv)
 {
-    const char *dir = nullptr, *script = nullptr;
+    const char *dir = nullptr, *script = nullptr, *counts = nullptr;
     int width = 1024, height = 768, keepGoing = 0;
     for (int i = 1; i < argc; i++)
     {
@@ -322,6 +377,8 @@ static int DrvMain(int argc, char **argv)
             dir = argv[++i];
         else if (strcmp(argv[i], "--keep-going") == 0)
             keepGoing = 1;
+        else if (strcmp(argv[i], "--counts") == 0 && i + 1 < argc)
+            counts = argv[++i];
         else if (strcmp(argv[i], "--desktop") == 0 && i + 1 < argc)
         {
             char extra;
@@ -357,8 +414,11 @@ static int DrvMain(int argc, char **argv)
     HeadlessConfigure(width, height);
     HeadlessSetIdleHook(DrvIdle, &st);
     PmSetResources(&VexlorResources);
+    long long heapBefore = DrvHeapBytes();
     int result = VexlorMain();
     HeadlessSetIdleHook(nullptr, nullptr);
+    if (counts && DrvWriteCounts(counts, heapBefore, st.commands.size(), st.next))
+        return 1;
     return st.failed ? 1 : result;
 }
 

@@ -57,6 +57,7 @@ static std::deque<PMEVENT>     HlQueue;
 static uint64_t                HlClockMs;
 static int32_t                 HlPointerX, HlPointerY;
 static std::string             HlClip;
+static std::string             HlPrimary;     // the text last selected (PRIMARY), UTF-8
 static uint32_t                HlAlarms;
 static HEADLESSIDLEHOOK        HlHook;
 static void                   *HlHookContext;
@@ -131,6 +132,16 @@ void HeadlessSetClipboard(const char *utf8)
 const char *HeadlessClipboard(void)
 {
     return HlClip.c_str();
+}
+
+void HeadlessSetPrimary(const char *utf8)
+{
+    HlPrimary = utf8 ? utf8 : "";
+}
+
+const char *HeadlessPrimary(void)
+{
+    return HlPrimary.c_str();
 }
 
 uint32_t HeadlessAlarmCount(void)
@@ -547,19 +558,35 @@ static uint64_t HlClockMsFn(void)
     return HlClockMs;
 }
 
+// A malloc'ed copy of a selection's text; null when it is empty.
+static char *HlCopyText(const std::string &text)
+{
+    if (text.empty())
+        return nullptr;
+    char *copy = (char *)malloc(text.size() + 1);
+    if (copy)
+        memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 static char *HlGetClipboard(void)
 {
-    if (HlClip.empty())
-        return nullptr;
-    char *copy = (char *)malloc(HlClip.size() + 1);
-    if (copy)
-        memcpy(copy, HlClip.c_str(), HlClip.size() + 1);
-    return copy;
+    return HlCopyText(HlClip);
 }
 
 static void HlSetClipboard(const char *utf8)
 {
     HlClip = utf8 ? utf8 : "";
+}
+
+static char *HlGetPrimary(void)
+{
+    return HlCopyText(HlPrimary);
+}
+
+static void HlSetPrimary(const char *utf8)
+{
+    HlPrimary = utf8 ? utf8 : "";
 }
 
 static void HlAlarm(uint32_t kind)
@@ -593,6 +620,8 @@ static void HlCreate(PMBACKEND *b)
     b->clockMs = HlClockMsFn;
     b->getClipboard = HlGetClipboard;
     b->setClipboard = HlSetClipboard;
+    b->getPrimary = HlGetPrimary;
+    b->setPrimary = HlSetPrimary;
     b->alarm = HlAlarm;
 }
 

@@ -3,8 +3,8 @@
 // resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
 // window manager (if any) adds nothing. The window surface is the drawing path (no GL). No
 // copy of the window system's framebuffers is kept: a window that is exposed, resized or
-// mapped without a picture asks the window system to present it again whole. On X11 the clipboard and the alarm are the display's own (sdlx11.cpp); elsewhere the
-// clipboard goes through SDL.
+// mapped without a picture asks the window system to present it again whole. On X11 the selections (sdlselection.cpp) and the alarm (sdlx11.cpp) are the display's own;
+// elsewhere the selections go through SDL.
 #include "sdlinternal.h"
 
 #include "backendcommon.h"
@@ -530,6 +530,41 @@ static void SdlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride,
         SdlBlit(p, pixels, stride, x0, y0, x1 - x0, y1 - y0);
 }
 
+// The framebuffer stays the window system's; it is only read again while the window system
+// cannot present (a read of another program's selection waits), when the desktop asks for
+// the picture of a window that was covered.
+static void SdlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride,
+                           int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SdlPresent(s, pixels, stride, x, y, width, height);
+    if (SDLSURFACE *p = SdlFind(s))
+    {
+        p->lent = stride > 0 ? pixels : nullptr;
+        p->lentStride = stride;
+        p->lentRows = p->height;
+    }
+}
+
+static void SdlReleasePixels(PMSURFACE s)
+{
+    if (SDLSURFACE *p = SdlFind(s))
+        p->lent = nullptr;
+}
+
+bool SdlCanShowAgain(Uint32 windowId)
+{
+    SDLSURFACE *p = windowId ? SdlFindWindow(windowId) : nullptr;
+    return p && p->lent && SdlMapped(p);
+}
+
+void SdlShowAgain(Uint32 windowId)
+{
+    if (!SdlCanShowAgain(windowId))
+        return;
+    SDLSURFACE *p = SdlFindWindow(windowId);
+    SdlBlit(p, p->lent, p->lentStride, 0, 0, std::min(p->width, p->lentStride), std::min(p->height, p->lentRows));
+}
+
 static void SdlSetTitle(PMSURFACE s, const char *utf8)
 {
     SDLSURFACE *p = SdlFind(s);
@@ -557,14 +592,16 @@ static uint64_t SdlClockMs(void)
     return SDL_GetTicks64();
 }
 
-static char *SdlGetClipboard(void)
+// A selection of the desktop's: the X display's own, else SDL's (Wayland).
+static char *SdlGetSelection(int which)
 {
     if (!SdlStarted)
         return nullptr;
     char *own = nullptr;
-    if (SdlDisplayClipboard(&own))
+    if (SdlDisplaySelection(which, &own))
         return own;
-    char *text = SDL_GetClipboardText();   // "" when empty or on failure
+    // "" when empty or on failure
+    char *text = which == SDLSEL_PRIMARY ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     if (!text)
         return nullptr;
     char *copy = strdup(text);
@@ -572,11 +609,34 @@ static char *SdlGetClipboard(void)
     return copy;
 }
 
+static void SdlSetSelection(int which, const char *utf8)
+{
+    if (!SdlStarted || SdlDisplaySetSelection(which, utf8))
+        return;
+    if (which == SDLSEL_PRIMARY)
+        SDL_SetPrimarySelectionText(utf8 ? utf8 : "");
+    else
+        SDL_SetClipboardText(utf8 ? utf8 : "");
+}
+
+static char *SdlGetClipboard(void)
+{
+    return SdlGetSelection(SDLSEL_CLIPBOARD);
+}
+
 static void SdlSetClipboard(const char *utf8)
 {
-    if (!SdlStarted || SdlDisplaySetClipboard(utf8))
-        return;
-    SDL_SetClipboardText(utf8 ? utf8 : "");
+    SdlSetSelection(SDLSEL_CLIPBOARD, utf8);
+}
+
+static char *SdlGetPrimary(void)
+{
+    return SdlGetSelection(SDLSEL_PRIMARY);
+}
+
+static void SdlSetPrimary(const char *utf8)
+{
+    SdlSetSelection(SDLSEL_PRIMARY, utf8);
 }
 
 // The display's bell. Elsewhere the terminal's bell, if there is a terminal: an alarm never
@@ -614,6 +674,8 @@ const PMBACKEND *PmDefaultBackend(void)
         be.focusSurface = SdlFocusSurface;
         be.setOwner = SdlSetOwner;
         be.present = SdlPresent;
+        be.presentKept = SdlPresentKept;
+        be.releasePixels = SdlReleasePixels;
         be.setTitle = SdlSetTitle;
         be.setIcon = SdlSetIcon;
         be.waitEvent = SdlWaitEvent;
@@ -621,6 +683,8 @@ const PMBACKEND *PmDefaultBackend(void)
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;
         be.setClipboard = SdlSetClipboard;
+        be.getPrimary = SdlGetPrimary;
+        be.setPrimary = SdlSetPrimary;
         be.alarm = SdlAlarm;
     }
     return &be;

@@ -1,6 +1,7 @@
 // The SDL2 backend's shared state: the surface records (sdl.cpp), the event translation
-// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp). Only
-// sdlx11.cpp sees Xlib; the other files speak SDL alone.
+// (sdlinput.cpp) and everything that speaks to the X display itself (sdlx11.cpp, and
+// sdlselection.cpp for the selections). Only those two see Xlib (sdlx11.h); the other files
+// speak SDL alone.
 #pragma once
 
 #include <SDL.h>
@@ -39,6 +40,10 @@ struct SDLSURFACE
     bool                  needsRepresent; // exposed or resized: the window system presents it again
     bool                  viaSdlSurface;  // shown through SDL's window surface, not straight
                                           // from the framebuffer (at a scale above 1, or off X11)
+    const uint32_t       *lent;       // the window system's framebuffer, lent until it draws
+                                      //   again (presentKept to releasePixels); null when not lent
+    int32_t               lentStride; // its pixels a row
+    int32_t               lentRows;   // its rows: the surface's height when it was lent
     int32_t               recentMoves[8][2];  // positions asked for, to tell our own moves
     int                   recentCount;        // entries used in recentMoves
     int                   recentNext;         // next entry to overwrite
@@ -59,6 +64,10 @@ void        SdlMapShown(void);            // maps the surfaces shown since the l
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
+// While the window system cannot present (it waits in a read of another program's selection):
+// whether the surface of SDL's window windowId holds a lent framebuffer, and showing it again.
+bool        SdlCanShowAgain(Uint32 windowId);
+void        SdlShowAgain(Uint32 windowId);
 
 // ---- sdlx11.cpp
 struct SDLX11POINTER            // a pointer event as the display itself reported it
@@ -106,13 +115,21 @@ int  SdlDisplayFocusWindow(Uint32 *windowId);
 // Rings the display's bell; false when there is no X display.
 bool SdlDisplayBell(void);
 
-// The clipboard on the X display, offered as UTF8_STRING, STRING and TEXT. Set: false when
-// there is no X display. Get: false when there is no X display, else a malloc'ed copy of the
-// text, ours or another program's (empty when the clipboard holds none, or its owner does not
-// answer within a second; cut at 16 MiB). The event function answers the clipboard's requests; true when e was one.
-bool SdlDisplaySetClipboard(const char *utf8);
-bool SdlDisplayClipboard(char **utf8);
+// ---- sdlselection.cpp
+enum { SDLSEL_CLIPBOARD, SDLSEL_PRIMARY };  // the selections a program reads and offers
+
+// A selection of the X display (SDLSEL_), offered as UTF8_STRING, text/plain;charset=utf-8,
+// text/plain, STRING and TEXT. Set: false when there is no X display. Get: false when there
+// is no X display, else a malloc'ed copy of the text, ours or another program's (empty when
+// the selection holds none, its owner gives none within three seconds, or a quit is asked
+// for meanwhile; cut at 16 MiB). The event function answers the selections' requests; true
+// when e was one.
+bool SdlDisplaySetSelection(int which, const char *utf8);
+bool SdlDisplaySelection(int which, char **utf8);
 bool SdlDisplayClipboardEvent(const SDL_Event *e);
+void SdlSelectionsClosing(void);    // what was made for the selections goes
+
+// ---- sdlx11.cpp
 // Before SDL closes the display: what was made on it goes.
 void SdlDisplayClosing(void);
 

@@ -1,11 +1,11 @@
-// Everything the SDL backend does with the X display itself: reading the display's own
-// events where SDL's lose something, telling the window manager what kind of window each one
-// is, the keyboard focus, the bell, the clipboard, and keeping display errors from ending the
-// process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
+// Everything the SDL backend does with the X display itself but for the selections
+// (sdlselection.cpp): reading the display's own events where SDL's lose something, telling the
+// window manager what kind of window each one is, the keyboard focus, the bell, and keeping
+// display errors from ending the process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
 #include "sdlinternal.h"
+#include "sdlx11.h"
 
 #include <SDL_syswm.h>
-#include <poll.h>
 #include <unistd.h>
 #include <dlfcn.h>
 
@@ -20,7 +20,7 @@
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-static Display *SxDisplay;      // SDL's connection, known from the first window made; null before
+Display *SxDisplay;
 
 // The X window of an SDL window and its display; None when it is no X11 window.
 static Window SxWindowOf(SDL_Window *w, Display **display)
@@ -34,8 +34,7 @@ static Window SxWindowOf(SDL_Window *w, Display **display)
     return info.info.x11.window;
 }
 
-// SDL's id of our window whose X window is given; 0 when none is ours.
-static Uint32 SxWindowIdOf(Window window)
+Uint32 SxWindowIdOf(Window window)
 {
     for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
         if (p->window && window != None && SxWindowOf(p->window, nullptr) == window)
@@ -43,8 +42,7 @@ static Uint32 SxWindowIdOf(Window window)
     return 0;
 }
 
-// The display's event that e carries; null for every other event.
-static const XEvent *SxEvent(const SDL_Event *e)
+const XEvent *SxEvent(const SDL_Event *e)
 {
     if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
         return nullptr;
@@ -386,305 +384,10 @@ bool SdlDisplayBell(void)
 #endif
 }
 
-// ---- the clipboard
-//
-// The text is offered as UTF8_STRING, as STRING (Latin-1, '?' for what Latin-1 lacks) and as
-// TEXT (STRING where Latin-1 holds the whole text, else UTF8_STRING). A window of our own that
-// is never shown owns the selection, so that the clipboard outlives any dialog; its requests
-// arrive among SDL's events like every other display event.
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-static Window      SxClipWindow;    // owns CLIPBOARD while SxClipOwned; None before it is made
-static bool        SxClipOwned;     // false once another program took the clipboard
-static std::string SxClipText;      // UTF-8
-
-static Atom SxAtom(const char *name)
-{
-    return XInternAtom(SxDisplay, name, False);
-}
-
-static void SxEnsureClipWindow(void);
-
-// UTF-8 to Latin-1: code points above 0xFF become '?', and *whole tells whether any did.
-static std::string SxLatin1(const std::string &utf8, bool *whole)
-{
-    std::string out;
-    *whole = true;
-    for (size_t i = 0; i < utf8.size();)
-    {
-        unsigned char lead = (unsigned char)utf8[i++];
-        size_t more = 0;                 // continuation bytes of the sequence
-        while (i + more < utf8.size() && ((unsigned char)utf8[i + more] & 0xC0) == 0x80)
-            more++;
-        uint32_t cp = lead;
-        if (lead >= 0x80)
-            // only U+0080 to U+00FF fit: a two-byte sequence led by 0xC2 or 0xC3
-            cp = (more == 1 && (lead == 0xC2 || lead == 0xC3))
-                     ? (((uint32_t)lead & 0x1F) << 6) | ((unsigned char)utf8[i] & 0x3F) : 0x100;
-        i += more;
-        if (cp > 0xFF)
-        {
-            cp = '?';
-            *whole = false;
-        }
-        out.push_back((char)cp);
-    }
-    return out;
-}
-
-static void SxAnswerRequest(const XSelectionRequestEvent *req)
-{
-    XEvent reply;
-    memset(&reply, 0, sizeof reply);
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = req->display;
-    reply.xselection.requestor = req->requestor;
-    reply.xselection.selection = req->selection;
-    reply.xselection.target = req->target;
-    reply.xselection.time = req->time;
-    reply.xselection.property = None;                // a refusal unless answered below
-    // a requester from before ICCCM names no property: the target is the property then
-    Atom property = req->property != None ? req->property : req->target;
-    Atom utf8 = SxAtom("UTF8_STRING"), targets = SxAtom("TARGETS"), text = SxAtom("TEXT");
-    // one request carries the whole text; our texts are far shorter than that
-    bool fits = SxClipText.size() < (size_t)XMaxRequestSize(SxDisplay) * 4 - 64;
-    if (SxClipOwned && req->selection == SxAtom("CLIPBOARD") && fits)
-    {
-        if (req->target == targets)
-        {
-            Atom offered[] = {targets, utf8, XA_STRING, text};
-            XChangeProperty(SxDisplay, req->requestor, property, XA_ATOM, 32, PropModeReplace,
-                            (const unsigned char *)offered, (int)(sizeof offered / sizeof offered[0]));
-            reply.xselection.property = property;
-        }
-        else if (req->target == utf8 || req->target == XA_STRING || req->target == text)
-        {
-            bool whole = true;
-            std::string latin1 = SxLatin1(SxClipText, &whole);
-            bool asUtf8 = req->target == utf8 || (req->target == text && !whole);
-            const std::string &data = asUtf8 ? SxClipText : latin1;
-            XChangeProperty(SxDisplay, req->requestor, property, asUtf8 ? utf8 : XA_STRING, 8,
-                            PropModeReplace, (const unsigned char *)data.data(), (int)data.size());
-            reply.xselection.property = property;
-        }
-    }
-    XSendEvent(SxDisplay, req->requestor, False, NoEventMask, &reply);
-    XFlush(SxDisplay);
-}
-#endif
-
-bool SdlDisplaySetClipboard(const char *utf8)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
-        return false;
-    SxEnsureClipWindow();
-    SxClipText = utf8 ? utf8 : "";
-    XSetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"), SxClipWindow, CurrentTime);
-    SxClipOwned = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD")) == SxClipWindow;
-    return SxClipOwned;
-#else
-    (void)utf8;
-    return false;
-#endif
-}
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// Reading another program's clipboard. The text is asked for as UTF8_STRING, else as STRING,
-// into a property of our clipboard window. A large text comes in pieces (INCR): the owner
-// writes each piece once we have deleted the one before, and an empty piece ends it. Every
-// wait for the owner is bounded, so that a program that took the clipboard and hangs cannot
-// hang this one; and what comes beyond SX_CLIP_MAX_BYTES is left unread, as no field holds
-// more than a few dozen characters of it.
-static const uint64_t SX_CLIP_WAIT_MS = 1000;
-static const size_t   SX_CLIP_MAX_BYTES = 16u << 20;
-
-struct SXWAITFOR                // the event a clipboard read waits for
-{
-    Window window;
-    int    type;                // SelectionNotify, or PropertyNotify for a new piece
-    Atom   property;
-};
-
-static Bool SxIsAwaited(Display *display, XEvent *e, XPointer arg)
-{
-    (void)display;
-    const SXWAITFOR *w = (const SXWAITFOR *)arg;
-    if (e->type != w->type || e->xany.window != w->window)
-        return False;
-    return e->type != PropertyNotify ||
-           (e->xproperty.atom == w->property && e->xproperty.state == PropertyNewValue);
-}
-
-// Takes the awaited event from the display's queue, leaving every other event for SDL; false
-// when it has not come by the deadline (SDL's clock).
-static bool SxAwait(const SXWAITFOR &want, uint64_t deadline, XEvent *got)
-{
-    for (;;)
-    {
-        if (XCheckIfEvent(SxDisplay, got, SxIsAwaited, (XPointer)&want))
-            return true;
-        uint64_t now = SDL_GetTicks64();
-        if (now >= deadline)
-            return false;
-        struct pollfd pfd = {ConnectionNumber(SxDisplay), POLLIN, 0};
-        poll(&pfd, 1, (int)(deadline - now));
-    }
-}
-
-// Appends the property's value (deleting it, which asks an INCR owner for its next piece) to
-// *out up to the size bound; gives its type, and the value's length in bytes.
-static Atom SxTakeProperty(Atom property, std::string *out, size_t *length)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    *length = 0;
-    // the length is in 32-bit units: the whole bound at once
-    if (XGetWindowProperty(SxDisplay, SxClipWindow, property, 0, (long)(SX_CLIP_MAX_BYTES / 4), True, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success)
-        return None;
-    if (data)
-    {
-        size_t bytes = format == 8 ? count : format == 16 ? count * sizeof(short) : count * sizeof(long);
-        *length = bytes;
-        if (type != SxAtom("INCR") && format == 8 && out->size() < SX_CLIP_MAX_BYTES)
-            out->append((const char *)data, std::min(bytes, SX_CLIP_MAX_BYTES - out->size()));
-        XFree(data);
-    }
-    return type;
-}
-
-// Latin-1 (the STRING target) to UTF-8.
-static std::string SxUtf8FromLatin1(const std::string &latin1)
-{
-    std::string out;
-    for (unsigned char c : latin1)
-    {
-        if (c < 0x80)
-            out.push_back((char)c);
-        else
-        {
-            out.push_back((char)(0xC0 | (c >> 6)));
-            out.push_back((char)(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// The clipboard's text asked for as target (UTF8_STRING or STRING), as UTF-8 into *text;
-// false when the owner refuses that target or does not answer in time.
-static bool SxConvertClipboard(Atom target, std::string *text)
-{
-    Atom property = SxAtom("PM_CLIPBOARD_TEXT");
-    XDeleteProperty(SxDisplay, SxClipWindow, property);
-    XConvertSelection(SxDisplay, SxAtom("CLIPBOARD"), target, property, SxClipWindow, CurrentTime);
-    XFlush(SxDisplay);
-    XEvent e;
-    if (!SxAwait({SxClipWindow, SelectionNotify, None}, SDL_GetTicks64() + SX_CLIP_WAIT_MS, &e) ||
-        e.xselection.property == None)
-        return false;
-    size_t length = 0;
-    Atom type = SxTakeProperty(property, text, &length);
-    Atom pieceType = type;
-    if (type == SxAtom("INCR"))
-    {
-        text->clear();
-        for (;;)
-        {
-            // each piece within its own second: a large text keeps coming while it comes
-            if (!SxAwait({SxClipWindow, PropertyNotify, property}, SDL_GetTicks64() + SX_CLIP_WAIT_MS, &e))
-                break;          // the owner stopped: what came is kept
-            // the news of the INCR marker itself may come first: no piece stands there then
-            Atom got = SxTakeProperty(property, text, &length);
-            if (got == None)
-                continue;
-            pieceType = got;
-            if (length == 0)
-                break;
-            if (text->size() >= SX_CLIP_MAX_BYTES)
-            {
-                // the rest is not read; the owner gives up on its own
-                XDeleteProperty(SxDisplay, SxClipWindow, property);
-                break;
-            }
-        }
-    }
-    else if (type == None)
-        return false;
-    // the type the owner gives counts, not the one asked for: some owners answer any request
-    // with the one form they hold
-    if (pieceType == XA_STRING)
-        *text = SxUtf8FromLatin1(*text);
-    XFlush(SxDisplay);
-    return true;
-}
-
-static void SxEnsureClipWindow(void)
-{
-    if (SxClipWindow != None)
-        return;
-    SxClipWindow = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
-    // the pieces of a large text are announced as changes of its property
-    XSelectInput(SxDisplay, SxClipWindow, PropertyChangeMask);
-}
-#endif
-
-bool SdlDisplayClipboard(char **utf8)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
-        return false;
-    Window owner = XGetSelectionOwner(SxDisplay, SxAtom("CLIPBOARD"));
-    std::string text;
-    if (SxClipOwned && owner == SxClipWindow)
-        text = SxClipText;
-    else if (owner != None)
-    {
-        SxEnsureClipWindow();
-        if (!SxConvertClipboard(SxAtom("UTF8_STRING"), &text))
-        {
-            text.clear();
-            SxConvertClipboard(XA_STRING, &text);
-        }
-    }
-    *utf8 = strdup(text.c_str());
-    return *utf8 != nullptr;
-#else
-    (void)utf8;
-    return false;
-#endif
-}
-
-bool SdlDisplayClipboardEvent(const SDL_Event *e)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
-    if (!xe || SxClipWindow == None || xe->xany.window != SxClipWindow)
-        return false;
-    if (xe->type == SelectionRequest)
-        SxAnswerRequest(&xe->xselectionrequest);
-    else if (xe->type == SelectionClear)
-    {
-        SxClipOwned = false;
-        SxClipText.clear();
-    }
-    return true;
-#else
-    (void)e;
-    return false;
-#endif
-}
-
 void SdlDisplayClosing(void)
 {
+    SdlSelectionsClosing();
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (SxDisplay && SxClipWindow != None)
-        XDestroyWindow(SxDisplay, SxClipWindow);
-    SxClipWindow = None;
-    SxClipOwned = false;
-    SxClipText.clear();
     SxDisplay = nullptr;
 #endif
 }
