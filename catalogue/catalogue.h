@@ -85,6 +85,9 @@ struct Catalogue
 
 // The data file's fixed name, looked up in the current directory.
 #define CATALOGUE_FILE_NAME "Vexlor.Dta"
+// The names file beside it: the aliases and spellings vexlor-convert reads (vexlor-cat
+// names writes it from the catalogue source); the window never reads it.
+#define NAMES_FILE_NAME "Vexlor.Als"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
 // The most terms one derivation may have. The main window numbers the term buttons of the
@@ -106,6 +109,11 @@ enum CatalogueFault
     CATALOGUE_TOO_LARGE,            // more than CATALOGUE_MAX_FILE_SIZE bytes
     CATALOGUE_NOT_CATALOGUE,        // it does not begin with the header text
     CATALOGUE_DAMAGED,              // it ends early or holds values outside their arrays
+    // The locator's own (datadir.h), for a file that loads but cannot be used, and for a
+    // place it cannot name:
+    CATALOGUE_NO_TYPES,             // it holds no quantity type
+    CATALOGUE_NO_TYPE_NAME,         // its current quantity type has no display name
+    CATALOGUE_FOLDER_UNKNOWN,       // the installed data folder is not known
 };
 
 // Lookups by text; whole texts compared byte for byte, case-sensitively; first match wins.

@@ -18,7 +18,7 @@ static double CvPrefixFactor(UnitRef ref, const Prefix *prefixes)
 }
 
 // A stored result that is not finite: NaN has no defined value, an infinity left the range.
-static int CvClassify(double value)
+template <typename T> static int CvClassify(T value)
 {
     if (std::isnan(value))
         return CONVERT_UNDEFINED;
@@ -27,63 +27,123 @@ static int CvClassify(double value)
     return CONVERT_OK;
 }
 
-int ToBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
+// The three steps, each computed in extended precision and stored as T: double for the
+// conversion update (one rounding per step, as the window shows it), long double for a
+// caller that rounds once at the end.
+template <typename T>
+static int CvToBase(T *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
 {
     const Unit *unit = &units[ref.unit];
     long double base = (long double)*value * CvPrefixFactor(ref, prefixes);
     base = base * unit->aFactor;
     base = base + unit->bFactor;
-    *value = (double)base;
+    *value = (T)base;
     return CvClassify(*value);
 }
 
-int FromBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
+template <typename T>
+static int CvFromBase(T *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
 {
     const Unit *unit = &units[ref.unit];
     long double divisor = (long double)CvPrefixFactor(ref, prefixes) * unit->aFactor;
     if (divisor == 0.0L)
     {
-        *value = std::numeric_limits<double>::quiet_NaN();
+        *value = std::numeric_limits<T>::quiet_NaN();
         return CONVERT_UNDEFINED;
     }
-    *value = (double)(((long double)*value - unit->bFactor) / divisor);
+    *value = (T)(((long double)*value - unit->bFactor) / divisor);
     return CvClassify(*value);
 }
 
-int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
-                   int16_t exponent, int direction)
+template <typename T>
+static int CvTermPower(T *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
+                       int16_t exponent, int direction)
 {
     const Unit *unit = &units[ref.unit];
-    double f = (double)((long double)CvPrefixFactor(ref, prefixes) * unit->aFactor);
+    T f = (T)((long double)CvPrefixFactor(ref, prefixes) * unit->aFactor);
     // 0 to the power 0 or below has no value, nor has a division by 0 to a positive power;
     // powl would answer 1 for NaN to the power 0, hiding a broken factor.
-    if (std::isnan(f) || (f == 0.0 && (exponent <= 0 || direction == TERM_DIVIDE)))
+    if (std::isnan(f) || (f == 0 && (exponent <= 0 || direction == TERM_DIVIDE)))
     {
-        *value = std::numeric_limits<double>::quiet_NaN();
+        *value = std::numeric_limits<T>::quiet_NaN();
         return CONVERT_UNDEFINED;
     }
-    double q = (double)powl((long double)f, (long double)exponent);
+    T q = (T)powl((long double)f, (long double)exponent);
     if (direction == TERM_DIVIDE)
     {
         // A power that underflowed to 0 stands for a quotient beyond the range.
-        if (q == 0.0)
+        if (q == 0)
         {
-            *value = std::numeric_limits<double>::infinity();
+            *value = std::numeric_limits<T>::infinity();
             return CONVERT_OVERFLOW;
         }
-        *value = (double)((long double)*value / q);
+        *value = (T)((long double)*value / q);
     }
     else
     {
         // A power that overflowed makes even a zero value meaningless; call it what it is.
         if (std::isinf(q))
         {
-            *value = std::numeric_limits<double>::infinity();
+            *value = std::numeric_limits<T>::infinity();
             return CONVERT_OVERFLOW;
         }
-        *value = (double)((long double)*value * q);
+        *value = (T)((long double)*value * q);
     }
     return CvClassify(*value);
+}
+
+int ToBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
+{
+    return CvToBase(value, ref, prefixes, units);
+}
+
+int FromBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units)
+{
+    return CvFromBase(value, ref, prefixes, units);
+}
+
+int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
+                   int16_t exponent, int direction)
+{
+    return CvTermPower(value, ref, prefixes, units, exponent, direction);
+}
+
+template <typename T>
+static int CvWalkSide(const Catalogue *cat, const QuantityType *type, int side, T *value)
+{
+    int16_t derivation = side == 0 ? type->sourceDerivation : type->targetDerivation;
+    if (type->derivationCount <= 0 || derivation < 0)
+    {
+        UnitRef ref = side == 0 ? type->sourceRootUnit : type->targetRootUnit;
+        if (ref.unit < 0)
+            return CONVERT_UNSPECIFIED;
+        return side == 0 ? CvToBase(value, ref, cat->prefixes, type->units)
+                         : CvFromBase(value, ref, cat->prefixes, type->units);
+    }
+    const Derivation *d = &type->derivations[derivation];
+    for (int i = d->termCount - 1; i >= 0; i--)
+    {
+        const DerivationTerm *term = &d->terms[i];
+        UnitRef ref = side == 0 ? term->sourceUnit : term->targetUnit;
+        if (ref.unit < 0)
+            return CONVERT_UNSPECIFIED;
+        int status = CvTermPower(value, ref, cat->prefixes, cat->types[term->typeIndex].units,
+                                 term->exponent, side == 0 ? TERM_MULTIPLY : TERM_DIVIDE);
+        if (status != CONVERT_OK)
+            return status;
+    }
+    return CONVERT_OK;
+}
+
+int ConvertSide(const Catalogue *cat, const QuantityType *type, int side, double *value)
+{
+    return CvWalkSide(cat, type, side, value);
+}
+
+int ConvertSideExtended(const Catalogue *cat, const QuantityType *type, int side,
+                        long double *value)
+{
+    return CvWalkSide(cat, type, side, value);
 }
 
 // Appends a formatted piece behind the text in buf, cutting at the buffer's end.
@@ -101,48 +161,16 @@ static void CvAppendf(char *buf, size_t size, const char *format, ...)
     va_end(args);
 }
 
-// The working values of one update. The sample value (1.0) and the typed value go through
-// the same steps; each keeps the first failure it met, and a failed value takes no further
-// steps, so the two results are judged separately: a typed value that overflows leaves the
-// sample line intact, while a division by zero fails both.
-struct CvWork
+// The label texts of one update, and the unit references met with a negative unit.
+struct CvLabels
 {
-    double  sample;                 // one source unit on its way to the target
-    double  typed;                  // the typed value on the same way
-    int     sampleStatus;           // CONVERT_OK until a step fails
-    int     typedStatus;            // the same for the typed value
-    int16_t unspecified;            // unit references met with a negative unit
+    int16_t unspecified;                 // unit references met with a negative unit
     char    numerator[2][LABEL_SIZE];    // [0] source side, [1] target side
     char    denominator[2][LABEL_SIZE];
 };
 
-static void CvRootStep(CvWork *w, int side, UnitRef ref, const Prefix *prefixes,
-                       const Unit *units)
-{
-    int (*step)(double *, UnitRef, const Prefix *, const Unit *) =
-        side == 0 ? ToBaseValue : FromBaseValue;
-    if (w->sampleStatus == CONVERT_OK)
-        w->sampleStatus = step(&w->sample, ref, prefixes, units);
-    if (w->typedStatus == CONVERT_OK)
-        w->typedStatus = step(&w->typed, ref, prefixes, units);
-    AppendUnitSymbol(w->numerator[side], LABEL_SIZE, ref, prefixes, units);
-}
-
-static void CvTermStep(CvWork *w, int side, UnitRef ref, const Prefix *prefixes,
-                       const Unit *units, int16_t exponent)
-{
-    int direction = side == 0 ? TERM_MULTIPLY : TERM_DIVIDE;
-    if (w->sampleStatus == CONVERT_OK)
-        w->sampleStatus = ApplyTermPower(&w->sample, ref, prefixes, units, exponent, direction);
-    if (w->typedStatus == CONVERT_OK)
-        w->typedStatus = ApplyTermPower(&w->typed, ref, prefixes, units, exponent, direction);
-    char *half = exponent < 0 ? w->denominator[side] : w->numerator[side];
-    AppendUnitSymbol(half, LABEL_SIZE, ref, prefixes, units);
-    AppendExponentText(half, LABEL_SIZE, exponent);
-}
-
-// One side: 0 the source (into the base), 1 the target (out of it).
-static void CvSide(CvWork *w, const Catalogue *cat, const QuantityType *type, int side)
+// One side's unit pieces of the sample line: 0 the source, 1 the target.
+static void CvLabelSide(CvLabels *w, const Catalogue *cat, const QuantityType *type, int side)
 {
     int16_t derivation = side == 0 ? type->sourceDerivation : type->targetDerivation;
     if (type->derivationCount <= 0 || derivation < 0)
@@ -151,7 +179,7 @@ static void CvSide(CvWork *w, const Catalogue *cat, const QuantityType *type, in
         if (ref.unit < 0)
             w->unspecified++;
         else
-            CvRootStep(w, side, ref, cat->prefixes, type->units);
+            AppendUnitSymbol(w->numerator[side], LABEL_SIZE, ref, cat->prefixes, type->units);
         return;
     }
 
@@ -165,14 +193,34 @@ static void CvSide(CvWork *w, const Catalogue *cat, const QuantityType *type, in
             w->unspecified++;
             return;
         }
-        CvTermStep(w, side, ref, cat->prefixes, cat->types[term->typeIndex].units,
-                   term->exponent);
+        char *half = term->exponent < 0 ? w->denominator[side] : w->numerator[side];
+        AppendUnitSymbol(half, LABEL_SIZE, ref, cat->prefixes, cat->types[term->typeIndex].units);
+        AppendExponentText(half, LABEL_SIZE, term->exponent);
     }
+}
+
+// A value through both sides. The sample value (1.0) and the typed value take the same
+// steps; each keeps the first failure it met and takes no further steps, so the two
+// results are judged separately: a typed value that overflows leaves the sample line
+// intact, while a division by zero fails both.
+static int CvConvert(const Catalogue *cat, const QuantityType *type, double *value)
+{
+    int status = CvClassify(*value);
+    if (status == CONVERT_OK)
+        status = ConvertSide(cat, type, 0, value);
+    if (status == CONVERT_OK)
+        status = ConvertSide(cat, type, 1, value);
+    return status;
 }
 
 static const char *CvFailureText(int status)
 {
-    return status == CONVERT_OVERFLOW ? CONVERT_TEXT_OVERFLOW : CONVERT_TEXT_UNDEFINED;
+    switch (status)
+    {
+    case CONVERT_OVERFLOW:    return CONVERT_TEXT_OVERFLOW;
+    case CONVERT_UNSPECIFIED: return CONVERT_TEXT_UNSPECIFIED;
+    }
+    return CONVERT_TEXT_UNDEFINED;
 }
 
 // One side of the sample line: "%s", "1/(%s)" or "%s/(%s)", with lead and tail around it.
@@ -187,6 +235,14 @@ static void CvAppendPiece(char *line, const char *lead, const char *numerator,
         CvAppendf(line, LABEL_SIZE, "%s%s/(%s)%s", lead, numerator, denominator, tail);
 }
 
+void FormatTargetText(char *text, double value, int status)
+{
+    if (status != CONVERT_OK)
+        snprintf(text, LABEL_SIZE, "%s", CvFailureText(status));
+    else
+        snprintf(text, LABEL_SIZE, "%.16lG", value);
+}
+
 void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targetText,
                        char *sampleText)
 {
@@ -198,21 +254,16 @@ void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targe
         return;
     }
 
-    CvWork w;
+    const QuantityType *type = &cat->types[cat->currentType];
+    CvLabels w;
     w.unspecified = 0;
-    w.typed = ReadDecimalValue(sourceText);
-    w.typedStatus = CvClassify(w.typed);
-    w.sample = 1.0;
-    w.sampleStatus = CONVERT_OK;
     for (int side = 0; side < 2; side++)
     {
         w.numerator[side][0] = '\0';
         w.denominator[side][0] = '\0';
     }
-
-    const QuantityType *type = &cat->types[cat->currentType];
-    CvSide(&w, cat, type, 0);
-    CvSide(&w, cat, type, 1);
+    CvLabelSide(&w, cat, type, 0);
+    CvLabelSide(&w, cat, type, 1);
 
     // An unspecified unit anywhere outranks any failure of the arithmetic.
     if (w.unspecified != 0)
@@ -222,18 +273,19 @@ void ComputeConversion(const Catalogue *cat, const char *sourceText, char *targe
         return;
     }
 
-    if (w.sampleStatus != CONVERT_OK)
-        snprintf(sampleText, LABEL_SIZE, "%s", CvFailureText(w.sampleStatus));
+    double sample = 1.0;
+    int sampleStatus = CvConvert(cat, type, &sample);
+    double typed = ReadDecimalValue(sourceText);
+    int typedStatus = CvConvert(cat, type, &typed);
+
+    if (sampleStatus != CONVERT_OK)
+        snprintf(sampleText, LABEL_SIZE, "%s", CvFailureText(sampleStatus));
     else
     {
         sampleText[0] = '\0';
         CvAppendPiece(sampleText, "1. ", w.numerator[0], w.denominator[0], " = ");
-        CvAppendf(sampleText, LABEL_SIZE, "%lG ", w.sample);
+        CvAppendf(sampleText, LABEL_SIZE, "%lG ", sample);
         CvAppendPiece(sampleText, "", w.numerator[1], w.denominator[1], "");
     }
-
-    if (w.typedStatus != CONVERT_OK)
-        snprintf(targetText, LABEL_SIZE, "%s", CvFailureText(w.typedStatus));
-    else
-        snprintf(targetText, LABEL_SIZE, "%.16lG", w.typed);
+    FormatTargetText(targetText, typed, typedStatus);
 }

@@ -14,6 +14,7 @@
 #define CONVERT_OK        0
 #define CONVERT_UNDEFINED 1         // no defined value: x/0, 0/0, 0 to the power 0 or below, NaN
 #define CONVERT_OVERFLOW  2         // the result lies beyond the range of a double
+#define CONVERT_UNSPECIFIED 3       // a unit the walk reaches is not specified (negative unit)
 
 // The direction of ApplyTermPower.
 #define TERM_MULTIPLY 0
@@ -40,6 +41,30 @@ int FromBaseValue(double *value, UnitRef ref, const Prefix *prefixes, const Unit
 // exponent, where p * a and the power are each rounded to double. b is not used.
 int ApplyTermPower(double *value, UnitRef ref, const Prefix *prefixes, const Unit *units,
                    int16_t exponent, int direction);
+
+// Walks value through one side of the current selections of type (side 0: from the source
+// units into the base; side 1: from the base out through the target units), in the order
+// and with the steps of the conversion update: the Root unit's ToBaseValue or
+// FromBaseValue, or the derivation's terms last to first by ApplyTermPower. Returns
+// CONVERT_OK, or the first failure met (CONVERT_UNSPECIFIED for a negative unit), after
+// which *value is meaningless. Type is one of cat's types.
+int ConvertSide(const Catalogue *cat, const QuantityType *type, int side, double *value);
+
+// The same walk with the same steps, but every step's result kept in extended precision
+// instead of being stored as a double, for a caller that rounds the result once at the
+// end. Only NaN and infinities of the extended format are failures here; whether the
+// result fits a double is the caller's to judge.
+int ConvertSideExtended(const Catalogue *cat, const QuantityType *type, int side,
+                        long double *value);
+
+// The target value text of the conversion update: value with "%.16lG" when status is
+// CONVERT_OK, else the text of the failure. text holds LABEL_SIZE bytes.
+void FormatTargetText(char *text, double value, int status);
+
+// The end of the decimal number at the start of text (white space, an optional sign,
+// digits with at most one point and at least one digit, then an exponent only when it has
+// digits), or text itself when there is none. No hexadecimal numbers, infinities or NaNs.
+const char *ScanDecimalNumber(const char *text);
 
 // The decimal number at the start of text as strtod reads it (white space skipped, the
 // longest leading decimal floating-point number, 0.0 when there is none), but without

@@ -1,6 +1,7 @@
 // Reading the typed value: a decimal number only.
 #include "conversion.h"
 
+#include <cmath>
 #include <cstdlib>
 
 // The white space that strtod skips in the C locale.
@@ -14,15 +15,11 @@ static bool DcIsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The end of the decimal number at the start of text (white space, sign, digits with at
-// most one point and at least one digit, then an exponent only when it has digits), or
-// text itself when there is none.
-static const char *DcScan(const char *text, bool *negative)
+const char *ScanDecimalNumber(const char *text)
 {
     const char *s = text;
     while (DcIsSpace(*s))
         s++;
-    *negative = *s == '-';
     if (*s == '+' || *s == '-')
         s++;
     int digits = 0;
@@ -53,8 +50,7 @@ static const char *DcScan(const char *text, bool *negative)
 
 double ReadDecimalValue(const char *text)
 {
-    bool negative = false;
-    const char *end = DcScan(text, &negative);
+    const char *end = ScanDecimalNumber(text);
     if (end == text)
         return 0.0;
     char *read = nullptr;
@@ -62,6 +58,6 @@ double ReadDecimalValue(const char *text)
     // strtod reads further than the decimal number only for a hexadecimal one ("0x1F"),
     // whose decimal part is a lone zero.
     if (read != end)
-        return negative ? -0.0 : 0.0;
+        return std::signbit(value) ? -0.0 : 0.0;
     return value;
 }

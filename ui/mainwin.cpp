@@ -66,21 +66,6 @@ static void CvExtendSystemMenu(HWND window)
     }
 }
 
-static const char *CvFaultText(CatalogueFault fault)
-{
-    switch (fault)
-    {
-    case CATALOGUE_LOADED:        return "holds no quantity type";
-    case CATALOGUE_NOT_FOUND:     return "not found";
-    case CATALOGUE_NOT_REGULAR:   return "not a regular file";
-    case CATALOGUE_UNREADABLE:    return "cannot be read";
-    case CATALOGUE_TOO_LARGE:     return "too large (over 64 MiB)";
-    case CATALOGUE_NOT_CATALOGUE: return "not a catalogue file";
-    case CATALOGUE_DAMAGED:       return "damaged";
-    }
-    return "cannot be read";
-}
-
 // Adds "place: why." as a line of the start report, the place shown in code page 437.
 static void CvReportPlace(const char *placeUtf8, const char *why)
 {
@@ -91,57 +76,63 @@ static void CvReportPlace(const char *placeUtf8, const char *why)
              place, why);
 }
 
-// Reads the data file of dir. A catalogue that could not be read, or that holds no quantity
-// type, leaves nothing (the window cannot show anything without one) and is reported.
-static Catalogue *CvLoadFrom(const char *dir, const char *place, CatalogueFault *fault)
-{
-    Catalogue *cat = (Catalogue *)calloc(1, sizeof(Catalogue));
-    if (!cat)
-    {
-        *fault = CATALOGUE_UNREADABLE;
-        CvReportPlace(place, "no memory");
-        return nullptr;
-    }
-    int failed = LoadCatalogueFrom(cat, dir, fault);
-    if (failed || cat->typeCount <= 0 || cat->currentType < 0 || cat->currentType >= cat->typeCount
-        || cat->types[cat->currentType].nameCount <= 0)
-    {
-        CvReportPlace(place, CvFaultText(*fault));
-        ReleaseCatalogue(cat);
-        free(cat);
-        return nullptr;
-    }
-    return cat;
-}
-
-// The data file of the current folder, as always; only when the current folder has none,
-// the one installed in the program's data folder.
+// The catalogue as the locator finds it: the data file of the current folder, as always,
+// and only when the current folder has none, the one installed in the program's data
+// folder. A catalogue that could not be read, or that the window cannot show, leaves
+// nothing, and every place looked in is reported.
 static Catalogue *CvLoadCatalogue(void)
 {
     CvStartReport[0] = '\0';
-    CatalogueFault fault = CATALOGUE_LOADED;
-    // The current folder is named by its path too: started from a desktop menu, the program
-    // runs in a folder the user did not choose.
-    char cwd[PATH_MAX];
-    char here[PATH_MAX + 32] = "The current folder";
-    if (getcwd(cwd, sizeof cwd))
-        snprintf(here, sizeof here, "The current folder (%s)", cwd);
-    Catalogue *cat = CvLoadFrom(".", here, &fault);
-    if (cat || fault != CATALOGUE_NOT_FOUND)
-        return cat;
-    char dataDir[PATH_MAX];
-    if (QueryInstalledDataDir(dataDir, sizeof dataDir))
+    Catalogue *cat = (Catalogue *)calloc(1, sizeof(Catalogue));
+    if (!cat)
     {
-        CvReportPlace("The program's data folder", "not known");
+        CvReportPlace("The current folder", "no memory");
         return nullptr;
     }
-    return CvLoadFrom(dataDir, dataDir, &fault);
+    CatalogueSearch search;
+    if (LocateCatalogue(cat, nullptr, &search) == 0)
+        return cat;
+    free(cat);
+    for (int i = 0; i < search.count; i++)
+    {
+        const CataloguePlace *place = &search.places[i];
+        char why[128];
+        DescribeCatalogueFault(place, why, sizeof why);
+        // The current folder is named by its path too: started from a desktop menu, the
+        // program runs in a folder the user did not choose.
+        char cwd[PATH_MAX];
+        char name[PATH_MAX + 32];
+        if (i > 0)
+            snprintf(name, sizeof name, "%s", place->folder[0] ? place->folder
+                                                                : "The program's data folder");
+        else if (getcwd(cwd, sizeof cwd))
+            snprintf(name, sizeof name, "The current folder (%s)", cwd);
+        else
+            snprintf(name, sizeof name, "The current folder");
+        CvReportPlace(name, why);
+    }
+    return nullptr;
 }
 
 static void CvShowTypeName(HWND window, Catalogue *cat)
 {
     QuantityType *type = CvCurrentType(cat);
     WinSetDlgItemText(window, ID_TYPE_BUTTON, type->names[type->currentName]);
+    char spoken[SPOKEN_NAME_SIZE];
+    FormatTypeSpokenName(spoken, sizeof spoken, type);
+    WinSetAccessibleName(WinWindowFromID(window, ID_TYPE_BUTTON), spoken);
+}
+
+// What assistive tools read where a control shows a picture or a number without a label;
+// the target value and the sample line are announced as they change.
+static void CvNameControls(HWND window)
+{
+    WinSetAccessibleName(WinWindowFromID(window, ID_PASTE), "Paste");
+    WinSetAccessibleName(WinWindowFromID(window, ID_COPY), "Copy");
+    WinSetAccessibleName(WinWindowFromID(window, ID_SOURCE_VALUE), "Source value");
+    WinSetAccessibleName(WinWindowFromID(window, ID_TARGET_VALUE), "Target value");
+    WinSetAccessibleLive(WinWindowFromID(window, ID_TARGET_VALUE), ACCLIVE_POLITE);
+    WinSetAccessibleLive(WinWindowFromID(window, ID_SAMPLE), ACCLIVE_POLITE);
 }
 
 static MRESULT CvInit(HWND window)
@@ -160,6 +151,7 @@ static MRESULT CvInit(HWND window)
         WinDestroyWindow(window);
         return 0;
     }
+    CvNameControls(window);
     CvShowTypeName(window, CvCatalogue);
     WinSetDlgItemText(window, ID_SOURCE_VALUE, "1.0");
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
@@ -204,9 +196,12 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
 {
     USHORT buttonId = side == 0 ? ID_SOURCE_DERIV : ID_TARGET_DERIV;
     USHORT areaId = side == 0 ? ID_SOURCE_AREA : ID_TARGET_AREA;
+    char spoken[SPOKEN_NAME_SIZE];
     if (derivation < 0)
     {
         WinSetDlgItemText(window, buttonId, ROOT_CAPTION);
+        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_CAPTION);
+        WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
         LayoutTermButtons(window, cat, nullptr, side, firstId, areaId);
         return (USHORT)(firstId + 1);
     }
@@ -215,18 +210,50 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
     caption[0] = '\0';
     FormatDerivationLabel(cat, caption, sizeof caption, d);
     WinSetDlgItemText(window, buttonId, caption);
+    FormatFormSpokenName(spoken, sizeof spoken, side, cat, d, caption);
+    WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
     LayoutTermButtons(window, cat, d, side, firstId, areaId);
     return (USHORT)(firstId + d->termCount);
 }
 
+// The id of the term button that holds the keyboard focus; 0 when the focus is elsewhere.
+static USHORT CvFocusedTermButton(HWND window)
+{
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!focus || WinQueryWindow(focus, QW_PARENT) != window)
+        return 0;
+    USHORT id = WinQueryWindowUShort(focus, QWS_ID);
+    return id >= ID_FIRST_TERM && id < FID_SYSMENU ? id : 0;
+}
+
+// The refresh destroys the term buttons, the focused one among them; the keyboard stays
+// where the user was: on the new button of the same id, else on the nearest term button
+// (the rows run without a gap from the first id, so the last one when the row got
+// shorter), else on the quantity type button when no row has a button. Without this the
+// focus would fall to the window itself, where Space and typing do nothing.
+static void CvRestoreTermFocus(HWND window, USHORT id)
+{
+    HWND to = NULLHANDLE;
+    for (USHORT at = id; at >= ID_FIRST_TERM && !to; at--)
+        to = WinWindowFromID(window, at);
+    WinSetFocus(HWND_DESKTOP, to ? to : WinWindowFromID(window, ID_TYPE_BUTTON));
+}
+
 static void CvRefresh(HWND window, Catalogue *cat)
 {
+    USHORT focusedTerm = CvFocusedTermButton(window);
     CvDestroyTermButtons(window);
     QuantityType *type = CvCurrentType(cat);
     if (type->derivationCount <= 0)
     {
         WinSetDlgItemText(window, ID_SOURCE_DERIV, ROOT_UNIT_CAPTION);
         WinSetDlgItemText(window, ID_TARGET_DERIV, ROOT_UNIT_CAPTION);
+        char spoken[SPOKEN_NAME_SIZE];
+        for (USHORT side = 0; side < 2; side++)
+        {
+            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_UNIT_CAPTION);
+            WinSetAccessibleName(WinWindowFromID(window, side ? ID_TARGET_DERIV : ID_SOURCE_DERIV), spoken);
+        }
         LayoutTermButtons(window, cat, nullptr, 0, ID_FIRST_TERM, ID_SOURCE_AREA);
         LayoutTermButtons(window, cat, nullptr, 1, ID_FIRST_TERM + 1, ID_TARGET_AREA);
     }
@@ -235,6 +262,8 @@ static void CvRefresh(HWND window, Catalogue *cat)
         USHORT nextId = CvLayoutSide(window, cat, type, type->sourceDerivation, 0, ID_FIRST_TERM);
         CvLayoutSide(window, cat, type, type->targetDerivation, 1, nextId);
     }
+    if (focusedTerm)
+        CvRestoreTermFocus(window, focusedTerm);
     UpdateConversion(window, cat);
 }
 

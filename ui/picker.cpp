@@ -78,6 +78,9 @@ static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
     WinSetWindowPos(WinWindowFromID(dlg, ID_PICKER_LIST), NULLHANDLE, 0, 0, self.cx, self.cy,
                     SWP_MOVE | SWP_SIZE);
     PickerActiveRequest = req;
+    // the two buttons are invisible; assistive tools name them as the keys they stand for
+    WinSetAccessibleName(WinWindowFromID(dlg, DID_OK), "OK");
+    WinSetAccessibleName(WinWindowFromID(dlg, DID_CANCEL), "Cancel");
     if (!req)
         return 0;
     PkInsertRows(dlg, req);

@@ -91,6 +91,8 @@ MRESULT EXPENTRY SplashDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_INITDLG:
+        // the picture shows the product's name, which assistive tools read instead
+        WinSetAccessibleName(hwnd, ProductTitle);
         SplashAnchorBlock = WinQueryAnchorBlock(hwnd);
         WinStartTimer(SplashAnchorBlock, hwnd, SPLASH_TIMER, SPLASH_TIMEOUT_MS);
         return 0;

@@ -24,11 +24,13 @@ static LONG TrLabel(HWND window, const Catalogue *cat, UnitRef ref, const Unit *
     return (SHORT)(QueryTwoPartLabelWidth(window, label) & 0xFFFF);
 }
 
+// The button is read out by its unit's name and power, as its label shows only symbols.
 static void TrCreateButton(HWND window, const char *label, LONG x, LONG y, LONG cx, LONG cy,
-                           USHORT id)
+                           USHORT id, const char *spoken)
 {
-    WinCreateWindow(window, WC_BUTTON, label, TERM_BUTTON_STYLE, x, y, cx, cy, window, HWND_TOP,
-                    id, NULL, NULL);
+    HWND button = WinCreateWindow(window, WC_BUTTON, label, TERM_BUTTON_STYLE, x, y, cx, cy, window,
+                                  HWND_TOP, id, NULL, NULL);
+    WinSetAccessibleName(button, spoken);
 }
 
 static UnitRef *TrTermRef(DerivationTerm *term, USHORT side)
@@ -49,7 +51,9 @@ static int TrLayoutRoot(HWND window, Catalogue *cat, USHORT side, USHORT firstId
     char label[LABEL_SIZE];
     LONG w = TrLabel(window, cat, *ref, type->units, 0, label);
     LONG h = area->cy / 2 - 1;
-    TrCreateButton(window, label, area->x, area->y + h / 2, w, h, firstId);
+    char spoken[SPOKEN_NAME_SIZE];
+    FormatUnitSpokenName(spoken, sizeof spoken, side, cat, *ref, type, 0);
+    TrCreateButton(window, label, area->x, area->y + h / 2, w, h, firstId, spoken);
     WinShowWindow(one, FALSE);
     WinShowWindow(bar, FALSE);
     return 0;
@@ -123,16 +127,18 @@ static void TrCreateRows(HWND window, Catalogue *cat, Derivation *derivation, US
         const QuantityType *type = &cat->types[term->typeIndex];
         LONG w = TrLabel(window, cat, *TrTermRef(term, side), type->units, term->exponent, label);
         USHORT id = (USHORT)(firstId + i);
+        char spoken[SPOKEN_NAME_SIZE];
+        FormatUnitSpokenName(spoken, sizeof spoken, side, cat, *TrTermRef(term, side), type, term->exponent);
         if (term->exponent > 0)
         {
             numX += numPrev;
-            TrCreateButton(window, label, numX, rows->numY, w, rows->h, id);
+            TrCreateButton(window, label, numX, rows->numY, w, rows->h, id, spoken);
             numPrev = w;
         }
         else
         {
             denX += denPrev;
-            TrCreateButton(window, label, denX, rows->denY, w, rows->h, id);
+            TrCreateButton(window, label, denX, rows->denY, w, rows->h, id, spoken);
             denPrev = w;
         }
     }

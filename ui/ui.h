@@ -44,6 +44,17 @@ int   LayoutTermButtons(HWND window, Catalogue *cat, Derivation *derivation, USH
                         USHORT firstId, USHORT areaId);     // derivation null: the Root form
 void  NormalizeUnitRef(UnitRef *ref, const QuantityType *type);
 
+// ---- spokennames.cpp: what assistive tools read the main window's controls as (code page
+// 437, cut to size). side 0 is the source, 1 the target.
+#define SPOKEN_NAME_SIZE 160
+void  FormatTypeSpokenName(char *out, size_t size, const QuantityType *type);
+// "Source unit: kilometre", with ", power minus one" for an exponent other than 0 and 1.
+void  FormatUnitSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, UnitRef ref,
+                           const QuantityType *type, int16_t exponent);
+// "Source form: Length per Time"; a null derivation (the Root form) is read as caption.
+void  FormatFormSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat,
+                           const Derivation *derivation, const char *caption);
+
 // ---- picker.cpp
 struct PickerItem
 {

@@ -59,6 +59,20 @@ void PmDriveDoubleClickAt(LONG x, LONG y)
     PmDriveMouseUp(x, y, 1);
 }
 
+void PmDriveWheel(LONG x, LONG y, LONG notchesX, LONG notchesY, USHORT mods)
+{
+    PmDriveMouseMove(x, y);
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_WHEEL;
+    ev.x = x;
+    ev.y = y;
+    ev.wheelX = notchesX;
+    ev.wheelY = notchesY;
+    ev.mods = mods;
+    HeadlessPostEvent(&ev);
+}
+
 POINTL PmDriveWindowCentre(HWND hwnd)
 {
     SWP swp;

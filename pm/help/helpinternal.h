@@ -137,3 +137,16 @@ void  HelpRegisterWindowClass(HAB hab);
 bool  HelpCreateWindow(HELPINSTANCE *inst);
 // Shows a panel in the text area: scrolls to the top and highlights no link.
 void  HelpTextSetPanel(HWND client, const HELPPANEL *panel);
+
+// The text area's panel as the accessible model reads it: the title, then each block on a
+// line of its own (list items after a bullet and a space), code page 437; and its links as
+// ranges of that text with the panel each leads to, in reading order. false for no text area.
+struct HELPACCLINK
+{
+    LONG   start;               // first character of the link's text
+    LONG   end;                 // after its last character
+    USHORT panel;               // the panel it leads to
+};
+bool  HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK> *links);
+// Follows link index as a click on it does; false when there is no such link.
+bool  HelpTextAccFollow(HWND client, LONG link);

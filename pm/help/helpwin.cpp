@@ -215,6 +215,23 @@ static void HwHelpOnHelp(HELPWINSTATE *st)
 
 // ---- input
 
+// The wheel (WM_VSCROLL) and the arrow and page keys move the text by a line or a page. The
+// text has no horizontal bar and does not scroll sideways.
+static MRESULT HwOnScroll(HELPWINSTATE *st, USHORT cmd)
+{
+    HwEnsureLayout(st, NULLHANDLE);
+    LONG line = st->layout.lineHeight;
+    LONG page = std::max<LONG>(HwViewHeight(st) - line, line);
+    switch (cmd)
+    {
+    case SB_LINEUP:   HwScrollTo(st, st->top - line); break;
+    case SB_LINEDOWN: HwScrollTo(st, st->top + line); break;
+    case SB_PAGEUP:   HwScrollTo(st, st->top - page); break;
+    case SB_PAGEDOWN: HwScrollTo(st, st->top + page); break;
+    }
+    return MRFROMLONG(TRUE);
+}
+
 static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     USHORT fs = SHORT1FROMMP(mp1);
@@ -222,13 +239,12 @@ static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
     if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY))
         return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
     HwEnsureLayout(st, NULLHANDLE);
-    LONG page = std::max<LONG>(HwViewHeight(st) - st->layout.lineHeight, st->layout.lineHeight);
     switch (vk)
     {
-    case VK_UP:        HwScrollTo(st, st->top - st->layout.lineHeight); break;
-    case VK_DOWN:      HwScrollTo(st, st->top + st->layout.lineHeight); break;
-    case VK_PAGEUP:    HwScrollTo(st, st->top - page); break;
-    case VK_PAGEDOWN:  HwScrollTo(st, st->top + page); break;
+    case VK_UP:        HwOnScroll(st, SB_LINEUP); break;
+    case VK_DOWN:      HwOnScroll(st, SB_LINEDOWN); break;
+    case VK_PAGEUP:    HwOnScroll(st, SB_PAGEUP); break;
+    case VK_PAGEDOWN:  HwOnScroll(st, SB_PAGEDOWN); break;
     case VK_HOME:      HwScrollTo(st, 0); break;
     case VK_END:       HwScrollTo(st, st->layout.bodyHeight); break;
     case VK_TAB:       HwNextLink(st, (fs & KC_SHIFT) != 0); break;
@@ -321,6 +337,8 @@ static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     case WM_SIZE:         st->layout.width = -1; WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_CHAR:         return HwOnChar(st, hwnd, mp1, mp2);
     case WM_BUTTON1DOWN:  return HwOnClick(st, mp1);
+    case WM_VSCROLL:      return HwOnScroll(st, SHORT2FROMMP(mp2));
+    case WM_HSCROLL:      return MRFROMLONG(TRUE);
     case WM_HELP:         HwHelpOnHelp(st); return 0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -411,6 +429,7 @@ void HelpTextSetPanel(HWND client, const HELPPANEL *panel)
     st->focusLink = -1;
     st->layout.width = -1;
     WinInvalidateRect(client, nullptr, FALSE);
+    PmAccDocumentLoaded(client);
 }
 
 // ---- the help window's part of the instance
@@ -458,4 +477,46 @@ void HelpHideWindow(HELPINSTANCE *inst)
     WinShowWindow(inst->frame, FALSE);
     if (wasVisible && inst->app && WinIsWindow(inst->hab, inst->app))
         WinSetActiveWindow(HWND_DESKTOP, inst->app);
+}
+
+// ---- for the accessible model
+
+bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK> *links)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    if (!st || !text || !links)
+        return false;
+    text->clear();
+    links->clear();
+    if (!st->panel)
+        return true;
+    *text = st->panel->title;
+    for (const HELPBLOCK &b : st->panel->blocks)
+    {
+        *text += '\n';
+        if (b.item)
+            *text += HELP_BULLET " ";
+        for (const HELPSPAN &sp : b.spans)
+        {
+            if (sp.link != 0)
+                links->push_back({(LONG)text->size(), (LONG)(text->size() + sp.text.size()), sp.link});
+            *text += sp.text;
+        }
+    }
+    return true;
+}
+
+bool HelpTextAccFollow(HWND client, LONG link)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    if (!st)
+        return false;
+    HwEnsureLayout(st, NULLHANDLE);
+    if (link < 0 || link >= (LONG)st->layout.links.size())
+        return false;
+    st->focusLink = link;
+    HwFollow(st, link);
+    return true;
 }

@@ -33,6 +33,9 @@ enum PMEVENTTYPE
     PMEV_SURFACEMINIMISED,      // down != 0: minimised; 0: restored
     PMEV_QUIT,                  // the process is asked to end (SIGTERM, session end), or a
                                 // headless run has no more input to give
+    PMEV_WHEEL,                 // the mouse wheel turned: x, y the pointer; wheelX notches to
+                                // the right (negative: left), wheelY notches away from the
+                                // user (up; negative: toward the user, down); mods
 };
 
 struct PMEVENT
@@ -47,6 +50,7 @@ struct PMEVENT
     uint16_t    mods;           // KC_SHIFT | KC_CTRL | KC_ALT
     uint16_t    repeat;         // non-zero for an auto-repeated key press
     int32_t     down;           // flag for focus / minimise events
+    int32_t     wheelX, wheelY; // PMEV_WHEEL: notches, as above
 };
 
 enum PMSURFACEKIND

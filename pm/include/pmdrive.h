@@ -16,6 +16,9 @@ void PmDriveMouseUp(LONG x, LONG y, LONG button);
 void PmDriveClickAt(LONG x, LONG y);
 void PmDriveDoubleClickAt(LONG x, LONG y);
 void PmDriveClickWindow(HWND hwnd);             // the centre of the window
+// The mouse wheel at a desktop point: notchesX to the right (negative: left), notchesY away
+// from the user (up; negative: down), with the modifiers held (KC_SHIFT ...).
+void PmDriveWheel(LONG x, LONG y, LONG notchesX, LONG notchesY, USHORT mods);
 // The desktop point at the centre of a window.
 POINTL PmDriveWindowCentre(HWND hwnd);
 

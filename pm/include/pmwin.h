@@ -118,10 +118,21 @@
 #define WM_BUTTON3UP        0x0078
 #define WM_BUTTON3DBLCLK    0x0079
 #define WM_CHAR             0x007A   // mp1: MPFROMSH2CH(KC_ flags, repeat, scan); mp2: MPFROM2SHORT(char, VK_)
-#define WM_VSCROLL          0x0080
-#define WM_HSCROLL          0x0081
+#define WM_VSCROLL          0x0080   // mp1: 0; mp2: MPFROM2SHORT(0, SB_ command). The mouse wheel
+#define WM_HSCROLL          0x0081   //   sends them to the window under the pointer, one row a time
 #define WM_MINMAXFRAME      0x0046
 #define WM_USER             0x1000
+
+// ---- scroll commands (WM_VSCROLL, WM_HSCROLL)
+#define SB_LINEUP           1
+#define SB_LINEDOWN         2
+#define SB_LINELEFT         1
+#define SB_LINERIGHT        2
+#define SB_PAGEUP           3
+#define SB_PAGEDOWN         4
+#define SB_PAGELEFT         3
+#define SB_PAGERIGHT        4
+#define PM_WHEEL_LINES      3        // rows (or columns) one notch of the mouse wheel scrolls
 
 // WNDPARAMS for WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS
 #define WPM_TEXT            0x0001
@@ -621,6 +632,17 @@ ULONG   WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCap
 BOOL    WinAlarm(HWND hwndDesktop, ULONG rgfType);
 ULONG   WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL    WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
+// accessibility: what assistive tools (screen readers) are told of a window where its drawn
+// text is not enough. Texts in code page 437; null or "" removes the window's own, so that
+// its text serves again. FALSE for a stale handle. A change is announced to the tools.
+#define ACCLIVE_OFF         0      // a text change is not announced unless the user goes there
+#define ACCLIVE_POLITE      1      // announced when the reader is idle
+#define ACCLIVE_ASSERTIVE   2      // announced at once
+BOOL    WinSetAccessibleName(HWND hwnd, PCSZ pszName);
+BOOL    WinSetAccessibleDescription(HWND hwnd, PCSZ pszDescription);
+// How changes of the window's text are announced: ACCLIVE_OFF (the default), _POLITE, _ASSERTIVE.
+BOOL    WinSetAccessibleLive(HWND hwnd, ULONG ulLive);
 
 
 // ---- command sources: the low 16 bits of mp2 of WM_COMMAND and WM_HELP

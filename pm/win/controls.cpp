@@ -62,8 +62,12 @@ BOOL CtlSetText(HWND hwnd, const WNDPARAMS *wp)
         return FALSE;
     // cchText is the length whether or not WPM_CCHTEXT says so; a NUL before it ends the text.
     size_t n = wp->pszText ? strnlen(wp->pszText, wp->cchText) : 0;
-    w->text.assign(wp->pszText ? wp->pszText : "", n);
+    const char *text = wp->pszText ? wp->pszText : "";
+    bool same = w->text.size() == n && memcmp(w->text.data(), text, n) == 0;
+    w->text.assign(text, n);
     CtlRepaint(hwnd);
+    if (!same)
+        PmAccWindowTextSet(hwnd);
     return TRUE;
 }
 

@@ -53,3 +53,36 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The message box's icon window, a private class.
 #define MB_ICON_CLASS "PmMessageBoxIcon"
 MRESULT EXPENTRY MsgBoxIconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- what the accessible model (pm/access) reads of the controls and does with them
+// entryfield.cpp: the cursor's offset (-1 for no entry field); the rectangle of the character
+// at offset in window pixels (FALSE outside the text); replaces [first, last) with n bytes of
+// text by the field's own rules (its limit, nothing when read-only) and EN_CHANGE, leaving
+// the cursor behind what went in. FALSE when the field is read-only or no entry field.
+LONG    PmEntryFieldAccCaret(HWND hwnd);
+BOOL    PmEntryFieldAccCharRect(HWND hwnd, LONG offset, RECTL *r);
+BOOL    PmEntryFieldAccReplace(HWND hwnd, LONG first, LONG last, const char *text, LONG n);
+// listbox.cpp: the row's rectangle in window pixels, where it is drawn (outside the window
+// when scrolled out of view) and whether it is shown; FALSE for no such row.
+BOOL    PmListBoxAccRowRect(HWND hwnd, LONG row, RECTL *r, BOOL *shown);
+// menu.cpp
+struct PMMENUACCITEM            // one item of a menu as the model reads it
+{
+    USHORT      style;          // MIS_
+    USHORT      attribute;      // MIA_
+    USHORT      id;
+    HWND        subMenu;        // the pull-down it opens; 0 when none
+    std::string text;           // code page 437, with its "~" marks
+    RECTL       rect;           // in the menu's window pixels
+    bool        hilited;        // the highlighted item of a pull-down, the open item of a bar
+};
+LONG    PmMenuAccCount(HWND menu);                      // 0 for no menu
+BOOL    PmMenuAccItem(HWND menu, LONG index, PMMENUACCITEM *out);
+// The menu whose item opens the pull-down popup (and that item's index), or 0.
+HWND    PmMenuAccOpener(HWND popup, LONG *index);
+// Does what choosing the item does: a bar item opens its pull-down, any other item posts
+// its command to the menu's owner. FALSE for a separator, a disabled item or no item.
+BOOL    PmMenuAccChoose(HWND menu, LONG index);
+// msgbox.cpp: hwnd is a message box frame; its text (code page 437).
+bool    PmIsMessageBox(HWND hwnd);
+std::string PmMessageBoxText(HWND hwnd);

@@ -222,6 +222,8 @@ static void EfEdited(EFSTATE *ef, const std::string &before)
 {
     EfScrollToCursor(ef);
     CtlRepaint(ef->self);
+    PmAccTextChanged(ef->self, before, ef->text);
+    PmAccCaretMoved(ef->self, ef->cursor, false);
     if (ef->text == before)
         return;
     ef->changed = TRUE;
@@ -231,10 +233,14 @@ static void EfEdited(EFSTATE *ef, const std::string &before)
 static void EfSetSel(EFSTATE *ef, LONG anchor, LONG cursor)
 {
     LONG n = EfLength(ef);
+    LONG first = EfSelFirst(ef), last = EfSelLast(ef);
     ef->anchor = anchor < 0 ? 0 : anchor > n ? n : anchor;
     ef->cursor = cursor < 0 ? 0 : cursor > n ? n : cursor;
     EfScrollToCursor(ef);
     CtlRepaint(ef->self);
+    bool hadSelection = last > first, hasSelection = EfSelLast(ef) > EfSelFirst(ef);
+    PmAccCaretMoved(ef->self, ef->cursor, (hadSelection || hasSelection) &&
+                    (first != EfSelFirst(ef) || last != EfSelLast(ef)));
 }
 
 // Replaces the selection with n bytes of ins, as many as the limit allows; the cursor
@@ -629,4 +635,35 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case EM_QUERYFIRSTCHAR: return MRFROMLONG(EfHitTest(ef, EfTextArea(ef).xLeft));
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- for the accessible model
+
+LONG PmEntryFieldAccCaret(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    EFSTATE *ef = w && PmIsClass(w, WC_ENTRYFIELD) ? EfFromWindow(hwnd) : nullptr;
+    return ef ? ef->cursor : -1;
+}
+
+BOOL PmEntryFieldAccCharRect(HWND hwnd, LONG offset, RECTL *r)
+{
+    PMWND *w = PmWnd(hwnd);
+    EFSTATE *ef = w && PmIsClass(w, WC_ENTRYFIELD) ? EfFromWindow(hwnd) : nullptr;
+    if (!ef || !r || offset < 0 || offset >= EfLength(ef))
+        return FALSE;
+    RECTL area = EfTextArea(ef);
+    LONG x = EfTextOrigin(ef, &area) + EfWidth(ef, 0, offset);
+    *r = {x, area.yBottom, x + EfCharWidth(ef, ef->text[(size_t)offset]), area.yTop};
+    return TRUE;
+}
+
+BOOL PmEntryFieldAccReplace(HWND hwnd, LONG first, LONG last, const char *text, LONG n)
+{
+    PMWND *w = PmWnd(hwnd);
+    EFSTATE *ef = w && PmIsClass(w, WC_ENTRYFIELD) ? EfFromWindow(hwnd) : nullptr;
+    if (!ef || ef->readOnly)
+        return FALSE;
+    EfSetSel(ef, first, last);
+    return EfReplaceSelection(ef, text ? text : "", text ? n : 0);
 }

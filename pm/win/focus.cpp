@@ -52,6 +52,23 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(hwnd));
     if (PmWnd(hwnd))
         WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+    if (s_active == hwnd)
+        PmAccActivationChanged(old, hwnd);
+}
+
+// Whether top-level window w is owned by owner, directly or through other windows. The walk
+// is bounded, as WinSetOwner can make a ring of owners.
+static bool FocOwnedBy(PMWND *w, PMWND *owner)
+{
+    PMWND *o = PmTopLevelOf(PmWnd(w->owner));
+    for (int step = 0; o && step < 64; step++, o = PmTopLevelOf(PmWnd(o->owner)))
+    {
+        if (o == owner)
+            return true;
+        if (o->owner == 0)
+            break;
+    }
+    return false;
 }
 
 PMWND *PmModalOver(PMWND *top)
@@ -61,13 +78,8 @@ PMWND *PmModalOver(PMWND *top)
         PMWND *w = PmWnd(t);
         if (!w || w == top || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || !w->dlg)
             continue;
-        for (PMWND *o = PmTopLevelOf(PmWnd(w->owner)); o; o = PmTopLevelOf(PmWnd(o->owner)))
-        {
-            if (o == top)
-                return w;
-            if (o->owner == 0)
-                break;
-        }
+        if (FocOwnedBy(w, top))
+            return w;
     }
     return nullptr;
 }
@@ -90,6 +102,51 @@ void PmActivate(PMWND *top, bool raiseSurface)
         return;
     HWND target = FocIsInside(top->focusSave, top) ? top->focusSave : hwnd;
     WinSetFocus(HWND_DESKTOP, target);
+}
+
+// Whether top-level window w can take the keyboard that gone gives up: shown, not minimised,
+// no menu, and not one of gone's own windows, which go with it.
+static bool FocCanTake(PMWND *w, PMWND *gone)
+{
+    return w && w != gone && PmIsTopLevel(w) && !w->destroying && (w->style & WS_VISIBLE) &&
+           !(w->style & WS_MINIMIZED) && !PmIsClass(w, WC_MENU) && !FocOwnedBy(w, gone);
+}
+
+// The window that takes the keyboard from gone: the modal dialog that waits, when one does,
+// since every other window of the program is disabled then; else gone's owner (even when it
+// is disabled for the modal dialog that is just ending, whose loop activates it next); else
+// gone's minimised icon; else the topmost window of the desktop that can take it.
+static PMWND *FocSuccessor(PMWND *gone)
+{
+    auto &z = PmDesktop()->children;
+    for (HWND t : z)
+    {
+        PMWND *w = PmWnd(t);
+        if (FocCanTake(w, gone) && w->dlg && w->dlg->modal && !(w->style & WS_DISABLED))
+            return w;
+    }
+    PMWND *owner = PmTopLevelOf(PmWnd(gone->owner));
+    if (FocCanTake(owner, gone))
+        return owner;
+    PMWND *icon = PmWnd(gone->minimisedIcon);
+    if (icon && !icon->destroying && (icon->style & WS_VISIBLE))
+        return icon;
+    for (HWND t : z)
+    {
+        PMWND *w = PmWnd(t);
+        if (FocCanTake(w, gone) && (!(w->style & WS_DISABLED) || PmModalOver(w)))
+            return w;
+    }
+    return nullptr;
+}
+
+void PmPassKeyboard(PMWND *gone)
+{
+    if (!gone || PmActive() != gone->self)
+        return;
+    PMWND *next = FocSuccessor(gone);
+    if (next)
+        PmActivate(next, true);
 }
 
 void PmDeactivate(void)
@@ -118,6 +175,7 @@ void PmDeactivate(void)
     WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE));
     if (PmWnd(focus))
         WinSendMsg(focus, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+    PmAccActivationChanged(old, NULLHANDLE);
 }
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
@@ -130,6 +188,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         s_focus = NULLHANDLE;
         if (old)
             WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
+        if (old && !s_focus)
+            PmAccFocusChanged(old, NULLHANDLE);
         return TRUE;
     }
     PMWND *w = PmWnd(hwndNewFocus);
@@ -159,6 +219,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMSHORT(FALSE));
     if (s_focus == hwndNewFocus)
         WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+    if (s_focus == hwndNewFocus)
+        PmAccFocusChanged(old, hwndNewFocus);
     return TRUE;
 }
 
@@ -196,10 +258,9 @@ void PmFocusWindowGone(PMWND *w)
     {
         s_active = NULLHANDLE;
         s_focus = NULLHANDLE;
-        // the owner takes over, or the modal dialog it waits for when it is disabled
-        PMWND *ownerTop = PmTopLevelOf(PmWnd(w->owner));
-        if (ownerTop && !ownerTop->destroying && (ownerTop->style & WS_VISIBLE))
-            PmActivate(ownerTop, true);
+        PMWND *next = FocSuccessor(w);
+        if (next)
+            PmActivate(next, true);
     }
 }
 

@@ -189,7 +189,9 @@ void PmFrameMinimize(HWND frame, bool minimize)
     }
     else if (be && f->surface)
         be->minimiseSurface(f->surface, minimize ? 1 : 0);
-    if (!minimize)
+    if (minimize)
+        PmPassKeyboard(f);
+    else
         WinInvalidateRect(frame, nullptr, TRUE);
     WinSendMsg(frame, WM_MINMAXFRAME, MPFROMSHORT(minimize ? TRUE : FALSE), MPVOID);
 }

@@ -1,5 +1,7 @@
 // Backend events become messages: the mouse goes to the window under the pointer (or to the
 // capture), the keyboard to the focus window, surface events to their top-level window.
+#include <algorithm>
+
 #include "wininternal.h"
 
 POINTL g_pmPointer;
@@ -96,6 +98,40 @@ static void InMouse(const PMEVENT *ev)
     InQueue(hwnd, msg, mp1, mp2);
 }
 
+// The wheel scrolls the window under the pointer (whichever window has the keyboard), by
+// PM_WHEEL_LINES rows a notch; with Shift a turn of the wheel scrolls sideways, as a tilt of
+// it does. A window that a modal dialog disables does not scroll.
+static void InWheel(const PMEVENT *ev)
+{
+    g_pmPointer.x = ev->x;
+    g_pmPointer.y = ev->y;
+    PMWND *top = InTopAt(ev->x, ev->y, ev->surface);
+    if (!top)
+        return;
+    POINTL pt = {ev->x - top->x, ev->y - top->y};
+    PMWND *target = PmWnd(WinWindowFromPoint(top->self, &pt, TRUE));
+    if (!target || !InEnabledChain(target))
+        return;
+    int32_t across = ev->wheelX, down = -ev->wheelY;
+    if ((ev->mods & KC_SHIFT) && across == 0)
+    {
+        across = down;
+        down = 0;
+    }
+    struct { ULONG msg; int32_t notches; USHORT back, forth; } axes[2] = {
+        {WM_VSCROLL, down, SB_LINEUP, SB_LINEDOWN},
+        {WM_HSCROLL, across, SB_LINELEFT, SB_LINERIGHT},
+    };
+    for (const auto &a : axes)
+    {
+        // a wild count from a device is cut to what a long list could use
+        int32_t rows = std::min<int32_t>(a.notches < 0 ? -a.notches : a.notches, 1000) * PM_WHEEL_LINES;
+        USHORT cmd = a.notches < 0 ? a.back : a.forth;
+        for (int32_t i = 0; i < rows; i++)
+            InQueue(target->self, a.msg, MPVOID, MPFROM2SHORT(0, cmd));
+    }
+}
+
 static HWND InKeyTarget(void)
 {
     HWND f = WinQueryFocus(HWND_DESKTOP);
@@ -107,15 +143,17 @@ static HWND InKeyTarget(void)
     return f;
 }
 
-// The system command a key stands for in every frame, or 0. Alt+Space opens the system
+// The system command a key stands for in the active frame, or 0. Alt+Space opens the system
 // menu, and so does Shift+Esc: most desktops keep Alt+Space for their own window menu, while
-// none takes Shift+Esc (Shift+F10 is the context-menu key in most of them), and nothing in
-// the program gives Esc with Shift a meaning of its own. Alt+F4 closes, as the menu's Close.
-static USHORT InSystemKey(USHORT vk, USHORT mods)
+// none takes Shift+Esc (Shift+F10 is the context-menu key in most of them). A frame without
+// a system menu (a picker, the splash) has no menu to open: there both keys stay keys, so
+// that Shift+Esc cancels as any Esc does. Alt+F4 closes, as the menu's Close.
+static USHORT InSystemKey(PMWND *frame, USHORT vk, USHORT mods)
 {
-    if (vk == VK_SPACE && mods == KC_ALT)
+    bool hasMenu = WinWindowFromID(frame->self, FID_SYSMENU) != NULLHANDLE;
+    if (vk == VK_SPACE && mods == KC_ALT && hasMenu)
         return SC_SYSMENU;
-    if (vk == VK_ESC && mods == KC_SHIFT)
+    if (vk == VK_ESC && mods == KC_SHIFT && hasMenu)
         return SC_SYSMENU;
     if (vk == VK_F4 && mods == KC_ALT)
         return SC_CLOSE;
@@ -143,11 +181,11 @@ static void InKey(const PMEVENT *ev)
                     MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return;
     }
-    USHORT sysCommand = InSystemKey(ev->vk, mods);
+    PMWND *top = PmWnd(PmActive());
+    USHORT sysCommand = top && PmIsClass(top, WC_FRAME) ? InSystemKey(top, ev->vk, mods) : 0;
     if (sysCommand)
     {
-        PMWND *top = PmWnd(PmActive());
-        if (down && top && PmIsClass(top, WC_FRAME))
+        if (down)
             InQueue(top->self, WM_SYSCOMMAND, MPFROMSHORT(sysCommand), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return;
     }
@@ -216,8 +254,10 @@ static void InSurface(const PMEVENT *ev)
     case PMEV_SURFACEMINIMISED:
         if (ev->down && !(top->style & WS_MINIMIZED))
         {
+            // minimised by the desktop: the keyboard goes on as after our own Minimize
             top->style |= WS_MINIMIZED;
             PmFrameUpdateSysMenu(hwnd, true);
+            PmPassKeyboard(top);
         }
         else if (!ev->down && (top->style & WS_MINIMIZED))
         {
@@ -251,6 +291,9 @@ void PmTranslateEvent(const PMEVENT *ev)
     case PMEV_SURFACEEXPOSE:
     case PMEV_SURFACEMINIMISED:
         InSurface(ev);
+        break;
+    case PMEV_WHEEL:
+        InWheel(ev);
         break;
     case PMEV_QUIT:
         WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);

@@ -491,6 +491,8 @@ static void LbSelect(LBSTATE *lb, LONG index, BOOL notify)
     lb->selected = index;
     LbEnsureVisible(lb, index);
     CtlRepaint(lb->self);
+    if (moved)
+        PmAccListSelectionChanged(lb->self);
     if (notify && moved)
         LbNotifySelect(lb);
 }
@@ -549,6 +551,32 @@ static MRESULT LbChar(LBSTATE *lb, MPARAM mp1, MPARAM mp2)
         LONG last = LbCount(lb) - 1;
         LbSelect(lb, to < 0 ? 0 : to > last ? last : to, TRUE);
     }
+    return (MRESULT)TRUE;
+}
+
+// ---- scrolling (the mouse wheel)
+
+// A row up or down, a page of visible rows; sideways by a character's width, and only while
+// the horizontal bar shows. The selection stays where it is.
+static MRESULT LbScroll(LBSTATE *lb, ULONG msg, USHORT cmd)
+{
+    LBLAYOUT l = LbLayout(lb);
+    LONG page = l.visible > 1 ? l.visible - 1 : 1;
+    if (msg == WM_VSCROLL)
+    {
+        LONG by = cmd == SB_LINEUP ? -1 : cmd == SB_LINEDOWN ? 1 : cmd == SB_PAGEUP ? -page
+                : cmd == SB_PAGEDOWN ? page : 0;
+        if (by)
+            LbSetTop(lb, lb->top + by);
+        return (MRESULT)TRUE;
+    }
+    if (!l.hbar)
+        return (MRESULT)TRUE;
+    LONG width = l.rows.xRight - l.rows.xLeft;
+    LONG by = cmd == SB_LINELEFT ? -lb->charW : cmd == SB_LINERIGHT ? lb->charW
+            : cmd == SB_PAGELEFT ? -width : cmd == SB_PAGERIGHT ? width : 0;
+    if (by)
+        LbScrollX(lb, by);
     return (MRESULT)TRUE;
 }
 
@@ -744,6 +772,8 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MOUSEMOVE:       return LbMouseMove(lb, mp1);
     case WM_BUTTON1UP:       return LbButtonUp(lb);
     case WM_SETFOCUS:        return LbFocus(lb, mp2);
+    case WM_VSCROLL:
+    case WM_HSCROLL:         return LbScroll(lb, msg, SHORT2FROMMP(mp2));
     case WM_SIZE:            LbSetTop(lb, lb->top); CtlRepaint(hwnd); return 0;
     case LM_INSERTITEM:      return LbInsert(lb, (SHORT)SHORT1FROMMP(mp1), (const char *)PVOIDFROMMP(mp2));
     case LM_DELETEITEM:      return LbDelete(lb, (SHORT)SHORT1FROMMP(mp1));
@@ -761,4 +791,21 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_QUERYTOPINDEX:   return MRFROMLONG(LbCount(lb) ? lb->top : LIT_NONE);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- for the accessible model
+
+BOOL PmListBoxAccRowRect(HWND hwnd, LONG row, RECTL *r, BOOL *shown)
+{
+    PMWND *w = PmWnd(hwnd);
+    LBSTATE *lb = w && PmIsClass(w, WC_LISTBOX) ? LbFromWindow(hwnd) : nullptr;
+    if (!lb || !r || !LbValid(lb, row))
+        return FALSE;
+    LBLAYOUT l = LbLayout(lb);
+    LONG top = l.rows.yTop - (row - lb->top) * lb->rowH;
+    *r = {l.rows.xLeft, top - lb->rowH, l.rows.xRight, top};
+    // as painting shows them: whole rows only, the top one always
+    if (shown)
+        *shown = row >= lb->top && (row == lb->top || r->yBottom >= l.rows.yBottom);
+    return TRUE;
 }

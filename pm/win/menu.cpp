@@ -333,6 +333,7 @@ static void MnSetHilite(MNSTATE *mn, LONG index)
         return;
     mn->hilite = index;
     CtlRepaint(mn->self);
+    PmAccMenuHilited(mn->self, index);
 }
 
 // Places the pull-down below the item (above it when there is no room below), on the screen.
@@ -784,4 +785,88 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MM_ENDMENUMODE:    MnEndMenuMode(mn); return (MRESULT)TRUE;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- for the accessible model
+
+static MNSTATE *MnOfMenu(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    return w && PmIsClass(w, WC_MENU) ? MnFromWindow(hwnd) : nullptr;
+}
+
+LONG PmMenuAccCount(HWND menu)
+{
+    MNSTATE *mn = MnOfMenu(menu);
+    return mn ? MnCount(mn) : 0;
+}
+
+BOOL PmMenuAccItem(HWND menu, LONG index, PMMENUACCITEM *out)
+{
+    MNSTATE *mn = MnOfMenu(menu);
+    if (!mn || !out || index < 0 || index >= MnCount(mn))
+        return FALSE;
+    const MNITEM &it = mn->items[(size_t)index];
+    out->style = it.mi.afStyle;
+    out->attribute = it.mi.afAttribute;
+    out->id = it.mi.id;
+    out->subMenu = it.mi.hwndSubMenu != menu ? it.mi.hwndSubMenu : NULLHANDLE;
+    out->text = it.text;
+    out->rect = mn->popup ? MnPopupItemRect(mn, index) : MnBarItemRect(mn, index);
+    out->hilited = index == (mn->popup ? mn->hilite : mn->openItem);
+    return TRUE;
+}
+
+// The bar or pull-down among start's menus, and their pull-downs, whose item opens popup.
+static HWND MnFindOpener(HWND start, HWND popup, LONG *index, int depth)
+{
+    MNSTATE *mn = MnOfMenu(start);
+    if (!mn || depth > 8)
+        return NULLHANDLE;
+    for (LONG i = 0; i < MnCount(mn); i++)
+    {
+        HWND sub = mn->items[(size_t)i].mi.hwndSubMenu;
+        if (sub == popup)
+        {
+            if (index)
+                *index = i;
+            return start;
+        }
+        if (sub && sub != start)
+            if (HWND found = MnFindOpener(sub, popup, index, depth + 1))
+                return found;
+    }
+    return NULLHANDLE;
+}
+
+HWND PmMenuAccOpener(HWND popup, LONG *index)
+{
+    MNSTATE *mn = MnOfMenu(popup);
+    if (!mn || !mn->popup)
+        return NULLHANDLE;
+    if (mn->parentMenu)
+        if (HWND found = MnFindOpener(mn->parentMenu, popup, index, 0))
+            return found;
+    // a pull-down is owned by the window whose menus hold it (the frame of a system menu)
+    PMWND *owner = PmWnd(CtlOwner(popup));
+    if (!owner)
+        return NULLHANDLE;
+    for (HWND c : owner->children)
+        if (HWND found = MnFindOpener(c, popup, index, 0))
+            return found;
+    return NULLHANDLE;
+}
+
+BOOL PmMenuAccChoose(HWND menu, LONG index)
+{
+    MNSTATE *mn = MnOfMenu(menu);
+    if (!mn || index < 0 || index >= MnCount(mn) || !MnSelectable(mn->items[(size_t)index]))
+        return FALSE;
+    if (!mn->popup)
+        MnBarActivate(mn, index, TRUE);
+    else if (mn->shown)
+        MnPopupChoose(mn, index);
+    else
+        MnPostChoice(MnCommandTarget(mn), mn->items[(size_t)index].mi);
+    return TRUE;
 }

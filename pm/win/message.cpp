@@ -404,9 +404,22 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
     case WM_HELP:
         return DefPassUp(hwnd, msg, mp1, mp2);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    {
+        // the wheel turned over a window that does not scroll (a static in a scrolling
+        // window): the window that holds it scrolls instead
+        PMWND *w = PmWnd(hwnd);
+        if (!w || PmIsTopLevel(w) || w->parent == HWND_OBJECT || !w->parent)
+            return (MRESULT)FALSE;
+        return WinSendMsg(w->parent, msg, mp1, mp2);
+    }
     case WM_SYSCOMMAND:
         if (SHORT1FROMMP(mp1) == SC_CLOSE)
             WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+        return (MRESULT)0;
+    case PMM_ACCACTION:
+        PmAccRunAction(hwnd, mp1, mp2);
         return (MRESULT)0;
     case WM_CLOSE:
         // a window without its own handling ends the program's loop

@@ -75,8 +75,6 @@ void PmShowMinimisedIcon(PMWND *frame)
     if (!(frame = PmWnd(self)))
         return;
     frame->minimisedIcon = icon;
-    if (icon)
-        WinSetFocus(HWND_DESKTOP, icon);
 }
 
 void PmHideMinimisedIcon(PMWND *frame)

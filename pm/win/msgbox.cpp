@@ -419,3 +419,17 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     WinDestroyWindow(dlg);
     return result == DID_ERROR ? MBID_ERROR : result;
 }
+
+// ---- for the accessible model
+
+bool PmIsMessageBox(HWND hwnd)
+{
+    PMWND *w = PmWnd(hwnd);
+    return w && w->dlg && w->proc == MbxDlgProc;
+}
+
+std::string PmMessageBoxText(HWND hwnd)
+{
+    HWND text = PmIsMessageBox(hwnd) ? WinWindowFromID(hwnd, MBX_ID_TEXT) : NULLHANDLE;
+    return text ? std::string(CtlText(text)) : std::string();
+}

@@ -21,6 +21,14 @@ static void PosDirtyArea(PMWND *w)
     PmAddDirty(top, &r);
 }
 
+static bool PosHoldsFocus(PMWND *w)
+{
+    for (PMWND *f = PmWnd(PmFocus()); f && f->parent; f = PmWnd(f->parent))
+        if (f == w)
+            return true;
+    return false;
+}
+
 static bool PosShowing(PMWND *w)
 {
     for (; w && w->parent; w = PmWnd(w->parent))
@@ -85,6 +93,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), MPVOID);
     if (PmWnd(hwnd))
         WinInvalidateRect(hwnd, nullptr, TRUE);
+    if (PmWnd(hwnd))
+        PmAccWindowEnabled(hwnd, fEnable != FALSE);
     return TRUE;
 }
 
@@ -201,19 +211,23 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 
     if (show || hide)
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
+    if ((show || hide) && PmWnd(hwnd))
+        PmAccWindowShown(hwnd, show);
     if (show && top && PmWnd(hwnd))
         PmDialogShown(hwnd);
     if (moved && PmWnd(hwnd))
         WinSendMsg(hwnd, WM_MOVE, MPVOID, MPVOID);
     if (sized && PmWnd(hwnd))
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
-    if (hide && PmWnd(hwnd) && top && PmActive() == hwnd)
+    if (hide && top && PmWnd(hwnd))
+        PmPassKeyboard(PmWnd(hwnd));       // a hidden window keeps nothing active
+    else if (hide && PmWnd(hwnd) && PosHoldsFocus(PmWnd(hwnd)))
     {
-        // a hidden window keeps nothing active: its owner takes over, or the modal dialog
-        // the owner waits for when it is disabled
-        PMWND *ownerTop = PmTopLevelOf(PmWnd(PmWnd(hwnd)->owner));
-        if (ownerTop && (ownerTop->style & WS_VISIBLE))
-            PmActivate(ownerTop, true);
+        // a control hidden with the keyboard gives it to its window, whose dialog manager
+        // still moves it on with Tab
+        PMWND *t = PmTopLevelOf(PmWnd(hwnd));
+        if (t)
+            WinSetFocus(HWND_DESKTOP, t->self);
     }
     if ((fl & SWP_ACTIVATE) && PmWnd(hwnd))
     {

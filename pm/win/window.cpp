@@ -318,6 +318,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             PmAddDirty(top, &r);
         }
     }
+    PmAccWindowCreated(hwnd);
     return hwnd;
 }
 
@@ -329,6 +330,7 @@ static void WndDestroyTree(HWND hwnd)
     if (!w || w->destroying)
         return;
     w->destroying = true;
+    PmAccWindowDestroying(hwnd);
 
     // Top-level windows it owns go first: pull-down menus, dialogs left open.
     std::vector<HWND> owned;
@@ -694,8 +696,11 @@ MRESULT PmDefWindowParams(HWND hwnd, ULONG msg, PWNDPARAMS wp)
     {
         const char *t = wp->pszText ? wp->pszText : "";
         size_t n = (wp->fsStatus & WPM_CCHTEXT) ? strnlen(t, wp->cchText) : strlen(t);
+        bool same = w->text.size() == n && memcmp(w->text.data(), t, n) == 0;
         w->text.assign(t, n);
         WinInvalidateRect(hwnd, nullptr, FALSE);
+        if (!same)
+            PmAccWindowTextSet(hwnd);
     }
     return (MRESULT)TRUE;
 }

@@ -111,6 +111,10 @@ struct PMWND                    // one window; owned by the handle table in wind
     std::vector<uint32_t> iconPixels;   // every size of it as the desktop was given them
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
     HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
+    // accessibility (WinSetAccessibleName and its kin)
+    std::string accName;        // code page 437; empty: the window's own text is its name
+    std::string accDescription; // code page 437; empty when none
+    ULONG       accLive;        // ACCLIVE_, ACCLIVE_OFF unless set
 };
 
 // Lookup of a live window, checked on entry everywhere: null for 0, stale or unknown
@@ -190,6 +194,10 @@ void  PmActivate(PMWND *top, bool raiseSurface);
 // The enabled, visible modal dialog that the disabled top-level window top waits for (the
 // one owned by top, directly or through other windows), or null.
 PMWND *PmModalOver(PMWND *top);
+// Top-level window gone is being hidden, minimised or destroyed: when it is the active
+// window, the window that should have the keyboard next is activated (the modal dialog that
+// waits, else its owner, its minimised icon, or the topmost window that can take it).
+void PmPassKeyboard(PMWND *gone);
 // The keyboard went to another program: open menus close, and the active window is
 // deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
 // place. The window keeps its saved focus, so activating it again gives the focus back.
@@ -238,7 +246,8 @@ void  PmRegisterMinimisedIconClass(HAB hab);
 // True when the desktop shows minimised windows (a window manager runs); otherwise the
 // window system hides a minimised frame and shows its icon itself.
 bool  PmDesktopShowsMinimised(void);
-// Hides the frame's surface and shows its icon window, which takes the keyboard.
+// Hides the frame's surface and shows its icon window, which takes the keyboard when no other
+// window should have it (PmPassKeyboard).
 void  PmShowMinimisedIcon(PMWND *frame);
 // Removes the icon window and shows and activates the frame again.
 void  PmHideMinimisedIcon(PMWND *frame);
@@ -296,3 +305,23 @@ void  PmRegisterControlClasses(HAB hab);
 // ---- help (pm/help)
 // Registers the help window class; called by WinInitialize.
 void  PmRegisterHelpClasses(HAB hab);
+
+// ---- pm/access (the accessible model): what the window layer tells it, each at the one
+// place where the change happens. Each returns at once when no assistive client listens.
+#define PMM_ACCACTION   0x0FE0  // posted: an accessible action to do (WinDefWindowProc runs it)
+void  PmAccRunAction(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void  PmAccWindowCreated(HWND hwnd);             // WM_CREATE succeeded
+void  PmAccWindowDestroying(HWND hwnd);          // before WM_DESTROY
+void  PmAccWindowShown(HWND hwnd, bool shown);   // WS_VISIBLE changed
+void  PmAccWindowEnabled(HWND hwnd, bool enabled);
+void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
+void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
+// An entry field's text changed from before to after (code page 437).
+void  PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after);
+// An entry field's cursor is at caret; selectionChanged: its selection is another.
+void  PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged);
+void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or frame's text was set
+void  PmAccListSelectionChanged(HWND list);
+void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
+void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name

@@ -37,7 +37,8 @@ done
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 outside=$(grep -v '^\./usr/' <<<"$listing" | grep -vx '\./' || true)
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"
-wanted=("./usr/$DATA_SUBDIR/Vexlor.Dta" "./usr/$DATA_SUBDIR/VEXLOR.HLP"
+wanted=("./usr/$DATA_SUBDIR/Vexlor.Dta" "./usr/$DATA_SUBDIR/Vexlor.Als" "./usr/$DATA_SUBDIR/VEXLOR.HLP"
+        ./usr/share/bash-completion/completions/vexlor-convert
         "./usr/share/applications/$APP_ID.desktop" "./usr/share/metainfo/$APP_ID.metainfo.xml"
         ./usr/share/doc/vexlor/copyright ./usr/share/doc/vexlor/changelog.gz)
 for prog in "${programs[@]}"; do
@@ -59,5 +60,12 @@ got=$(drive_start_pair "$work/x/usr/bin/vexlor-drive" "$work/x/usr/$DATA_SUBDIR"
 mkdir "$work/empty"
 got=$(cd "$work/empty" && "$work/x/usr/bin/vexlor-convert" 1 km/h m/s 2>&1) ||
   fail "vexlor-convert of the package from an empty folder: $got"
-[[ $got == 0.2777777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
+[[ $got == 0.277777777777778 ]] || fail "vexlor-convert 1 km/h m/s printed '$got'"
+# and the names file beside it: names, aliases and the reciprocal pairs
+got=$(cd "$work/empty" && "$work/x/usr/bin/vexlor-convert" 2 lbs kilograms 2>&1) ||
+  fail "vexlor-convert of the package by name: $got"
+[[ $got == 0.90718474 ]] || fail "vexlor-convert 2 lbs kilograms printed '$got'"
+got=$(cd "$work/empty" && "$work/x/usr/bin/vexlor-convert" 10 mpg L/100km 2>/dev/null) ||
+  fail "vexlor-convert of the package by the reciprocal: $got"
+[[ $got == 23.5214583333333 ]] || fail "vexlor-convert 10 mpg L/100km printed '$got'"
 echo "Debian package $(basename "$deb"): passed"

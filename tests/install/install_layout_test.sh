@@ -19,12 +19,13 @@ for prog in "${programs[@]}"; do
 done
 extra=$(comm -13 <(printf '%s\n' "${programs[@]}" | sort) <(ls "$p/bin" | sort))
 [[ -z $extra ]] || fail "bin/ holds programs that should not be installed: $extra"
-for f in Vexlor.Dta VEXLOR.HLP; do
+for f in Vexlor.Dta Vexlor.Als VEXLOR.HLP; do
   cmp -s "$BUILD/run/$f" "$p/$DATA_SUBDIR/$f" || fail "$DATA_SUBDIR/$f is missing or differs from the build's"
 done
 desktop=$p/share/applications/$APP_ID.desktop
 metainfo=$p/share/metainfo/$APP_ID.metainfo.xml
-for f in "$desktop" "$metainfo" "$p/share/doc/vexlor/copyright" "$p/share/doc/vexlor/changelog.gz"; do
+for f in "$desktop" "$metainfo" "$p/share/doc/vexlor/copyright" "$p/share/doc/vexlor/changelog.gz" \
+         "$p/share/bash-completion/completions/vexlor-convert"; do
   [[ -f $f ]] || fail "${f#"$p"/} is not installed"
 done
 

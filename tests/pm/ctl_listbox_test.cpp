@@ -317,3 +317,60 @@ TEST_F(ListBoxTest, FrameAndScrollBarTrackShowTheListsEdge)
     EXPECT_EQ(at(barX + 8, 21 + 16 + 16 + 4), pale) << "the track";
     EXPECT_EQ(at(21 + 16 + 40, 21 + 8), pale) << "the horizontal bar's track";
 }
+
+// The wheel scrolls the list under the pointer three rows a notch, whichever window has the
+// keyboard, and leaves the selection where it is; Shift with the wheel, or a tilt of it,
+// scrolls sideways only while the horizontal bar shows.
+TEST_F(ListBoxTest, TheWheelScrollsThreeRowsANotchAndSidewaysWhereThereIsABar)
+{
+    for (int i = 0; i < 40; i++)
+        Insert("row", LIT_END);
+    WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    WinSetFocus(HWND_DESKTOP, owner);
+    Run();
+    POINTL in = OnDesktop(lb, 100, 60);
+    auto top = [&]() { return (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)); };
+    auto pixels = [&]() {
+        Run();
+        int32_t w = 0, h = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(owner), &w, &h);
+        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)h) : std::vector<uint32_t>();
+    };
+    struct Row { const char *name; LONG notchesX, notchesY; USHORT mods; LONG top; } rows[] = {
+        {"one notch down", 0, -1, 0, 3},
+        {"two notches down", 0, -2, 0, 9},
+        {"one notch up", 0, 1, 0, 6},
+        {"far up stops at the first row", 0, 10, 0, 0},
+        {"with Shift, no horizontal bar: nothing moves", 0, -1, KC_SHIFT, 0},
+        {"a tilt, no horizontal bar: nothing moves", 1, 0, 0, 0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<uint32_t> before = pixels();
+        PmDriveWheel(in.x, in.y, row.notchesX, row.notchesY, row.mods);
+        Run();
+        EXPECT_EQ(top(), row.top);
+        EXPECT_EQ(Selection(), 1);
+        if (row.notchesX || row.mods)
+        {
+            EXPECT_EQ(pixels(), before);
+        }
+    }
+
+    Insert("a row far wider than the list, so that the horizontal bar shows as well", LIT_END);
+    std::vector<uint32_t> left = pixels();
+    PmDriveWheel(in.x, in.y, 0, -1, KC_SHIFT);
+    std::vector<uint32_t> right = pixels();
+    EXPECT_NE(right, left) << "Shift with the wheel scrolls to the right";
+    EXPECT_EQ(top(), 0);
+    PmDriveWheel(in.x, in.y, -1, 0, 0);
+    EXPECT_EQ(pixels(), left) << "a tilt to the left scrolls back";
+    PmDriveWheel(in.x, in.y, 1, 0, 0);
+    EXPECT_EQ(pixels(), right) << "and a tilt to the right as far as Shift with the wheel";
+
+    POINTL beside = OnDesktop(owner, 300, 250);
+    PmDriveWheel(beside.x, beside.y, 0, -1, 0);
+    Run();
+    EXPECT_EQ(top(), 0) << "the wheel beside the list leaves it alone";
+}

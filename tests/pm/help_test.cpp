@@ -680,3 +680,42 @@ TEST_F(HelpInstanceTest, TheScrollBarHasArrowButtonsThatScrollALine)
     EXPECT_EQ(snapshot(), atTop) << "the up button scrolls back";
     WinDestroyHelpInstance(h);
 }
+
+// The wheel over the text scrolls it three lines a notch, as three presses of Down do; the
+// text has no horizontal bar, so Shift with the wheel leaves it as it is.
+TEST_F(HelpInstanceTest, TheWheelScrollsTheTextThreeLinesANotch)
+{
+    std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
+    for (int i = 0; i < 60; i++)
+        text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
+    WriteFile("LONG.HLP", text);
+    ULONG rc;
+    HWND h = Create("LONG.HLP", &rc);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(Send(h, HM_DISPLAY_HELP, 1, HM_RESOURCEID), 0u);
+    HWND client = Inst(h)->client, frame = Inst(h)->frame;
+    auto snapshot = [&]() {
+        PmDriveRunUntilIdle();
+        WinUpdateWindow(frame);
+        int32_t w = 0, hh = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
+        EXPECT_NE(px, nullptr);
+        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
+    };
+    std::vector<uint32_t> atTop = snapshot();
+    for (int i = 0; i < 3; i++)
+        Key(h, VK_DOWN);
+    std::vector<uint32_t> threeLines = snapshot();
+    ASSERT_NE(threeLines, atTop);
+    Key(h, VK_HOME);
+    ASSERT_EQ(snapshot(), atTop);
+
+    POINTL centre = PmDriveWindowCentre(client);
+    PmDriveWheel(centre.x, centre.y, 0, -1, 0);
+    EXPECT_EQ(snapshot(), threeLines) << "one notch down";
+    PmDriveWheel(centre.x, centre.y, 0, -1, KC_SHIFT);
+    EXPECT_EQ(snapshot(), threeLines) << "Shift with the wheel";
+    PmDriveWheel(centre.x, centre.y, 0, 1, 0);
+    EXPECT_EQ(snapshot(), atTop) << "one notch up";
+    WinDestroyHelpInstance(h);
+}

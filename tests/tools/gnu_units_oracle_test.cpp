@@ -10,6 +10,8 @@
 // sentinel number, so that an error message of any length stays with its query.
 #include "vexlor_cat_test_support.h"
 
+#include "readings.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -267,4 +269,136 @@ TEST_F(GnuUnitsOracle, EveryUnitItKnowsAgreesOrIsAListedDifference)
     RecordProperty("compared", (int)compared);
     std::printf("[ GNU units ] %zu of %zu units compared, %zu listed differences\n", compared, probes.size(),
                 differing.size());
+}
+
+// The names vexlor-convert reads beside the symbols, against GNU units: every alias of the
+// names file, the plural of every one-word unit name and the kilo- and milli- forms of the
+// one-word names of units that take prefixes. vexlor-convert must read each; where GNU
+// units reads it as a unit of the same dimension, the sizes agree within 1e-12 relative, or
+// the unit it is read as is a listed difference of gnu-units-differences.txt, or the text
+// is listed with its reason in tests/data/gnu-units-name-differences.txt.
+namespace
+{
+bool PlainWord(const std::string &s)
+{
+    for (unsigned char c : s)
+        if (!isascii(c) || !(isalnum(c) || c == '/' || c == '^'))
+            return false;
+    return !s.empty();
+}
+
+std::string Plural(const std::string &word)
+{
+    size_t n = word.size();
+    auto endsWith = [&](const char *tail) { return word.size() >= strlen(tail) && word.compare(n - strlen(tail), std::string::npos, tail) == 0; };
+    if (endsWith("s") || endsWith("x") || endsWith("ch") || endsWith("sh"))
+        return word + "es";
+    if (n >= 2 && word[n - 1] == 'y' && !strchr("aeiou", word[n - 2]))
+        return word.substr(0, n - 1) + "ies";
+    return word + "s";
+}
+
+// The texts to compare: each once, in the order found.
+std::vector<std::string> NameTexts(const Catalogue *cat, const UnitNames &names)
+{
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    auto add = [&](const std::string &t) {
+        if (PlainWord(t) && !ReadAsRegionPrefix(t) && seen.insert(t).second)
+            texts.push_back(t);
+    };
+    for (const UnitAlias &a : names.aliases)
+        add(a.text);
+    for (int16_t t = 0; t < cat->typeCount; t++)
+        for (int16_t u = 0; u < cat->types[t].unitCount; u++)
+        {
+            const Unit &unit = cat->types[t].units[u];
+            std::string name = unit.name ? unit.name : "";
+            if (!LettersOnly(name, false))
+                continue;
+            add(Plural(name));
+            if (!unit.noPrefix)
+            {
+                add("kilo" + name);
+                add("milli" + name);
+            }
+        }
+    return texts;
+}
+}
+
+TEST(GnuUnitsNames, EveryNameItReadsAgreesOrIsAListedDifference)
+{
+    Catalogue cat;
+    ASSERT_EQ(LoadCatalogueFile(&cat, VEXLOR_DATA_DIR "/Vexlor.Dta"), 0);
+    UnitNames names;
+    ASSERT_EQ(LoadUnitNames(&cat, VEXLOR_DATA_DIR "/Vexlor.Als", &names), 0);
+    std::map<std::string, std::string> si = SiUnitsByType(ReadText(VEXLOR_CATALOGUE_SOURCE));
+
+    struct Read
+    {
+        std::string text;
+        int16_t     type;
+        double      size;
+        std::string key;        // the unit read: TYPE<tab>SYMBOL, as the symbols' list has it
+    };
+    std::vector<Read> reads;
+    std::vector<std::string> queries;
+    std::string unread;
+    for (const std::string &text : NameTexts(&cat, names))
+    {
+        std::vector<UnitReading> r = FindUnitReadings(&cat, &names, {text}, -1);
+        if (r.empty() || r[0].choices[0].derivation >= 0)
+        {
+            unread += (r.empty() ? " " : " (as a derivation) ") + text;
+            continue;
+        }
+        const QuantityType &type = cat.types[r[0].type];
+        UnitRef ref = r[0].choices[0].root;
+        double size = type.units[ref.unit].aFactor * (ref.prefix >= 0 ? cat.prefixes[ref.prefix].factor : 1.0);
+        reads.push_back(Read{text, r[0].type, size, std::string(type.symbol) + "\t" + type.units[ref.unit].symbol});
+        queries.push_back("(" + text + ")/(" + si[type.symbol] + ")");
+    }
+    EXPECT_EQ(unread, "") << "names vexlor-convert does not read as a unit";
+    std::vector<std::string> answers = AskGnuUnits(queries);
+    ASSERT_EQ(answers.size(), queries.size()) << "GNU units answered out of step";
+
+    std::map<std::string, std::string> listed;
+    std::istringstream in(ReadText(std::string(VEXLOR_TESTS_DATA_DIR) + "/gnu-units-name-differences.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+        {
+            size_t tab = line.find('\t');
+            EXPECT_TRUE(tab != std::string::npos && tab + 1 < line.size()) << "a name without its reason: " << line;
+            listed[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+        }
+    std::map<std::string, std::string> units =
+        ListedDifferences(std::string(VEXLOR_TESTS_DATA_DIR) + "/gnu-units-differences.txt");
+    std::set<std::string> differing;
+    std::string unlisted;
+    size_t compared = 0;
+    for (size_t i = 0; i < reads.size(); i++)
+    {
+        double g;
+        if (!BareNumber(answers[i], &g))
+            continue;
+        compared++;
+        if (std::fabs(reads[i].size - g) <= 1e-12 * std::fabs(g) || units.count(reads[i].key))
+            continue;
+        differing.insert(reads[i].text);
+        if (!listed.count(reads[i].text))
+        {
+            char buf[128];
+            snprintf(buf, sizeof buf, "\tvexlor-convert %.17g (%s), GNU units %.15g\n", reads[i].size,
+                     Shown(cat.types[reads[i].type].symbol).c_str(), g);
+            unlisted += reads[i].text + buf;
+        }
+    }
+    EXPECT_TRUE(unlisted.empty()) << "names read otherwise than GNU units reads them, not listed:\n" << unlisted;
+    for (const auto &[text, reason] : listed)
+        EXPECT_TRUE(differing.count(text)) << "listed but no longer differs: " << text << " (" << reason << ")";
+    EXPECT_GT(compared, reads.size() / 3) << compared << " of " << reads.size() << " names compared";
+    std::printf("[ GNU units ] %zu of %zu names compared, %zu listed differences\n", compared, reads.size(),
+                differing.size());
+    ReleaseCatalogue(&cat);
 }

@@ -160,8 +160,9 @@ TEST(ToolOutput, LostOutputFailsWithItsReasonAndABrokenPipeEndsQuietly)
           "--keep", dir + "/faults"},
          true},
         {"pmdemo", "pmdemo", {PMDEMO_HEADLESS_TOOL, "--exit-after-first-frame"}, false},
-        // FIXME: vexlor-convert's rows (a conversion, a table, --help) join once it ends
-        // through ToolMain.
+        {"vexlor-convert", "vexlor-convert", {VEXLOR_CONVERT_TOOL, "--dir", VEXLOR_RUN_DIR, "1", "m", "ft"}, true},
+        {"vexlor-convert table", "vexlor-convert", {VEXLOR_CONVERT_TOOL, "--dir", VEXLOR_RUN_DIR, "1", "m"}, true},
+        {"vexlor-convert --help", "vexlor-convert", {VEXLOR_CONVERT_TOOL, "--help"}, true},
     };
     const struct { OutputKind kind; const char *name; } kinds[] = {
         {OUT_FILE, "a regular file"},

@@ -134,3 +134,20 @@ TEST(VexlorCatOutput, ReadFailuresNameTheirReason)
         EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err;
     }
 }
+
+// A source that reads but that the program could not open is refused for the reason the
+// program's start-up message gives, and no data file is written.
+TEST(VexlorCatOutput, ACatalogueTheProgramCannotOpenIsRefused)
+{
+    TempDir dir;
+    WriteText(dir / "empty.txt", "# no quantity type\n");
+    for (const char *args : {"check empty.txt", "build empty.txt -o out.dta"})
+    {
+        SCOPED_TRACE(args);
+        ToolRun run = RunTool(args, "cd '" + dir.path.string() + "' &&");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("empty.txt: holds no quantity type; the program cannot open it"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(dir / "out.dta"));
+    }
+}

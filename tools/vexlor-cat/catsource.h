@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CatMessages                  // what the reader found wrong, one line per fault
@@ -44,6 +45,32 @@ int FormatFactor(double value, char *buf, size_t size);
 // not: every fault is in msgs and cat holds the empty catalogue with nothing allocated.
 int ReadCatalogueSource(const char *text, size_t len, const char *fileName, Catalogue *cat,
                         CatMessages *msgs);
+
+// The names vexlor-convert reads beside the symbols, from the source's alias, spelling,
+// prefer and reciprocal statements; texts in code page 437. The data file holds none of it.
+struct CatAlias
+{
+    std::string type;               // the quantity type's symbol
+    std::string text;               // what a user types
+    std::string unit;               // the unit it stands for: prefix and symbol, as a picker row
+};
+
+struct CatNames
+{
+    std::vector<std::pair<std::string, std::string>> spellings;     // canonical, variant
+    std::vector<CatAlias>                            aliases;
+    std::vector<std::pair<std::string, std::string>> prefers;       // type symbol, text
+    std::vector<std::pair<std::string, std::string>> reciprocals;   // two type symbols
+};
+
+// ReadCatalogueSource that also gives the names the source declares (names may be null).
+int ReadCatalogueSourceNames(const char *text, size_t len, const char *fileName, Catalogue *cat, CatNames *names,
+                             CatMessages *msgs);
+
+// source_names.cpp
+// Writes the names file that vexlor-convert reads beside the data file (UTF-8, one
+// declaration a line, fields separated by tabs); sourceName is named in its heading.
+void WriteNamesFile(const CatNames &names, const char *sourceName, std::string *out);
 
 // source_write.cpp
 // Writes cat as source text, such that reading it back gives the same records.

@@ -2,6 +2,7 @@
 // source, or only checks a source. Exit status 0 on success, 1 for a fault in the source or
 // the files, 2 for a bad command line.
 #include "catsource.h"
+#include "datadir.h"
 #include "toolmain.h"
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 
 static const char USAGE[] =
     "usage: vexlor-cat build SOURCE [-o FILE]   compile a catalogue source (default output " CATALOGUE_FILE_NAME ")\n"
+    "       vexlor-cat names SOURCE [-o FILE]   write the names file of vexlor-convert (default " NAMES_FILE_NAME ")\n"
     "       vexlor-cat check SOURCE             check a catalogue source, write nothing\n"
     "       vexlor-cat dump FILE                write a data file as catalogue source on stdout\n";
 
@@ -90,15 +92,25 @@ static int CatReadText(const char *path, std::string *text)
     return refusal || err ? 1 : 0;
 }
 
-// Reads and checks a source; prints every fault. 0 with cat filled, 1 otherwise.
-static int CatLoadSource(const char *path, Catalogue *cat)
+// Reads and checks a source; prints every fault. 0 with cat filled (and names, when given),
+// 1 otherwise.
+static int CatLoadSource(const char *path, Catalogue *cat, CatNames *names = nullptr)
 {
     std::string text;
     if (CatReadText(path, &text))
         return 1;
     CatMessages msgs;
-    if (ReadCatalogueSource(text.data(), text.size(), path, cat, &msgs) == 0)
-        return 0;
+    if (ReadCatalogueSourceNames(text.data(), text.size(), path, cat, names, &msgs) == 0)
+    {
+        // A catalogue the window would refuse at start-up is refused here, for its reason.
+        CatalogueFault shows = CheckCatalogueShows(cat);
+        if (shows == CATALOGUE_LOADED)
+            return 0;
+        fprintf(stderr, "%s: %s; the program cannot open it, nothing written\n", path,
+                CatalogueFaultText(shows));
+        ReleaseCatalogue(cat);
+        return 1;
+    }
     for (const std::string &line : msgs.lines)
         fprintf(stderr, "%s\n", line.c_str());
     fprintf(stderr, "%s: %zu error%s, nothing written\n", path, msgs.lines.size(), msgs.lines.size() == 1 ? "" : "s");
@@ -174,6 +186,36 @@ static int CatBuild(const char *source, const char *output)
     return 0;
 }
 
+// The names file is written beside output and renamed over it, as the data file is.
+static int CatNamesFile(const char *source, const char *output)
+{
+    if (CatCheckOutput(source, output))
+        return 1;
+    Catalogue cat;
+    CatNames names;
+    if (CatLoadSource(source, &cat, &names))
+        return 1;
+    ReleaseCatalogue(&cat);
+    const char *slash = strrchr(source, '/');
+    std::string text;
+    WriteNamesFile(names, slash ? slash + 1 : source, &text);
+    std::string temporary = std::string(output) + ".tmp";
+    FILE *f = fopen(temporary.c_str(), "wb");
+    bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+    int err = errno;
+    if (f && fclose(f) != 0 && written)
+    {
+        written = false;
+        err = errno;
+    }
+    if (written && rename(temporary.c_str(), output) == 0)
+        return 0;
+    err = written ? errno : err;
+    remove(temporary.c_str());
+    fprintf(stderr, "%s: cannot write the names file: %s\n", output, strerror(err));
+    return 1;
+}
+
 static int CatCheckSource(const char *source)
 {
     Catalogue cat;
@@ -213,6 +255,11 @@ static void CatReportLoadFault(const char *file, CatalogueFault fault, int err)
         fprintf(stderr, "%s: a damaged catalogue data file (it ends early or holds values outside their arrays)\n",
                 file);
         return;
+    case CATALOGUE_NO_TYPES:             // the locator's own; a load never gives them
+    case CATALOGUE_NO_TYPE_NAME:
+    case CATALOGUE_FOLDER_UNKNOWN:
+        fprintf(stderr, "%s: %s\n", file, CatalogueFaultText(fault));
+        return;
     }
 }
 
@@ -247,9 +294,10 @@ static int CatMain(int argc, char **argv)
         fputs(USAGE, stdout);
         return 0;
     }
-    if (strcmp(cmd, "build") == 0)
+    if (strcmp(cmd, "build") == 0 || strcmp(cmd, "names") == 0)
     {
-        const char *source = nullptr, *output = CATALOGUE_FILE_NAME;
+        bool build = cmd[0] == 'b';
+        const char *source = nullptr, *output = build ? CATALOGUE_FILE_NAME : NAMES_FILE_NAME;
         bool outputSet = false;
         for (int i = 2; i < argc; i++)
         {
@@ -261,15 +309,15 @@ static int CatMain(int argc, char **argv)
                 outputSet = true;
             }
             else if (argv[i][0] == '-' && argv[i][1] != 0)
-                return CatUsage("unknown option for build");
+                return CatUsage(build ? "unknown option for build" : "unknown option for names");
             else if (source)
-                return CatUsage("build takes one source file");
+                return CatUsage(build ? "build takes one source file" : "names takes one source file");
             else
                 source = argv[i];
         }
         if (!source)
-            return CatUsage("build needs a source file");
-        return CatBuild(source, output);
+            return CatUsage(build ? "build needs a source file" : "names needs a source file");
+        return build ? CatBuild(source, output) : CatNamesFile(source, output);
     }
     if (strcmp(cmd, "check") == 0 || strcmp(cmd, "dump") == 0)
     {

@@ -66,6 +66,14 @@ struct SrcType
     std::map<std::string, int> dim;                // base dimension -> exponent, no zeros
 };
 
+struct SrcNameDecl                 // an alias, spelling, prefer or reciprocal statement
+{
+    int         line;
+    int         type;               // the type it was written in (alias, prefer); -1 outside
+    std::string first, second;      // alias TEXT UNIT, spelling CANONICAL VARIANT,
+                                    // prefer TEXT, reciprocal TYPE TYPE
+};
+
 struct SrcPrefix
 {
     int         line;
@@ -85,6 +93,13 @@ struct SrcReader
     SrcTypeRef             current;
     int                    currentLine;     // 0 while not written
     bool                   anyDim;
+    std::vector<SrcNameDecl> aliases, spellings, prefers, reciprocals;
+};
+
+struct SrcToken
+{
+    std::string text;               // code page 437 bytes
+    bool        quoted;             // written in double quotes: always plain text
 };
 
 // source_read.cpp
@@ -94,6 +109,18 @@ void SrError(SrcReader *r, int line, const char *fmt, ...) __attribute__((format
 std::string SrShow(const std::string &cp437);
 // Reads every line of the text into r's records, reporting each fault found.
 void SrReadLines(SrcReader *r, const char *text, size_t len);
+
+// source_names.cpp
+// Reads an alias, spelling, prefer or reciprocal statement; false when tok is none of them.
+bool SrNameStatement(SrcReader *r, const std::vector<SrcToken> &tok);
+// Checks those statements against the built catalogue, and fills names when it is given.
+void SrCheckNames(SrcReader *r, const Catalogue *cat, CatNames *names);
+
+// source_names.cpp
+// Reads an alias, spelling, prefer or reciprocal statement; false when tok is none of them.
+bool SrNameStatement(SrcReader *r, const std::vector<SrcToken> &tok);
+// Checks those statements against the built catalogue, and fills names when it is given.
+void SrCheckNames(SrcReader *r, const Catalogue *cat, CatNames *names);
 
 // source_check.cpp
 // Builds cat (empty on entry) from the records that r's lines gave, resolves the references

@@ -9,12 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-struct SrcToken
-{
-    std::string text;               // code page 437 bytes
-    bool        quoted;             // written in double quotes: always plain text
-};
-
 // The longest message line; a longer one (a long text quoted in it) is cut between characters.
 static const size_t SR_MAX_MESSAGE = 768;
 
@@ -547,6 +541,8 @@ static void SrStatement(SrcReader *r, const std::vector<SrcToken> &tok)
         else if (SrTypeRef(r, tok[1], &r->current) == 0)
             r->currentLine = r->line;
     }
+    else if (SrNameStatement(r, tok))
+        return;
     else if (k.text == "reserved")
     {
         if (SrArgs(r, tok, 2, 2, "reserved HEX8"))
@@ -592,6 +588,12 @@ void SrReadLines(SrcReader *r, const char *text, size_t len)
 
 int ReadCatalogueSource(const char *text, size_t len, const char *fileName, Catalogue *cat, CatMessages *msgs)
 {
+    return ReadCatalogueSourceNames(text, len, fileName, cat, nullptr, msgs);
+}
+
+int ReadCatalogueSourceNames(const char *text, size_t len, const char *fileName, Catalogue *cat, CatNames *names,
+                             CatMessages *msgs)
+{
     memset(cat, 0, sizeof *cat);
     cat->currentType = -1;
     SrcReader r = {};
@@ -602,6 +604,8 @@ int ReadCatalogueSource(const char *text, size_t len, const char *fileName, Cata
     SrReadLines(&r, text, len);
     if (msgs->lines.size() == before)
         SrBuildCatalogue(&r, cat);
+    if (msgs->lines.size() == before)
+        SrCheckNames(&r, cat, names);
     if (msgs->lines.size() == before)
         return 0;
     ReleaseCatalogue(cat);

@@ -1,8 +1,14 @@
 // Reading command-line unit texts against the catalogue's Root units and derivations.
 #include "unittext.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <string>
+#include <set>
+
+#include <sys/stat.h>
+
+#include "pmcp437.h"
 
 namespace {
 
@@ -16,6 +22,9 @@ const char OHM = '\xEA';            // Ω
 // keeps the one-for-one matching of factors to terms cheap.
 const size_t MAX_FACTORS = 12;
 
+// The largest names file read; the shipped one is a few kilobytes.
+const long MAX_NAMES_FILE = 1 << 20;
+
 // One factor of a product: a unit text and its power (negative in a denominator).
 struct Factor
 {
@@ -23,10 +32,45 @@ struct Factor
     int         exponent;
 };
 
-// The four joiners a product is written with: * . · ∙
+// The five joiners a product is written with: * . · ∙ and the blank
 bool UtIsJoiner(char ch)
 {
-    return ch == '*' || ch == '.' || ch == '\xFA' || ch == JOINER;
+    return ch == '*' || ch == '.' || ch == '\xFA' || ch == JOINER || ch == ' ';
+}
+
+bool UtIsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+std::string UtLower(const std::string &text)
+{
+    std::string out = text;
+    for (char &ch : out)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = (char)(ch - 'A' + 'a');
+    return out;
+}
+
+bool UtEqualsFold(const char *a, const std::string &lowered)
+{
+    if (!a)
+        return false;
+    size_t i = 0;
+    for (; a[i] && i < lowered.size(); i++)
+        if ((char)tolower((unsigned char)a[i]) != lowered[i] && !((unsigned char)a[i] >= 0x80 && a[i] == lowered[i]))
+            return false;
+    return a[i] == '\0' && i == lowered.size();
+}
+
+// A name without its qualifier in brackets: "pound (avoirdupois)" is also the "pound".
+std::string UtBareName(const char *name)
+{
+    std::string text = name ? name : "";
+    size_t open = text.rfind(" (");
+    if (open == std::string::npos || open == 0 || text.back() != ')')
+        return std::string();
+    return text.substr(0, open);
 }
 
 // The ASCII spellings a keyboard offers for characters of unit symbols.
@@ -51,31 +95,104 @@ std::string UtSpellOut(const std::string &text)
     return out;
 }
 
-// One form for every spelling of joiners and exponents: the four joiners become the dot,
-// a '^' before an exponent goes, and ² is the digit 2.
-std::string UtCanonical(const std::string &text)
+// "cu ft" and "sq ft" as a factor are ft3 and ft2, as "kg/cu m" is kg/m3.
+std::string UtPowerWords(const std::string &text)
 {
     std::string out;
-    for (char ch : text)
+    for (size_t i = 0; i < text.size();)
     {
+        bool start = i == 0 || UtIsJoiner(text[i - 1]) || text[i - 1] == '/' || text[i - 1] == '(';
+        bool cube = text.compare(i, 3, "cu ") == 0, square = text.compare(i, 3, "sq ") == 0;
+        if (!start || !(cube || square))
+        {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 3;
+        while (end < text.size() && !UtIsJoiner(text[end]) && text[end] != '/' && text[end] != ')')
+            end++;
+        out += text.substr(i + 3, end - i - 3);
+        out += cube ? '3' : '2';
+        i = end;
+    }
+    return out;
+}
+
+// One form for every spelling of joiners and exponents: the five joiners become the dot, a
+// '^' before an exponent goes, ² is the digit 2, cu and sq are powers, and a blank between a
+// number and a unit goes ("s/100 m" is "s/100m").
+std::string UtCanonical(const std::string &text)
+{
+    std::string in = UtPowerWords(text);
+    std::string out;
+    for (size_t i = 0; i < in.size(); i++)
+    {
+        char ch = in[i];
+        bool exponent = i + 1 < in.size() && (UtIsDigit(in[i + 1]) || (in[i + 1] == '-' && i + 2 < in.size() && UtIsDigit(in[i + 2])));
+        if (ch == ' ' && i > 0 && UtIsDigit(in[i - 1]) && i + 1 < in.size() && !UtIsDigit(in[i + 1]))
+            continue;
         if (UtIsJoiner(ch))
             out += JOINER;
         else if (ch == SQUARED)
             out += '2';
-        else if (ch != '^')
+        else if (ch != '^' || !exponent)
             out += ch;
     }
     return out;
 }
 
+// The singular forms a regular English plural may stand for: miles, inches, centuries.
+std::vector<std::string> UtSingulars(const std::string &word)
+{
+    std::vector<std::string> out;
+    size_t n = word.size();
+    if (n > 2 && word[n - 1] == 's' && word[n - 2] != 's')
+        out.push_back(word.substr(0, n - 1));
+    if (n > 3 && word.compare(n - 2, 2, "es") == 0)
+        out.push_back(word.substr(0, n - 2));
+    if (n > 4 && word.compare(n - 3, 3, "ies") == 0)
+        out.push_back(word.substr(0, n - 3) + "y");
+    return out;
+}
+
+// A text's singular readings: its last word in the singular ("nautical miles"), or its first
+// ("miles per hour", "degrees Celsius").
+std::vector<std::string> UtSingularTexts(const std::string &typed)
+{
+    std::string text = UtLower(typed);      // the singulars are compared case-blind
+    std::vector<std::string> out;
+    size_t last = text.rfind(' ');
+    size_t tail = last == std::string::npos ? 0 : last + 1;
+    for (const std::string &s : UtSingulars(text.substr(tail)))
+        out.push_back(text.substr(0, tail) + s);
+    size_t first = text.find(' ');
+    if (first != std::string::npos)
+        for (const std::string &s : UtSingulars(text.substr(0, first)))
+            out.push_back(s + text.substr(first));
+    return out;
+}
+
+// The matches of one way of reading: one unit, several (the text is ambiguous that way), or
+// none.
+struct UtFound
+{
+    std::set<std::pair<int16_t, int16_t>> refs;
+    void add(UnitRef r) { refs.insert({r.prefix, r.unit}); }
+    UnitRef one() const { return refs.size() == 1 ? UnitRef{refs.begin()->first, refs.begin()->second} : UnitRef{-1, -1}; }
+};
+
 // ParseUnitText's order with canonical comparisons: a whole symbol first, then prefix and
 // symbol with the units as the outer loop.
-UnitRef UtCanonicalMatch(const Catalogue *cat, const QuantityType *type, const std::string &text)
+UnitRef UtCanonicalMatch(const Catalogue *cat, const QuantityType *type, const std::string &text, bool prefixed)
 {
     std::string want = UtCanonical(text);
-    for (int16_t u = 0; u < type->unitCount; u++)
-        if (type->units[u].symbol && UtCanonical(type->units[u].symbol) == want)
-            return UnitRef{-1, u};
+    if (!prefixed)
+    {
+        for (int16_t u = 0; u < type->unitCount; u++)
+            if (type->units[u].symbol && UtCanonical(type->units[u].symbol) == want)
+                return UnitRef{-1, u};
+        return UnitRef{-1, -1};
+    }
     if (!cat->prefixes)
         return UnitRef{-1, -1};
     for (int16_t u = 0; u < type->unitCount; u++)
@@ -93,12 +210,156 @@ UnitRef UtCanonicalMatch(const Catalogue *cat, const QuantityType *type, const s
     return UnitRef{-1, -1};
 }
 
-UnitRef UtMatchSpelling(const Catalogue *cat, const QuantityType *type, const std::string &text)
+// The units whose name (or, with bare, whose name without its qualifier) is text, compared
+// case-blind when fold; with a prefix's name in front when prefixed.
+void UtNames(const Catalogue *cat, const QuantityType *type, const std::string &text, bool fold, bool bare,
+             bool prefixed, UtFound *found)
 {
-    UnitRef ref = ParseUnitText(cat, type, text.c_str());
-    if (ref.unit >= 0)
-        return ref;
-    return UtCanonicalMatch(cat, type, text);
+    std::string lowered = UtLower(text);
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        const Unit *unit = &type->units[u];
+        std::string name = bare ? UtBareName(unit->name) : std::string(unit->name ? unit->name : "");
+        if (name.empty())
+            continue;
+        if (!prefixed)
+        {
+            if (fold ? UtEqualsFold(name.c_str(), lowered) : name == text)
+                found->add(UnitRef{-1, u});
+            continue;
+        }
+        if (unit->noPrefix || !cat->prefixes)
+            continue;
+        for (int16_t p = 0; p < cat->prefixCount; p++)
+            if (cat->prefixes[p].name && UtEqualsFold((std::string(cat->prefixes[p].name) + name).c_str(), lowered))
+                found->add(UnitRef{p, u});
+    }
+}
+
+void UtAliases(const UnitNames *names, int16_t type, const std::string &text, bool fold, UtFound *found)
+{
+    if (!names)
+        return;
+    std::string lowered = UtLower(text);
+    for (const UnitAlias &a : names->aliases)
+        if (a.type == type && (fold ? UtEqualsFold(a.text.c_str(), lowered) : a.text == text))
+            found->add(a.unit);
+}
+
+// A symbol that is a word of three letters or more, such as cup or gal, has a plural.
+bool UtIsWordSymbol(const char *symbol)
+{
+    size_t n = 0;
+    for (; symbol && symbol[n]; n++)
+        if (!isalpha((unsigned char)symbol[n]))
+            return false;
+    return n >= 3;
+}
+
+// The case-blind readings: a whole symbol (or with plural, a word symbol in the plural), an
+// exact prefix before a symbol typed in small letters ("ml", "kwh").
+void UtFoldSymbols(const Catalogue *cat, const QuantityType *type, const std::string &text, bool prefixed,
+                   UtFound *found, bool plural = false)
+{
+    std::string lowered = UtLower(text);
+    for (int16_t u = 0; u < type->unitCount; u++)
+    {
+        const Unit *unit = &type->units[u];
+        if (plural)
+        {
+            if (UtIsWordSymbol(unit->symbol) && UtEqualsFold(unit->symbol, lowered))
+                found->add(UnitRef{-1, u});
+            continue;
+        }
+        if (!prefixed)
+        {
+            // a one-letter symbol keeps its case: m is no molar, s no siemens
+            if (lowered.size() > 1 && UtEqualsFold(unit->symbol, lowered))
+                found->add(UnitRef{-1, u});
+            continue;
+        }
+        if (unit->noPrefix || !unit->symbol || !cat->prefixes)
+            continue;
+        for (int16_t p = 0; p < cat->prefixCount; p++)
+        {
+            const char *ps = cat->prefixes[p].symbol;
+            size_t pl = ps ? strlen(ps) : 0;
+            // only a symbol typed in small letters: "ml" is the millilitre, "MM" no megametre
+            if (pl > 0 && text.compare(0, pl, ps) == 0 && text.compare(pl, std::string::npos, lowered, pl) == 0 &&
+                UtEqualsFold(unit->symbol, lowered.substr(pl)))
+                found->add(UnitRef{p, u});
+        }
+    }
+}
+
+// Every way of reading a text as one Root unit, best first. A way that finds one unit gives
+// it; a way that finds several makes the text ambiguous, and reading stops there.
+UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &text, const UnitNames *names,
+                   int *rank)
+{
+    const QuantityType *type = &cat->types[typeIndex];
+    UnitRef none = {-1, -1};
+    UnitRef parsed = ParseUnitText(cat, type, text.c_str());
+    if (parsed.unit >= 0 && parsed.prefix < 0)
+        return *rank = READ_EXACT, parsed;
+    std::string spelled = UtSpellOut(text);
+    for (int stage = 0; stage < 9; stage++)
+    {
+        UtFound found;
+        UnitRef ref = none;
+        switch (stage)
+        {
+        case 0: UtAliases(names, typeIndex, text, false, &found); *rank = READ_EXACT; break;
+        case 1: ref = UtCanonicalMatch(cat, type, spelled, false); *rank = READ_EXACT; break;
+        case 2: UtNames(cat, type, text, false, false, false, &found); *rank = READ_NAME; break;
+        case 3: UtNames(cat, type, text, false, true, false, &found); *rank = READ_NAME; break;
+        case 4:
+            *rank = READ_PREFIXED;
+            ref = parsed.unit >= 0 ? parsed : UtCanonicalMatch(cat, type, spelled, true);
+            // u for µ, the micro sign a keyboard lacks
+            if (ref.unit < 0 && spelled.size() > 1 && spelled[0] == 'u')
+            {
+                std::string micro = MICRO + spelled.substr(1);
+                ref = ParseUnitText(cat, type, micro.c_str());
+                if (ref.unit < 0)
+                    ref = UtCanonicalMatch(cat, type, micro, true);
+            }
+            break;
+        case 5: UtNames(cat, type, text, true, false, true, &found); *rank = READ_PREFIXED; break;
+        case 6:
+            *rank = READ_LOOSE;
+            UtAliases(names, typeIndex, text, true, &found);
+            UtFoldSymbols(cat, type, text, false, &found);
+            UtNames(cat, type, text, true, false, false, &found);
+            if (found.refs.empty())
+                UtNames(cat, type, text, true, true, false, &found);
+            break;
+        case 7: UtFoldSymbols(cat, type, text, true, &found); *rank = READ_LOOSE; break;
+        case 8:
+            *rank = READ_LOOSE;
+            for (const std::string &singular : UtSingularTexts(text))
+            {
+                UtAliases(names, typeIndex, singular, true, &found);
+                UtNames(cat, type, singular, true, false, false, &found);
+                if (found.refs.empty())
+                    UtNames(cat, type, singular, true, true, false, &found);
+                if (found.refs.empty())
+                    UtNames(cat, type, singular, true, false, true, &found);
+                if (found.refs.empty())
+                    UtFoldSymbols(cat, type, singular, false, &found, true);
+                if (!found.refs.empty())
+                    break;
+            }
+            break;
+        }
+        if (ref.unit >= 0)
+            return ref;
+        if (found.refs.size() == 1)
+            return found.one();
+        if (found.refs.size() > 1)
+            return none;
+    }
+    return none;
 }
 
 // A factor's readings: the power written after it (^N, ^-N, ², trailing digits with an
@@ -111,7 +372,7 @@ std::vector<Factor> UtReadings(const std::string &text, int sign)
     if (end >= 2 && text[end - 1] == SQUARED)
         readings.push_back(Factor{text.substr(0, end - 1), 2 * sign});
     size_t digits = end;
-    while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+    while (digits > 0 && UtIsDigit(text[digits - 1]))
         digits--;
     if (digits < end && end - digits <= 3)
     {
@@ -177,10 +438,10 @@ bool UtSplitProduct(const std::string &text, std::vector<Factor> *pieces)
 }
 
 // Assigns the factors from index i on to the terms not yet used, one for one, each factor
-// by one of its readings; backtracks over the choices.
-bool UtAssign(const Catalogue *cat, const Derivation *d,
+// by one of its readings; backtracks over the choices. *rank is the worst rank used.
+bool UtAssign(const Catalogue *cat, const UnitNames *names, const Derivation *d,
               const std::vector<std::vector<Factor>> &factors, size_t i,
-              std::vector<bool> *used, std::vector<UnitRef> *units)
+              std::vector<bool> *used, std::vector<UnitRef> *units, int *rank)
 {
     if (i == factors.size())
         return true;
@@ -193,45 +454,175 @@ bool UtAssign(const Catalogue *cat, const Derivation *d,
         {
             if (f.exponent != term->exponent)
                 continue;
-            UnitRef ref = MatchRootUnit(cat, term->typeIndex, f.text.c_str());
+            int factorRank = READ_EXACT;
+            UnitRef ref = MatchRootUnit(cat, term->typeIndex, f.text.c_str(), names, &factorRank);
             if (ref.unit < 0)
                 continue;
             (*used)[t] = true;
             (*units)[t] = ref;
-            if (UtAssign(cat, d, factors, i + 1, used, units))
+            int restRank = READ_EXACT;
+            if (UtAssign(cat, names, d, factors, i + 1, used, units, &restRank))
+            {
+                *rank = std::max(factorRank, restRank);
                 return true;
+            }
             (*used)[t] = false;
         }
     }
     return false;
 }
 
-}   // namespace
-
-UnitRef MatchRootUnit(const Catalogue *cat, int16_t type, const char *text)
+// The text with the characters that code page 437 lacks written in a form it has.
+std::string UtPlainForms(const char *utf8)
 {
-    UnitRef none = {-1, -1};
-    if (!cat || type < 0 || type >= cat->typeCount || !text || !text[0])
-        return none;
-    const QuantityType *t = &cat->types[type];
-    if (!t->units)
-        return none;
-    UnitRef ref = ParseUnitText(cat, t, text);
-    if (ref.unit >= 0)
-        return ref;
-    std::string spelled = UtSpellOut(text);
-    ref = UtMatchSpelling(cat, t, spelled);
-    if (ref.unit >= 0)
-        return ref;
-    // u for µ, the micro sign a keyboard lacks
-    if (spelled[0] == 'u' && spelled.size() > 1)
-        return UtMatchSpelling(cat, t, MICRO + spelled.substr(1));
-    return none;
+    static const struct
+    {
+        const char *from, *to;
+    } forms[] = {
+        {"\u2103", "\u00B0C"},      // ℃
+        {"\u2109", "\u00B0F"},      // ℉
+        {"\u00B3", "3"},            // ³
+        {"\u00B9", "1"},            // ¹
+        {"\u212A", "K"},            // the Kelvin sign
+        {"\u2212", "-"},            // the minus sign
+        {"\u22C5", "*"},            // the dot operator
+        {"\u00D7", "*"},            // ×
+    };
+    std::string out;
+    for (const char *s = utf8; *s;)
+    {
+        bool replaced = false;
+        for (const auto &f : forms)
+        {
+            size_t n = strlen(f.from);
+            if (strncmp(s, f.from, n) == 0)
+            {
+                out += f.to;
+                s += n;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += *s++;
+    }
+    return out;
 }
 
-bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitChoice *choice)
+std::string UtFromUtf8(const std::string &utf8)
 {
-    UnitRef root = MatchRootUnit(cat, type, text);
+    std::string out(utf8.size() + 1, '\0');
+    out.resize(PmUtf8ToCp437(utf8.c_str(), &out[0], out.size()));
+    return out;
+}
+
+// Splits a names file line at its tabs.
+std::vector<std::string> UtFields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;)
+    {
+        size_t tab = line.find('\t', start);
+        fields.push_back(UtFromUtf8(line.substr(start, tab - start)));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+void UtAddDeclaration(const Catalogue *cat, const std::vector<std::string> &f, UnitNames *names)
+{
+    if (f[0] == "spelling" && f.size() == 3 && !f[1].empty() && !f[2].empty())
+        names->spellings.push_back({f[1], f[2]});
+    else if (f[0] == "alias" && f.size() == 4)
+    {
+        int16_t type = FindQuantityType(cat, f[1].c_str());
+        UnitRef unit = type >= 0 ? ParseUnitText(cat, &cat->types[type], f[3].c_str()) : UnitRef{-1, -1};
+        if (unit.unit >= 0 && !f[2].empty())
+            names->aliases.push_back(UnitAlias{type, f[2], unit});
+    }
+    else if (f[0] == "prefer" && f.size() == 3)
+    {
+        int16_t type = FindQuantityType(cat, f[1].c_str());
+        if (type >= 0)
+            names->prefers.push_back({type, f[2]});
+    }
+    else if (f[0] == "reciprocal" && f.size() == 3)
+    {
+        int16_t a = FindQuantityType(cat, f[1].c_str()), b = FindQuantityType(cat, f[2].c_str());
+        if (a >= 0 && b >= 0 && a != b)
+            names->reciprocals.push_back({a, b});
+    }
+}
+
+}   // namespace
+
+int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
+{
+    *names = UnitNames();
+    struct stat st;
+    if (!cat || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE)
+        return 1;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return 1;
+    std::string text;
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= (size_t)MAX_NAMES_FILE)
+        text.append(buf, n);
+    bool bad = ferror(f) || text.size() > (size_t)MAX_NAMES_FILE;
+    fclose(f);
+    if (bad)
+        return 1;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (line.empty() || line[0] == '#' || line.find('\0') != std::string::npos)
+            continue;
+        UtAddDeclaration(cat, UtFields(line), names);
+    }
+    return 0;
+}
+
+std::string UnitTextFromUtf8(const char *utf8, const UnitNames *names)
+{
+    std::string text = UtFromUtf8(UtPlainForms(utf8 ? utf8 : ""));
+    if (!names)
+        return text;
+    for (const auto &spelling : names->spellings)
+    {
+        std::string lowered = UtLower(text), variant = UtLower(spelling.second);
+        std::string out;
+        size_t at = 0;
+        for (size_t hit; (hit = lowered.find(variant, at)) != std::string::npos; at = hit + variant.size())
+            out += text.substr(at, hit - at) + spelling.first;
+        text = out + text.substr(at);
+    }
+    return text;
+}
+
+UnitRef MatchRootUnit(const Catalogue *cat, int16_t type, const char *text, const UnitNames *names, int *rank)
+{
+    int ignored;
+    if (!rank)
+        rank = &ignored;
+    UnitRef none = {-1, -1};
+    if (!cat || type < 0 || type >= cat->typeCount || !text || !text[0] || !cat->types[type].units)
+        return none;
+    return UtReadRoot(cat, type, text, names, rank);
+}
+
+bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitChoice *choice,
+                   const UnitNames *names, int *rank)
+{
+    int ignored;
+    if (!rank)
+        rank = &ignored;
+    UnitRef root = MatchRootUnit(cat, type, text, names, rank);
     if (root.unit >= 0)
     {
         choice->derivation = -1;
@@ -243,7 +634,7 @@ bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitCho
         return false;
 
     std::vector<Factor> pieces;
-    if (!UtSplitProduct(UtSpellOut(text), &pieces))
+    if (!UtSplitProduct(UtCanonical(text), &pieces))
         return false;
     std::vector<std::vector<Factor>> factors;
     for (const Factor &piece : pieces)
@@ -257,7 +648,7 @@ bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitCho
             continue;
         std::vector<bool> used(der->termCount, false);
         std::vector<UnitRef> units(der->termCount, UnitRef{-1, -1});
-        if (UtAssign(cat, der, factors, 0, &used, &units))
+        if (UtAssign(cat, names, der, factors, 0, &used, &units, rank))
         {
             choice->derivation = d;
             choice->root = UnitRef{-1, -1};
@@ -266,6 +657,16 @@ bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitCho
         }
     }
     return false;
+}
+
+const char *UnitTextFault(const char *text)
+{
+    if (!text || !*text)
+        return "an empty text names no unit";
+    for (const char *s = text; *s; s++)
+        if (*s == '^' && !(UtIsDigit(s[1]) || (s[1] == '-' && UtIsDigit(s[2]))))
+            return "a '^' stands before no exponent";
+    return nullptr;
 }
 
 void SelectUnitChoice(Catalogue *cat, int16_t type, int side, const UnitChoice &choice)

@@ -120,6 +120,28 @@ static void DrvExpectText(DRIVESTATE *st, const DriveCommand &c, const std::stri
     DrvFail(st, c, "expected \"" + c.utf8 + "\", got \"" + actualUtf8 + "\"");
 }
 
+// The keyboard focus is on the control the ids name in the active window; on a mismatch the
+// message names where it is: a control of the active window by its ids, the active window
+// itself, another window, or none.
+static void DrvExpectFocus(DRIVESTATE *st, const DriveCommand &c)
+{
+    HWND want = DrvControl(c);
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (want && focus == want)
+        return;
+    std::string where = focus ? "another window" : "no window";
+    std::string path;
+    for (HWND h = focus; h && WinQueryWindow(h, QW_PARENT) != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT))
+    {
+        path = std::to_string(WinQueryWindowUShort(h, QWS_ID)) + (path.empty() ? "" : "/" + path);
+        if (WinQueryWindow(h, QW_PARENT) == DrvActive())
+            where = "control " + path;
+    }
+    if (focus && focus == DrvActive())
+        where = "the active window itself";
+    DrvFail(st, c, "expected the focus on " + DrvIdText(c) + ", it is on " + where);
+}
+
 // The list box among the children of a window; 0 when it has none.
 static HWND DrvFindListBox(HWND parent)
 {
@@ -221,6 +243,12 @@ static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
     case DRV_EXPECT_TITLE:
         DrvExpectText(st, c, DrvToUtf8(DrvWindowText(DrvActive()).c_str()));
         return 0;
+    case DRV_EXPECT_FOCUS:
+        DrvExpectFocus(st, c);
+        return 0;
+    case DRV_WHEEL:
+        PmDriveWheel(c.x, c.y, c.wheelX, c.wheelY, c.mods);
+        return 1;
     case DRV_EXPECT_CLIPBOARD:
         DrvExpectText(st, c, HeadlessClipboard());
         return 0;

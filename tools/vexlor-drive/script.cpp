@@ -38,7 +38,8 @@ static const DRVCOMMANDNAME DrvCommands[] = {
     {"expect", DRV_EXPECT},        {"expect-title", DRV_EXPECT_TITLE},
     {"expect-clipboard", DRV_EXPECT_CLIPBOARD},
     {"clipboard", DRV_CLIPBOARD},  {"print", DRV_PRINT},
-    {"shot", DRV_SHOT},
+    {"shot", DRV_SHOT},            {"wheel", DRV_WHEEL},
+    {"expect-focus", DRV_EXPECT_FOCUS},
 };
 
 // A cursor over one line of the script.
@@ -144,6 +145,34 @@ static BOOL DrvKeyName(const std::string &word, USHORT *vk, USHORT *mods)
     return FALSE;
 }
 
+// "DOWN", "SHIFT+UP 3": the wheel's direction, its modifiers and the notches (1 unless
+// given, at most 100).
+static BOOL DrvWheel(DRVLINE *l, DriveCommand *c)
+{
+    std::string rest = DrvWord(l);
+    c->mods = 0;
+    while (rest.rfind("SHIFT+", 0) == 0 || rest.rfind("CTRL+", 0) == 0)
+    {
+        c->mods |= rest[0] == 'S' ? KC_SHIFT : KC_CTRL;
+        rest.erase(0, rest.find('+') + 1);
+    }
+    LONG notches = 1;
+    if (!DrvAtEnd(l) && !DrvNumber(DrvWord(l), 1, 100, &notches))
+        return FALSE;
+    c->wheelX = c->wheelY = 0;
+    if (rest == "UP")
+        c->wheelY = notches;
+    else if (rest == "DOWN")
+        c->wheelY = -notches;
+    else if (rest == "LEFT")
+        c->wheelX = -notches;
+    else if (rest == "RIGHT")
+        c->wheelX = notches;
+    else
+        return FALSE;
+    return TRUE;
+}
+
 static void DrvSetText(DriveCommand *c, const std::string &utf8)
 {
     c->utf8 = utf8;
@@ -160,7 +189,11 @@ static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
     {
     case DRV_CLICK:
     case DRV_PRINT:
+    case DRV_EXPECT_FOCUS:
         return DrvIds(DrvWord(l), &c->ids);
+    case DRV_WHEEL:
+        return DrvNumber(DrvWord(l), -100000, 100000, &c->x) && DrvNumber(DrvWord(l), -100000, 100000, &c->y) &&
+               DrvWheel(l, c);
     case DRV_CLICK_AT:
         return DrvNumber(DrvWord(l), -100000, 100000, &c->x) && DrvNumber(DrvWord(l), -100000, 100000, &c->y);
     case DRV_WAIT:

@@ -20,6 +20,8 @@ enum DriveKind
     DRV_CLIPBOARD,          // clipboard "TEXT"
     DRV_PRINT,              // print ID
     DRV_SHOT,               // shot FILE.png
+    DRV_WHEEL,              // wheel X Y [SHIFT+]UP|DOWN|LEFT|RIGHT [NOTCHES]
+    DRV_EXPECT_FOCUS,       // expect-focus ID: the control of the active window with the keyboard
 };
 
 struct DriveCommand
@@ -27,7 +29,8 @@ struct DriveCommand
     DriveKind           kind;
     int                 line;       // 1-based line of the script
     std::vector<USHORT> ids;        // a control id, or a path of ids "1/256"
-    LONG                x, y;       // click-at; wait: x is the time in ms
+    LONG                x, y;       // click-at, wheel; wait: x is the time in ms
+    LONG                wheelX, wheelY; // wheel: notches right and up (negative: left, down)
     USHORT              vk, mods;   // key
     std::string         utf8;       // the quoted text as written
     std::string         cp437;      // the same text in code page 437

@@ -338,6 +338,23 @@ static void SdlTranslateKey(const SDL_KeyboardEvent *k)
         SdlPush(ev);
 }
 
+// A turn of the wheel (or a tilt, sideways) over one of our windows, at the pointer. Where
+// the desktop has "natural" scrolling on, SDL reports the turn already reversed, and it is
+// kept so: the user chose that direction for every program.
+static void SdlTranslateWheel(const SDL_MouseWheelEvent *w)
+{
+    if (w->x == 0 && w->y == 0)
+        return;
+    PMEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = PMEV_WHEEL;
+    ev.wheelX = w->x;
+    ev.wheelY = w->y;
+    ev.mods = SdlMods((Uint16)SDL_GetModState());
+    SdlMouseToDesktop(w->windowID, w->mouseX, w->mouseY, &ev);
+    SdlPush(ev);
+}
+
 static void SdlTranslateWindow(const SDL_WindowEvent *w)
 {
     SDLSURFACE *p = SdlSurfaceOfWindow(w->windowID);
@@ -428,6 +445,9 @@ static void SdlTranslate(const SDL_Event *e)
         else
             SdlButtons &= ~(1u << ev.button);
         SdlPush(ev);
+        break;
+    case SDL_MOUSEWHEEL:
+        SdlTranslateWheel(&e->wheel);
         break;
     case SDL_SYSWMEVENT:
     {

@@ -1,0 +1,290 @@
+// The accessibility listener, the hooks through which the window layer reports changes, and
+// the in-memory recorder of events. Every hook returns at once when nothing listens, so
+// that a program without an assistive client pays one test per change.
+#include "accinternal.h"
+
+#include <cerrno>
+
+static PMACCLISTENER s_listener;    // null when nothing listens
+static void *s_listenerContext;
+static std::vector<PMACCRECORD> s_recorded;
+static char s_appName[64];          // code page 437, from the last switch-list entry; "" until one
+
+void PmAccSetListener(PMACCLISTENER listener, void *context)
+{
+    s_listener = listener;
+    s_listenerContext = context;
+}
+
+BOOL PmAccHasListener(void)
+{
+    return s_listener != nullptr;
+}
+
+void AccEmit(const PMACCEVENT *ev)
+{
+    if (s_listener)
+        s_listener(ev, s_listenerContext);
+}
+
+static PMACCEVENT AccEvent(ULONG kind, PMACCID source)
+{
+    PMACCEVENT ev = {};
+    ev.kind = kind;
+    ev.source = source;
+    ev.text = "";
+    return ev;
+}
+
+void AccEmitSimple(ULONG kind, PMACCID source)
+{
+    PMACCEVENT ev = AccEvent(kind, source);
+    AccEmit(&ev);
+}
+
+void AccEmitState(PMACCID source, ULONG state, BOOL value)
+{
+    PMACCEVENT ev = AccEvent(PMACCE_STATE, source);
+    ev.state = state;
+    ev.value = value;
+    AccEmit(&ev);
+}
+
+void AccEmitText(ULONG kind, PMACCID source, LONG offset, LONG length, const std::string &utf8)
+{
+    PMACCEVENT ev = AccEvent(kind, source);
+    ev.offset = offset;
+    ev.length = length;
+    ev.text = utf8.c_str();
+    AccEmit(&ev);
+}
+
+void AccEmitChild(ULONG kind, PMACCID parent, PMACCID child, LONG index)
+{
+    PMACCEVENT ev = AccEvent(kind, parent);
+    ev.child = child;
+    ev.offset = index;
+    AccEmit(&ev);
+}
+
+// The object of a window the model shows, or none (also when nothing listens).
+static PMACCID AccHooked(HWND hwnd)
+{
+    return s_listener ? PmAccFromWindow(hwnd) : PMACC_NONE;
+}
+
+// ---- the application's name
+
+void PmAccNoteSwitchTitle(const char *cp437)
+{
+    if (cp437)
+        snprintf(s_appName, sizeof s_appName, "%s", cp437);
+}
+
+std::string PmAccApplicationName(void)
+{
+    if (s_appName[0])
+        return AccUtf8(s_appName);
+    return program_invocation_short_name ? program_invocation_short_name : "";
+}
+
+// ---- hooks of the window layer
+
+void PmAccWindowCreated(HWND hwnd)
+{
+    PMACCID id = AccHooked(hwnd);
+    // a pull-down is made before the item that opens it, so that it has no place yet: it is
+    // told of as it shows
+    if (!id || (PmAccRole(id) == PMACCR_MENU && PmIsTopLevel(PmWnd(hwnd))))
+        return;
+    AccEmitChild(PMACCE_CHILD_ADDED, PmAccParent(id), id, PmAccIndexInParent(id));
+}
+
+void PmAccWindowDestroying(HWND hwnd)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (!id)
+        return;
+    AccEmitSimple(PMACCE_DESTROY, id);
+    // only the top of a tree that goes leaves its parent; its children go with it
+    PMWND *parent = PmWnd(PmWnd(hwnd)->parent);
+    if (parent && parent->destroying)
+        return;
+    AccEmitChild(PMACCE_CHILD_REMOVED, PmAccParent(id), id, PmAccIndexInParent(id));
+}
+
+void PmAccWindowShown(HWND hwnd, bool shown)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (id)
+        AccEmitSimple(shown ? PMACCE_SHOW : PMACCE_HIDE, id);
+}
+
+void PmAccWindowEnabled(HWND hwnd, bool enabled)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (id)
+        AccEmitState(id, PMACCS_ENABLED, enabled);
+}
+
+void PmAccFocusChanged(HWND old, HWND now)
+{
+    if (!s_listener)
+        return;
+    if (PMACCID o = PmAccFromWindow(old))
+        AccEmitState(o, PMACCS_FOCUSED, FALSE);
+    PMACCID n = PmAccFromWindow(now);
+    if (!n)
+        return;
+    AccEmitSimple(PMACCE_FOCUS, n);
+    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    PMMENUACCITEM it;
+    for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
+        if (it.hilited)
+            AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
+}
+
+void PmAccActivationChanged(HWND old, HWND now)
+{
+    if (!s_listener)
+        return;
+    if (PMACCID o = PmAccFromWindow(old))
+        AccEmitSimple(PMACCE_DEACTIVATE, o);
+    if (PMACCID n = PmAccFromWindow(now))
+        AccEmitSimple(PMACCE_ACTIVATE, n);
+}
+
+// A live control's new text, to be announced as its politeness asks.
+static void AccEmitLive(PMACCID id)
+{
+    ULONG live = PmAccLive(id);
+    if (live == ACCLIVE_OFF)
+        return;
+    std::string text = PmAccHasText(id) ? PmAccText(id) : PmAccName(id);
+    PMACCEVENT ev = AccEvent(PMACCE_LIVE, id);
+    ev.politeness = live;
+    ev.text = text.c_str();
+    AccEmit(&ev);
+}
+
+void PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (!id || before == after)
+        return;
+    // the change as one deletion and one insertion between the parts that stayed
+    size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        head++;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        tail++;
+    size_t gone = before.size() - head - tail, added = after.size() - head - tail;
+    if (gone)
+        AccEmitText(PMACCE_TEXT_DELETE, id, (LONG)head, (LONG)gone, AccUtf8(before.substr(head, gone)));
+    if (added)
+        AccEmitText(PMACCE_TEXT_INSERT, id, (LONG)head, (LONG)added, AccUtf8(after.substr(head, added)));
+    AccEmitLive(id);
+}
+
+void PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (!id)
+        return;
+    if (selectionChanged)
+        AccEmitSimple(PMACCE_TEXT_SELECTION, id);
+    PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
+    ev.offset = caret;
+    AccEmit(&ev);
+}
+
+void PmAccWindowTextSet(HWND hwnd)
+{
+    PMACCID id = AccHooked(hwnd);
+    if (!id)
+        return;
+    // a name of its own hides the text from a screen reader's name
+    if (PmWnd(hwnd)->accName.empty())
+        AccEmitText(PMACCE_NAME, id, 0, 0, PmAccName(id));
+    AccEmitLive(id);
+}
+
+void PmAccListSelectionChanged(HWND list)
+{
+    PMACCID id = AccHooked(list);
+    if (id)
+        AccEmitSimple(PMACCE_SELECTION, id);
+}
+
+void PmAccMenuHilited(HWND menu, LONG index)
+{
+    PMACCID id = AccHooked(menu);
+    if (!id || index < 0)
+        return;
+    PMACCID item = PmAccChild(id, index);
+    AccEmitState(item, PMACCS_SELECTED, TRUE);
+    if (PmFocus() == menu)
+        AccEmitSimple(PMACCE_FOCUS, item);
+}
+
+void PmAccDocumentLoaded(HWND client)
+{
+    PMACCID id = AccHooked(client);
+    if (id)
+        AccEmitSimple(PMACCE_DOCUMENT_LOAD, id);
+}
+
+// ---- the recorder
+
+static void AccRecord(const PMACCEVENT *ev, void *)
+{
+    PMACCRECORD r;
+    r.kind = ev->kind;
+    r.source = ev->source;
+    r.child = ev->child;
+    r.offset = ev->offset;
+    r.length = ev->length;
+    r.state = ev->state;
+    r.value = ev->value;
+    r.politeness = ev->politeness;
+    r.text = ev->text ? ev->text : "";
+    r.role = PmAccRole(ev->source);
+    r.name = PmAccName(ev->source);
+    if (ev->child)
+        r.childName = PmAccName(ev->child);
+    s_recorded.push_back(std::move(r));
+}
+
+void PmAccRecordStart(void)
+{
+    s_recorded.clear();
+    PmAccSetListener(AccRecord, nullptr);
+}
+
+void PmAccRecordStop(void)
+{
+    if (s_listener == AccRecord)
+        PmAccSetListener(nullptr, nullptr);
+}
+
+const std::vector<PMACCRECORD> &PmAccRecorded(void)
+{
+    return s_recorded;
+}
+
+void PmAccRecordClear(void)
+{
+    s_recorded.clear();
+}
+
+const char *PmAccEventName(ULONG kind)
+{
+    static const char *const names[] = {
+        "?", "focus", "activate", "deactivate", "text-insert", "text-delete", "caret",
+        "text-selection", "live", "name", "description", "child-added", "child-removed",
+        "selection", "show", "hide", "destroy", "state", "bounds", "document-load",
+    };
+    return kind < sizeof names / sizeof names[0] ? names[kind] : "?";
+}

@@ -1,0 +1,101 @@
+// The names the main window's controls are read out by, where the drawn text is a symbol or
+// a picture: "Quantity type: Velocity", "Source form: Length per Time", "Target unit:
+// second, power minus one". Texts only; mainwin.cpp and termrow.cpp give them to the
+// window system. Every write is bounded by its buffer.
+#include "ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static const char *const SnSides[2] = {"Source", "Target"};
+
+// Appends text at the end of the text in out (size bytes), cut to fit.
+static void SnAppend(char *out, size_t size, const char *text)
+{
+    size_t used = strnlen(out, size);
+    if (used + 1 < size)
+        snprintf(out + used, size - used, "%s", text);
+}
+
+// ", power two", ", power minus one"; nothing for the first power.
+static void SnAppendPower(char *out, size_t size, int16_t exponent)
+{
+    static const char *const words[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                        "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    if (exponent == 1)
+        return;
+    SnAppend(out, size, exponent < 0 ? ", power minus " : ", power ");
+    int magnitude = abs(exponent);
+    char digits[8];
+    snprintf(digits, sizeof digits, "%d", magnitude);
+    SnAppend(out, size, magnitude < (int)(sizeof words / sizeof words[0]) ? words[magnitude] : digits);
+}
+
+static const char *SnTypeName(const QuantityType *type)
+{
+    if (type->nameCount > 0 && type->names && type->currentName >= 0 && type->currentName < type->nameCount)
+        return type->names[type->currentName];
+    return type->symbol ? type->symbol : "";
+}
+
+void FormatTypeSpokenName(char *out, size_t size, const QuantityType *type)
+{
+    snprintf(out, size, "Quantity type: %s", SnTypeName(type));
+}
+
+void FormatUnitSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, UnitRef ref,
+                          const QuantityType *type, int16_t exponent)
+{
+    snprintf(out, size, "%s unit: ", SnSides[side ? 1 : 0]);
+    if (ref.unit < 0 || ref.unit >= type->unitCount)
+    {
+        SnAppend(out, size, "none");
+        return;
+    }
+    if (ref.prefix >= 0 && ref.prefix < cat->prefixCount)
+        SnAppend(out, size, cat->prefixes[ref.prefix].name);
+    SnAppend(out, size, type->units[ref.unit].name);
+    if (exponent != 0)
+        SnAppendPower(out, size, exponent);
+}
+
+// One half of a form: its factors' type names from the last stored term to the first, as
+// the caption writes them, joined by " times ", each with its power when above one.
+static int SnAppendHalf(char *out, size_t size, const Catalogue *cat, const Derivation *d, bool numerator)
+{
+    int written = 0;
+    for (int i = d->termCount - 1; i >= 0; i--)
+    {
+        const DerivationTerm *t = &d->terms[i];
+        if ((t->exponent >= 0) != numerator)
+            continue;
+        if (written++)
+            SnAppend(out, size, " times ");
+        SnAppend(out, size, SnTypeName(&cat->types[t->typeIndex]));
+        if (abs(t->exponent) > 1)
+            SnAppendPower(out, size, (int16_t)abs(t->exponent));
+    }
+    return written;
+}
+
+void FormatFormSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, const Derivation *d,
+                          const char *caption)
+{
+    snprintf(out, size, "%s form: ", SnSides[side ? 1 : 0]);
+    if (!d || d->termCount <= 0)
+    {
+        SnAppend(out, size, caption);
+        return;
+    }
+    if (!SnAppendHalf(out, size, cat, d, true))
+        SnAppend(out, size, "one");
+    bool denominator = false;
+    for (int i = 0; i < d->termCount; i++)
+        denominator = denominator || d->terms[i].exponent < 0;
+    if (denominator)
+    {
+        SnAppend(out, size, " per ");
+        SnAppendHalf(out, size, cat, d, false);
+    }
+}
