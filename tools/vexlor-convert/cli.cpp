@@ -24,6 +24,9 @@
 
 namespace {
 
+// The most words the unit and the target of one term are divided from.
+const size_t MAX_UNIT_WORDS = 32;
+
 const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
@@ -329,6 +332,13 @@ int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector
 int CliDivideWords(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &words,
                    CliRequest *request, CliReading *reading, std::string *message)
 {
+    // Each division reads both parts again: a line of many words would take long, and
+    // no unit and target have more than a few.
+    if (words.size() > MAX_UNIT_WORDS)
+    {
+        *message = "too many words for a unit and a target (" + std::to_string(words.size()) + ")";
+        return 2;
+    }
     std::string firstMessage, sourceReadMessage;
     for (size_t j = 1; j <= words.size(); j++)
     {
