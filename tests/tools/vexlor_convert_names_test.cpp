@@ -146,6 +146,8 @@ TEST(VexlorConvertNames, RefusesWhatItCannotReadOneWay)
         {{"--type", "Speediness", "1", "m"}, 2, "unknown quantity type \"Speediness\""},
         {{"--type"}, 2, "--type needs a quantity type"},
         {{"1e-320", "L/100km", "mpg"}, 1, "Overflow"},
+        {{"1", "ms", "ft"}, 2, "different quantity types"},     // no plural of a one-letter m
+        {{"1", std::string(300, 'm'), "ft"}, 2, "too long for a unit"},
     };
     for (const auto &c : cases)
     {
