@@ -64,6 +64,22 @@ char UtLowerChar(char ch)
     return ch >= 'A' && ch <= 'Z' ? (char)(ch - 'A' + 'a') : ch;
 }
 
+// Names compared case-blind take a hyphen for a blank: newton-metre, light year.
+char UtNameChar(char ch)
+{
+    return ch == '-' ? ' ' : UtLowerChar(ch);
+}
+
+bool UtEqualsNameFold(const char *a, size_t n, const char *lowered, size_t size)
+{
+    if (n != size)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (UtNameChar(a[i]) != UtNameChar(lowered[i]))
+            return false;
+    return true;
+}
+
 // The first n bytes of a against a text already in small letters, case-blind.
 bool UtEqualsFoldN(const char *a, size_t n, const char *lowered, size_t size)
 {
@@ -264,14 +280,14 @@ void UtNames(const Catalogue *cat, const QuantityType *type, const std::string &
             continue;
         if (!prefixed)
         {
-            if (fold ? UtEqualsFoldN(unit->name, length, lowered.data(), lowered.size())
+            if (fold ? UtEqualsNameFold(unit->name, length, lowered.data(), lowered.size())
                      : length == text.size() && memcmp(unit->name, text.data(), length) == 0)
                 found->add(UnitRef{-1, u});
             continue;
         }
         size_t rest = lowered.size() - length;
         if (unit->noPrefix || !cat->prefixes || length >= lowered.size() ||
-            !UtEqualsFoldN(unit->name, length, lowered.data() + rest, length))
+            !UtEqualsNameFold(unit->name, length, lowered.data() + rest, length))
             continue;
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
