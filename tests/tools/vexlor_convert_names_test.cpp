@@ -158,6 +158,10 @@ TEST(VexlorConvertNames, RefusesWhatItCannotReadOneWay)
         EXPECT_EQ(run.rc, c.rc);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+    // the window's own steps: a base value that underflows has no finite reciprocal either
+    Outcome window = Convert({"--window", "1e-320", "L/100km", "mpg"});
+    EXPECT_EQ(window.rc, 1);
+    EXPECT_EQ(window.out, "Overflow\n");
 }
 
 TEST(VexlorConvertNames, SearchListsUnitsAndListTheTypes)

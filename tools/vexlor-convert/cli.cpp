@@ -514,10 +514,11 @@ CliValue CliSourceBase(Catalogue *cat, const CliRequest &rq, const CliReading &r
     {
         if (sum.exactStatus == CONVERT_OK)
             sum.exactStatus = sum.exact == 0 ? CONVERT_UNDEFINED : CliClassify(sum.exact = 1 / sum.exact);
+        // a base value that underflowed to 0 from a value that is not has an infinite
+        // reciprocal: an Overflow, not an Undefined
         if (sum.windowStatus == CONVERT_OK)
-            sum.windowStatus = sum.window == 0
-                                   ? CONVERT_UNDEFINED
-                                   : CliClassify(sum.window = (double)(1.0L / sum.window));
+            sum.windowStatus = sum.window == 0 ? (sum.exact != 0 ? CONVERT_OVERFLOW : CONVERT_UNDEFINED)
+                                               : CliClassify(sum.window = (double)(1.0L / sum.window));
     }
     return sum;
 }
