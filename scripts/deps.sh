@@ -9,8 +9,8 @@ set -euo pipefail
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
             libpng-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
-           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file)
-bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind)
+           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file python3)
+bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind python3)
 
 want=()
 for group in "$@"; do

@@ -22,12 +22,14 @@
 //   request TARGET     a request came (TARGETS, UTF8_STRING, STRING, ...)
 //   lost               another program took the selection; the owner ends with 0
 // It also ends with 0 after --lifetime seconds and on SIGTERM; with 1 when there is no
-// display or the selection cannot be taken, with 2 on a wrong command line.
+// display, the selection cannot be taken or the display goes away, with 2 on a wrong
+// command line.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +78,11 @@ static long HoNowMs(void)
 static int HoIgnoreErrors(Display *, XErrorEvent *)
 {
     return 0;                   // a requestor that went away: nothing to do about it
+}
+
+static int HoDisplayGone(Display *)
+{
+    _exit(1);                   // the server ended: nothing more to answer
 }
 
 static Atom HoAtom(const char *name)
@@ -311,6 +318,7 @@ int main(int argc, char **argv)
         return 1;
     }
     XSetErrorHandler(HoIgnoreErrors);
+    XSetIOErrorHandler(HoDisplayGone);
     Window own = XCreateSimpleWindow(HoDisplay, DefaultRootWindow(HoDisplay), 0, 0, 1, 1, 0, 0, 0);
     HoSelection = HoAtom(selection);
     XSetSelectionOwner(HoDisplay, HoSelection, own, CurrentTime);

@@ -336,11 +336,9 @@ owner-*)
       differs "$XT_WORK/before.png" "$XT_WORK/after.png" || { restored=1; break; }
     done
     [[ -n $restored ]] || fail "the main window did not show its picture again while the read waited"
-    if [[ $(owner_says lost) -gt 0 ]]; then
-      echo "the machine was too slow to see the picture come back during the read" >&2
-    else
-      echo "owner-silent: the picture came back $(($(now_ms) - t0)) ms into the read"
-    fi
+    # the read waits 3 s; the shots above take a fraction of that
+    [[ $(owner_says lost) -eq 0 ]] || fail "owner-silent: the picture came back only after the read"
+    echo "owner-silent: the picture came back $(($(now_ms) - t0)) ms into the read"
   fi
   for _ in $(seq 1 200); do [[ $(owner_says lost) -gt 0 ]] && break; sleep 0.05; done
   ms=$(($(now_ms) - t0))

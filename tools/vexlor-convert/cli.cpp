@@ -24,6 +24,9 @@
 
 namespace {
 
+// The most words the unit and the target of one term are divided from.
+const size_t MAX_UNIT_WORDS = 32;
+
 const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
@@ -334,6 +337,13 @@ int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector
 int CliDivideWords(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &words,
                    CliRequest *request, CliReading *reading, std::string *message)
 {
+    // Each division reads both parts again: a line of many words would take long, and
+    // no unit and target have more than a few.
+    if (words.size() > MAX_UNIT_WORDS)
+    {
+        *message = "too many words for a unit and a target (" + std::to_string(words.size()) + ")";
+        return 2;
+    }
     auto divide = [&](size_t j) {
         request->sources.back() = CliJoin(words, 0, j, " ");
         request->targets.clear();
@@ -519,10 +529,11 @@ CliValue CliSourceBase(Catalogue *cat, const CliRequest &rq, const CliReading &r
     {
         if (sum.exactStatus == CONVERT_OK)
             sum.exactStatus = sum.exact == 0 ? CONVERT_UNDEFINED : CliClassify(sum.exact = 1 / sum.exact);
+        // a base value that underflowed to 0 from a value that is not has an infinite
+        // reciprocal: an Overflow, not an Undefined
         if (sum.windowStatus == CONVERT_OK)
-            sum.windowStatus = sum.window == 0
-                                   ? CONVERT_UNDEFINED
-                                   : CliClassify(sum.window = (double)(1.0L / sum.window));
+            sum.windowStatus = sum.window == 0 ? (sum.exact != 0 ? CONVERT_OVERFLOW : CONVERT_UNDEFINED)
+                                               : CliClassify(sum.window = (double)(1.0L / sum.window));
     }
     return sum;
 }

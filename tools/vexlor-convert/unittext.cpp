@@ -6,7 +6,11 @@
 #include <cstring>
 #include <set>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pmcp437.h"
 
@@ -21,6 +25,9 @@ const char OHM = '\xEA';            // Ω
 // The longest product a command line is read as; beyond it no derivation is tried, which
 // keeps the one-for-one matching of factors to terms cheap.
 const size_t MAX_FACTORS = 12;
+
+// The longest unit text read; the longest of the shipped catalogue's names has 60 bytes.
+const size_t MAX_UNIT_TEXT = 256;
 
 // The largest names file read; the shipped one is a few kilobytes.
 const long MAX_NAMES_FILE = 1 << 20;
@@ -55,6 +62,22 @@ std::string UtLower(const std::string &text)
 char UtLowerChar(char ch)
 {
     return ch >= 'A' && ch <= 'Z' ? (char)(ch - 'A' + 'a') : ch;
+}
+
+// Names compared case-blind take a hyphen for a blank: newton-metre, light year.
+char UtNameChar(char ch)
+{
+    return ch == '-' ? ' ' : UtLowerChar(ch);
+}
+
+bool UtEqualsNameFold(const char *a, size_t n, const char *lowered, size_t size)
+{
+    if (n != size)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (UtNameChar(a[i]) != UtNameChar(lowered[i]))
+            return false;
+    return true;
 }
 
 // The first n bytes of a against a text already in small letters, case-blind.
@@ -257,14 +280,14 @@ void UtNames(const Catalogue *cat, const QuantityType *type, const std::string &
             continue;
         if (!prefixed)
         {
-            if (fold ? UtEqualsFoldN(unit->name, length, lowered.data(), lowered.size())
+            if (fold ? UtEqualsNameFold(unit->name, length, lowered.data(), lowered.size())
                      : length == text.size() && memcmp(unit->name, text.data(), length) == 0)
                 found->add(UnitRef{-1, u});
             continue;
         }
         size_t rest = lowered.size() - length;
         if (unit->noPrefix || !cat->prefixes || length >= lowered.size() ||
-            !UtEqualsFoldN(unit->name, length, lowered.data() + rest, length))
+            !UtEqualsNameFold(unit->name, length, lowered.data() + rest, length))
             continue;
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
@@ -319,13 +342,15 @@ void UtFoldSymbols(const Catalogue *cat, const QuantityType *type, const std::st
         }
         if (unit->noPrefix || !unit->symbol || !cat->prefixes)
             continue;
+        size_t symbolLength = strlen(unit->symbol);
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
             const char *ps = cat->prefixes[p].symbol;
             size_t pl = ps ? strlen(ps) : 0;
             // only a symbol typed in small letters: "ml" is the millilitre, "MM" no megametre
-            if (pl > 0 && text.compare(0, pl, ps) == 0 && text.compare(pl, std::string::npos, lowered, pl) == 0 &&
-                UtEqualsFold(unit->symbol, lowered.substr(pl)))
+            if (pl > 0 && pl + symbolLength == text.size() && text.compare(0, pl, ps) == 0 &&
+                text.compare(pl, std::string::npos, lowered, pl) == 0 &&
+                UtEqualsFoldN(unit->symbol, symbolLength, lowered.data() + pl, symbolLength))
                 found->add(UnitRef{p, u});
         }
     }
@@ -606,19 +631,28 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
         for (int16_t u = 0; u < cat->types[t].unitCount; u++)
             names->canonical.back().push_back(UtCanonical(cat->types[t].units[u].symbol ? cat->types[t].units[u].symbol : ""));
     }
+    // Opened without waiting, so that a pipe or a device in its place is refused, not read.
+    int fd = cat ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return 1;
     struct stat st;
-    if (!cat || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE)
-        return 1;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return 1;
     std::string text;
+    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE;
     char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= (size_t)MAX_NAMES_FILE)
-        text.append(buf, n);
-    bool bad = ferror(f) || text.size() > (size_t)MAX_NAMES_FILE;
-    fclose(f);
+    while (!bad)
+    {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            bad = n < 0;
+            break;
+        }
+        text.append(buf, (size_t)n);
+        bad = text.size() > (size_t)MAX_NAMES_FILE;
+    }
+    close(fd);
     if (bad)
         return 1;
     for (size_t start = 0; start < text.size();)
@@ -708,6 +742,8 @@ const char *UnitTextFault(const char *text)
 {
     if (!text || !*text)
         return "an empty text names no unit";
+    if (strlen(text) > MAX_UNIT_TEXT)
+        return "too long for a unit";
     for (const char *s = text; *s; s++)
         if (*s == '^' && !(UtIsDigit(s[1]) || (s[1] == '-' && UtIsDigit(s[2]))))
             return "a '^' stands before no exponent";
