@@ -81,7 +81,7 @@ TEST(VexlorConvert, ResultsWithoutANumberAreErrors)
 TEST(VexlorConvert, RefusesBadTextsNamingThem)
 {
     std::string manyWords = "1";
-    for (int i = 0; i < 30; i++)
+    for (int i = 0; i < 40; i++)
         manyWords += " m";
     const struct
     {
@@ -98,7 +98,7 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"1/0", "m", "km"}, "\"1/0\": division by zero"},
         {{"1"}, "\"1\" has no unit"},
         {{"1", "m", "ft", "in"}, "\"ft in\""},
-        {{manyWords}, "has more words than a unit and its target"},     // every division is tried
+        {{manyWords}, "too many words for a unit and a target"},        // every division is tried
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
     for (const auto &c : cases)

@@ -375,10 +375,6 @@ bool CliValueUnderflows(long double value, const std::string &text, std::string 
     return true;
 }
 
-// The most words a term's unit and the target may have together: far more than any unit
-// takes ("degrees Fahrenheit per hour"), and a bound on the divisions tried.
-const size_t MAX_TERM_WORDS = 24;
-
 // Reads a conversion text ("5 ft + 11 in cm") into a request and its reading. 0, or 2
 // with *message.
 int CliReadText(const Catalogue *cat, const CliOptions &opts, const std::string &text, CliRequest *request,
@@ -393,12 +389,6 @@ int CliReadText(const Catalogue *cat, const CliOptions &opts, const std::string 
         if (term.words.empty())
         {
             *message = "\"" + term.valueText + "\" has no unit";
-            return 2;
-        }
-        // Every division of the words is tried, so their number is bounded.
-        if (term.words.size() > MAX_TERM_WORDS)
-        {
-            *message = "\"" + CliJoin(term.words, 0, 4, " ") + " ...\" has more words than a unit and its target";
             return 2;
         }
         if (CliValueUnderflows(term.value, term.valueText, message))
