@@ -302,30 +302,50 @@ static std::string SxEndedFault(const SxState *st)
     return "the program ended with " + std::to_string(WEXITSTATUS(st->appStatus)) + " in the middle of the run";
 }
 
-// Whether the program still answers: with its dialogs closed, its Copy button makes it the
-// clipboard's owner, and it must then answer another program's request for the clipboard's
-// targets. xdotool alone cannot tell: the X server takes its input whether or not the
-// program reads it. A few tries, since a dialog may need more than Esc to close.
+// Whether the program still answers: the source field's text, selected, makes the program
+// the owner of the text last selected (PRIMARY), and it must then answer another program's
+// request for that selection's targets. xdotool alone cannot tell: the X server takes its
+// input whether or not the program reads it. The hostile owners hold only the clipboard, so
+// PRIMARY is the program's from its first selection on, whatever window has the keyboard
+// later; a few tries, since a dialog may need more than Esc to close before the first.
 static bool SxAnswers(SxState *st)
 {
-    long cx = st->x + 3 + 120 * (st->width - 6) / 256, cy = st->y + st->height - 3 - 31 * 2;
+    long fx = st->x + 3 + 68 * (st->width - 6) / 256, fy = st->y + st->height - 3 - 82 * 2;
     for (int attempt = 0; attempt < 3; attempt++)
     {
-        SxXdotool(st, {"key", "Escape", "key", "Escape", "mousemove", std::to_string(cx), std::to_string(cy), "click",
-                       "1"},
+        SxXdotool(st, {"key", "Escape", "key", "Escape", "mousemove", std::to_string(fx), std::to_string(fy), "click",
+                       "1", "type", "1", "key", "ctrl+a"},
                   30);
         std::string out = st->work + "/targets.txt";
-        pid_t xclip = SxSpawn(st, {"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, out, "");
+        pid_t xclip = SxSpawn(st, {"xclip", "-o", "-selection", "primary", "-t", "TARGETS"}, out, "");
         int status = 0;
         if (!xclip)
             return false;
         if (!SxWait(xclip, 5, &status))
             SxKill(xclip);
-        // the program's own targets: an owner of the soak's offers no text/plain
         if (SxReadText(out).find("text/plain") != std::string::npos)
             return true;
     }
     return false;
+}
+
+// The program's visible windows, one line each (id, title, place), for a report.
+static std::string SxDescribeWindows(SxState *st)
+{
+    std::string ids, text;
+    SxXdotool(st, {"search", "--onlyvisible", "--pid", std::to_string(st->app)}, 10, &ids);
+    std::istringstream lines(ids);
+    for (std::string id; std::getline(lines, id);)
+    {
+        std::string name, place;
+        SxXdotool(st, {"getwindowname", id}, 10, &name);
+        SxXdotool(st, {"getwindowgeometry", id}, 10, &place);
+        for (char &c : place)
+            if (c == '\n')
+                c = ' ';
+        text += "window " + id + " \"" + name.substr(0, name.find('\n')) + "\" " + place + "\n";
+    }
+    return text;
 }
 
 // The actions, batch by batch; a fault, or "" when the program took them all.
@@ -353,7 +373,12 @@ static std::string SxDrive(SxState *st, long *actions, long *rssEarly)
         if (!failed.empty())
             return "the program stopped taking input (" + failed + ")";
         if (++batches % SX_PROBE_EVERY == 0 && !SxAnswers(st))
-            return SxAppEnded(st) ? SxEndedFault(st) : "the program does not answer a request for the clipboard";
+        {
+            if (SxAppEnded(st))
+                return SxEndedFault(st);
+            return "the program does not answer a request for its selection; its windows:\n" + SxDescribeWindows(st)
+                   + "the last owner said:\n" + SxReadText(st->work + "/owner.txt");
+        }
         SxReapOwners(st);
         if (!*rssEarly && *actions >= st->o->longActions / 10)
             *rssEarly = SxResidentKb(st->app);
