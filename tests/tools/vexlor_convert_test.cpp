@@ -302,11 +302,14 @@ TEST(ValueExpression, ReadsWhatAValueIsAndStopsAtItsUnit)
         }
         EXPECT_EQ(error, c.error);
     }
-    // Brackets nest only so deep, whatever the input: no recursion without a bound.
+    // Brackets nest only so deep, and signs are read without recursion, whatever the input.
     std::string deep(100000, '(');
     long double value;
     std::string error;
     EXPECT_EQ(ReadValueExpression((deep + "1").c_str(), &value, &error), 0u);
+    std::string signs(100000, '-');
+    EXPECT_EQ(ReadValueExpression((signs + "1").c_str(), &value, &error), 100001u);
+    EXPECT_EQ(value, 1);
 }
 
 // A folder of the test's own, left as the test found it.
