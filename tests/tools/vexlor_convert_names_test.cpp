@@ -72,6 +72,7 @@ TEST(VexlorConvertNames, ReadsNamesAliasesAndTheDefaultsOfSharedNames)
         {{"3", "centuries", "years"}, "300"},
         {{"2", "Kilowatt-Hours", "kJ"}, "7200"},            // a hyphen for the blank of a name
         {{"1", "US", "gallon", "L"}, "3.785411784"},        // an alias of two words
+        {{"100", "degrees", "C", "deg", "F"}, "212"},       // and its plural
         {{"2", "cups", "tbsp"}, "32"},                      // a word symbol's plural
         {{"1", "kg m/s^2", "N"}, "1"},                      // blanks join factors
         {{"1", "kg", "m/s^2", "N"}, "1"},                   // and words given apart
