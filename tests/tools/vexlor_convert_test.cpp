@@ -80,6 +80,9 @@ TEST(VexlorConvert, ResultsWithoutANumberAreErrors)
 
 TEST(VexlorConvert, RefusesBadTextsNamingThem)
 {
+    std::string manyWords = "1";
+    for (int i = 0; i < 40; i++)
+        manyWords += " m";
     const struct
     {
         std::vector<std::string> args;
@@ -95,6 +98,7 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"1/0", "m", "km"}, "\"1/0\": division by zero"},
         {{"1"}, "\"1\" has no unit"},
         {{"1", "m", "ft", "in"}, "\"ft in\""},
+        {{manyWords}, "too many words for a unit and a target"},        // every division is tried
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
     for (const auto &c : cases)
@@ -298,11 +302,14 @@ TEST(ValueExpression, ReadsWhatAValueIsAndStopsAtItsUnit)
         }
         EXPECT_EQ(error, c.error);
     }
-    // Brackets nest only so deep, whatever the input: no recursion without a bound.
+    // Brackets nest only so deep, and signs are read without recursion, whatever the input.
     std::string deep(100000, '(');
     long double value;
     std::string error;
     EXPECT_EQ(ReadValueExpression((deep + "1").c_str(), &value, &error), 0u);
+    std::string signs(100000, '-');
+    EXPECT_EQ(ReadValueExpression((signs + "1").c_str(), &value, &error), 100001u);
+    EXPECT_EQ(value, 1);
 }
 
 // A folder of the test's own, left as the test found it.
