@@ -4,12 +4,15 @@
 # A second run finds everything installed and installs nothing.
 set -euo pipefail
 
-# build: what the program and its tools need (the release preset); test: the test
-# libraries and the tools the tests run; bench: the benchmark library and comparisons.
+# build: what the program and its tools need (the release preset; on Wayland SDL draws the
+# windows through EGL and OpenGL ES, which Mesa gives in software where nothing else does);
+# test: the test libraries and the tools the tests run (weston: a nested Wayland compositor);
+# bench: the benchmark library and comparisons.
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-            libpng-dev fonts-dejavu-core)
+            libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
-           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file python3)
+           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file python3
+           weston)
 bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind python3)
 
 want=()

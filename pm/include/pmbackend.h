@@ -107,6 +107,17 @@ struct PMBACKEND
     // pixels each image points to stay as they are until the next setIcon on s or its
     // destroySurface, so the backend need not copy them.
     void (*setIcon)(PMSURFACE s, const PMICONIMAGE *images, int32_t count);
+    // Optional: WinInitialize hands the backend the window system's answer to "by which part
+    // is this surface moved?": a frame's title bar, as x, y, width, height in surface pixels
+    // with the TOP-LEFT origin. The answer is 1 when a press of button 1 there may move the
+    // surface now, -1 when the surface has such a part that may not move it now (its frame
+    // disabled under a modal dialog, minimised, a capture or a keyboard move running), 0 when
+    // it has none. A desktop that moves windows itself (a window manager, a compositor) is
+    // left to move the surface by that part; it reports the new place as PMEV_SURFACEMOVED
+    // where it tells it. It is asked on the backend's thread, inside waitEvent, and changes
+    // nothing.
+    void (*setMoveArea)(int (*moveArea)(PMSURFACE s, int32_t *x, int32_t *y, int32_t *width,
+                                        int32_t *height));
 
     // Waits at most timeoutMs (-1: without limit, 0: do not wait) for one event.
     // Returns 1 and fills ev, or 0 when the time ran out.

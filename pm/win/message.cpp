@@ -74,6 +74,8 @@ HAB WinInitialize(ULONG flOptions)
         PmBackendRelease();
         return NULLHANDLE;
     }
+    if (be->setMoveArea)
+        be->setMoveArea(PmSurfaceMoveArea);
     s_backend = be;
     s_initialized = true;
     g_pmSendDepth = 0;

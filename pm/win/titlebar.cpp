@@ -141,6 +141,27 @@ static MRESULT TbChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
     return (MRESULT)TRUE;
 }
 
+// ---- moving by the desktop
+
+int PmSurfaceMoveArea(PMSURFACE s, int32_t *x, int32_t *y, int32_t *width, int32_t *height)
+{
+    PMWND *frame = PmTopLevelFromSurface(s);
+    if (!frame || !PmIsClass(frame, WC_FRAME))
+        return 0;
+    PMWND *tb = PmWnd(WinWindowFromID(frame->self, FID_TITLEBAR));
+    if (!tb || !(tb->style & WS_VISIBLE) || tb->cx <= 0 || tb->cy <= 0)
+        return 0;
+    *x = tb->x;
+    *y = frame->cy - (tb->y + tb->cy);
+    *width = tb->cx;
+    *height = tb->cy;
+    // a disabled frame's click brings its modal dialog forward; a capture or a keyboard move
+    // keeps the pointer's press for the window system
+    bool movable = !(frame->style & (WS_DISABLED | WS_MINIMIZED)) && !(tb->style & WS_DISABLED) &&
+                   !WinQueryCapture(HWND_DESKTOP) && !WinQueryWindowULong(tb->self, TB_KEYMOVE);
+    return movable ? 1 : -1;
+}
+
 // ---- pointer drag
 
 static MRESULT TbButtonDown(HWND hwnd, MPARAM mp1)

@@ -260,6 +260,9 @@ void  PmTitleBarSetActive(HWND titlebar, bool active);
 // Starts a keyboard move of the title bar's frame (the system menu's Move): the title bar
 // takes the focus; arrows move the frame, Enter ends, Esc puts it back.
 void  PmTitleBarStartKeyMove(HWND titlebar);
+// The part of a top-level surface by which the user moves it, its frame's title bar, in
+// surface pixels with the top-left origin (the backend's moveArea query).
+int   PmSurfaceMoveArea(PMSURFACE s, int32_t *x, int32_t *y, int32_t *width, int32_t *height);
 
 // ---- dialog.cpp
 struct PMDLG                    // a frame's dialog state; lives from creation to destruction

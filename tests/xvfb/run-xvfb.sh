@@ -4,7 +4,8 @@
 # Starts Xvfb on a free display (it picks the number itself and reports it once it accepts
 # connections), runs the script with DISPLAY set to it, and stops the server afterwards.
 # The script's exit code is the result. XVFB_SCREEN sets the screen (WIDTHxHEIGHTxDEPTH,
-# 1024x768x24 when unset). The server keeps its state (root window properties such as the
+# 1024x768x24 when unset); XVFB_ARGS adds options of the server's own (-cc 4: the default
+# visual of that class). The server keeps its state (root window properties such as the
 # desktop's resources) when its last client goes, so a test can set them up before it starts
 # the program.
 set -euo pipefail
@@ -29,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -screen 0 "${XVFB_SCREEN:-1024x768x24}" -noreset -nolisten tcp -displayfd 3 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -screen 0 "${XVFB_SCREEN:-1024x768x24}" ${XVFB_ARGS:-} -noreset -nolisten tcp -displayfd 3 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
 # the display number is written when the server is ready; bounded wait

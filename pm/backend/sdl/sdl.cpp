@@ -1,10 +1,14 @@
 // The real desktop through SDL2: every top-level surface is one borderless SDL window of
 // exactly its size at its place, both times the desktop's scale (on a screen of high
-// resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn by the window system, so the desktop's
-// window manager (if any) adds nothing. The window surface is the drawing path (no GL). No
+// resolution each desktop pixel is shown as 2 by 2 or 3 by 3 screen pixels); frames are drawn
+// by the window system, so the desktop's window manager or compositor adds nothing, and only
+// moves a frame by its title bar. Pictures go to the windows as sdlpresent.cpp says (on X11
+// without GL; on Wayland through SDL's renderer, the one window surface it has there). No
 // copy of the window system's framebuffers is kept: a window that is exposed, resized or
-// mapped without a picture asks the window system to present it again whole. On X11 the selections (sdlselection.cpp) and the alarm (sdlx11.cpp) are the display's own;
-// elsewhere the selections go through SDL.
+// mapped without a picture asks the window system to present it again whole. On X11 the
+// selections (sdlselection.cpp) and the alarm (sdlx11.cpp) are the display's own; elsewhere
+// the selections go through SDL. Wayland places every window itself (sdl.cpp keeps owned
+// windows with their owner, which is what the protocol lets a client say).
 #include "sdlinternal.h"
 
 #include "backendcommon.h"
@@ -24,6 +28,9 @@ static int32_t           SdlScaleFactor = 1;                 // screen pixels pe
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
+static bool              SdlOnX11;          // SDL's video is X11's; else Wayland's
+// the window system's answer to which part of a surface moves it (its title bar)
+static int             (*SdlMoveArea)(PMSURFACE s, int32_t *x, int32_t *y, int32_t *w, int32_t *h);
 
 SDLSURFACE *SdlFind(PMSURFACE s)
 {
@@ -80,6 +87,25 @@ int32_t SdlScreenToDesktop(int32_t v)
     return v >= 0 ? v / s : -((-v + s - 1) / s);
 }
 
+bool SdlGlobalPointer(int *x, int *y)
+{
+    if (SdlOnX11)
+    {
+        SDL_GetGlobalMouseState(x, y);
+        return true;
+    }
+    // a Wayland client learns the pointer only in its own windows, against their top left
+    SDL_Window *focus = SDL_GetMouseFocus();
+    SDLSURFACE *p = focus ? SdlFindWindow(SDL_GetWindowID(focus)) : nullptr;
+    if (!p)
+        return false;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    *x = p->streamX * SdlScaleFactor + wx;
+    *y = p->streamY * SdlScaleFactor + wy;
+    return true;
+}
+
 bool SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY)
 {
     for (int i = 0; i < p->recentCount; i++)
@@ -95,71 +121,6 @@ static void SdlRememberMove(SDLSURFACE *p)
     p->recentNext = (p->recentNext + 1) % 8;
     if (p->recentCount < 8)
         p->recentCount++;
-}
-
-// Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
-// screen point (x, y), cut at the surface's edge, and shows them.
-static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
-                          int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    w = std::min(w, ws->w - x);
-    h = std::min(h, ws->h - y);
-    if (w <= 0 || h <= 0)
-        return;
-    if (SDL_MUSTLOCK(ws))
-        SDL_LockSurface(ws);
-    uint8_t *dst = (uint8_t *)ws->pixels + (size_t)y * (size_t)ws->pitch + (size_t)x * ws->format->BytesPerPixel;
-    if (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888)
-    {
-        for (int32_t r = 0; r < h; r++)
-            memcpy(dst + (size_t)r * (size_t)ws->pitch, src + (size_t)r * (size_t)stride, (size_t)w * 4);
-        if (ws->format->format == SDL_PIXELFORMAT_ARGB8888)
-            for (int32_t r = 0; r < h; r++)
-            {
-                uint32_t *row = (uint32_t *)(dst + (size_t)r * (size_t)ws->pitch);
-                for (int32_t c = 0; c < w; c++)
-                    row[c] |= 0xFF000000u;   // the framebuffer's top byte is not alpha
-            }
-    }
-    else
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, stride * 4, ws->format->format, dst, ws->pitch);
-    if (SDL_MUSTLOCK(ws))
-        SDL_UnlockSurface(ws);
-    SDL_Rect rc = {x, y, w, h};
-    SDL_UpdateWindowSurfaceRects(p->window, &rc, 1);
-}
-
-// Shows the rectangle (desktop pixels, top-left origin) of a framebuffer with the given
-// stride, cut to the surface; at a scale above 1 each pixel becomes a block of screen pixels.
-static void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
-                    int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    x = std::max(x, 0);
-    y = std::max(y, 0);
-    w = std::min(w, p->width - x);
-    h = std::min(h, p->height - y);
-    if (w <= 0 || h <= 0)
-        return;
-    const uint32_t *src = pixels + (size_t)y * (size_t)stride + (size_t)x;
-    int32_t s = SdlScaleFactor;
-    // On X11 the picture goes to the window straight from the framebuffer; SDL's window
-    // surface would hold a second copy of every window's pixels.
-    if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
-        return;
-    // fetched each time: a resize makes the previous one invalid
-    SDL_Surface *ws = SDL_GetWindowSurface(p->window);
-    if (!ws)
-        return;
-    p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
-    if (s == 1)
-    {
-        SdlBlitScreen(p, ws, src, stride, x, y, w, h);
-        return;
-    }
-    static std::vector<uint32_t> scaled;      // kept: a window is presented many times a second
-    scaled.resize((size_t)w * (size_t)h * (size_t)(s * s));
-    BkScaleUp(src, stride, 0, 0, w, h, s, (uint8_t *)scaled.data(), w * s * 4);
-    SdlBlitScreen(p, ws, scaled.data(), w * s, x * s, y * s, w * s, h * s);
 }
 
 // Shown by the window system and mapped on the desktop.
@@ -188,6 +149,32 @@ void SdlRepresentExposed(void)
         }
 }
 
+// The desktop moves a frame by its title bar: the compositor on Wayland, the window manager
+// on X11 (SDL sends it _NET_WM_MOVERESIZE), which then reports the new place. Without a
+// window manager nobody would take up the request, so the window system drags the frame
+// itself. A press that began elsewhere and is released here (Wayland asks again then) is the
+// window system's.
+static SDL_HitTestResult SDLCALL SdlHitTest(SDL_Window *window, const SDL_Point *pt, void *data)
+{
+    (void)data;
+    SDLSURFACE *p = SdlFindWindow(SDL_GetWindowID(window));
+    int32_t x, y, w, h;
+    if (!p || !SdlMoveArea || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ||
+        SdlMoveArea(p->id, &x, &y, &w, &h) != 1)
+        return SDL_HITTEST_NORMAL;
+    int32_t px = SdlScreenToDesktop(pt->x), py = SdlScreenToDesktop(pt->y);
+    if (px < x || py < y || px >= x + w || py >= y + h)
+        return SDL_HITTEST_NORMAL;
+    if (SdlOnX11 && !SdlWindowManagerRuns())
+        return SDL_HITTEST_NORMAL;
+    return SDL_HITTEST_DRAGGABLE;
+}
+
+static void SdlSetMoveArea(int (*moveArea)(PMSURFACE, int32_t *, int32_t *, int32_t *, int32_t *))
+{
+    SdlMoveArea = moveArea;
+}
+
 static void SdlDestroyAll(void)
 {
     for (auto &p : SdlSurfaces)
@@ -197,18 +184,49 @@ static void SdlDestroyAll(void)
     SdlWantedFocus = 0;
 }
 
+void SdlCheckDisplay(void)
+{
+    for (auto &p : SdlSurfaces)
+        if (p->window)
+        {
+            if (!SdlWaylandConnectionLost(p->window))
+                return;
+            fprintf(stderr, "%s: the connection to the display was lost\n", SdlProgramName());
+            fflush(stderr);
+            _exit(1);
+        }
+}
+
+int SdlWaitForever(SDL_Event *e)
+{
+    if (SdlOnX11)
+        return SDL_WaitEvent(e);
+    for (;;)
+    {
+        SdlCheckDisplay();
+        if (SDL_WaitEventTimeout(e, 1000))
+            return 1;
+    }
+}
+
 // ---- the backend functions
 
 static int SdlInit(void)
 {
     if (SdlStarted)
         return 0;
-    // without it the first frame goes through a GL path and takes about 100 ms longer
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // the window system draws every frame itself: on Wayland no decoration library is
+    // loaded for SDL's windows, each is a plain xdg-shell surface
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // SDL's capture while a button is held stays on: without it SDL pulls positions outside
     // the window back onto its edge, and a fast drag would lose the pointer. Every mouse
     // event is turned into desktop coordinates, so a capture sends nothing astray.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A click that activates a window is a click in it, as the window system's own windows
+    // take it: SDL would drop a press that it handles within 10 ms of the window gaining the
+    // focus, which on a busy machine (or a first picture that takes long) is the click that
+    // closes the splash.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // closing the last window is a request to the program, not the end of it
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // the window system takes the ending signals itself and wakes the wait through SdlWake
@@ -223,6 +241,15 @@ static int SdlInit(void)
     {
         SDL_Quit();
         return 1;
+    }
+    SdlOnX11 = strcmp(driver, "x11") == 0;
+    // On X11 SDL's window surface is the display's own memory; a GL path would make the
+    // first frame about 100 ms later. Wayland gives SDL no window surface of that kind: its
+    // surface is a texture of a renderer, and the hint must leave that allowed there.
+    if (SdlOnX11)
+    {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SdlX11PreferIndexedVisual();
     }
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
@@ -285,12 +312,25 @@ static void SdlApplyIcon(SDLSURFACE *p)
     SDL_FreeSurface(icon);
 }
 
+// A window manager keeps a transient window above its owner; on Wayland the compositor keeps
+// it with its owner (xdg_toplevel.set_parent), which SDL can say only of a window that is
+// shown, and again at each showing.
 static void SdlApplyOwner(SDLSURFACE *p)
 {
     SDLSURFACE *o = SdlFind(p->owner);
-    // a window manager keeps a transient window above its owner
-    if (p->window && o && o->window)
+    if (!p->window || !o || !o->window)
+        return;
+    if (SdlOnX11 || (SdlMapped(p) && SdlMapped(o)))
         SDL_SetWindowModalFor(p->window, o->window);
+}
+
+// Menus are SDL's pop-ups on X11: override-redirect windows, outside the window manager's
+// stacking. SDL's Wayland pop-ups cannot be used: it makes each at the pointer with a
+// positioner that has no size, which a compositor may refuse as a protocol error that ends
+// the connection (Weston does). There a menu is a window of its own, kept with its owner.
+static bool SdlIsPopup(const SDLSURFACE *p)
+{
+    return SdlOnX11 && p->kind == PMSK_POPUP;
 }
 
 // The SDL window of a surface, made the first time it is needed: every X11 window costs a
@@ -300,7 +340,7 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (p->window)
         return true;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (p->kind == PMSK_POPUP)
+    if (SdlIsPopup(p))
         // override-redirect on X11: no window manager stacks it under the window clicked
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     int32_t s = SdlScaleFactor;
@@ -308,6 +348,8 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (!p->window)
         return false;
     SdlDescribeWindow(p->window, p->kind, SdlProgramName());
+    if (!SdlIsPopup(p))
+        SDL_SetWindowHitTest(p->window, SdlHitTest, nullptr);
     p->windowId = SDL_GetWindowID(p->window);
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
@@ -316,6 +358,15 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     SdlApplyIcon(p);
     SdlApplyOwner(p);
     return true;
+}
+
+// The surface's window goes; it is made again when the surface is next shown.
+static void SdlDropWindow(SDLSURFACE *p)
+{
+    SDL_DestroyWindow(p->window);
+    p->window = nullptr;
+    p->windowId = 0;
+    p->viaSdlSurface = false;
 }
 
 // Moves the window to (sdlX, sdlY). On X11 pointer positions come from the display's own
@@ -419,8 +470,15 @@ static void SdlShowSurface(PMSURFACE s, int show)
         return;
     p->visible = show != 0;
     p->mapDue = p->visible;
-    if (!show && p->window)
+    if (show || !p->window)
+        return;
+    // A compositor gives the keyboard to another window when the one that had it is
+    // destroyed, but not when it is only unmapped (Weston leaves it with nobody, and a client
+    // cannot take it back): on Wayland a hidden window goes, to be made again when shown.
+    if (SdlOnX11)
         SDL_HideWindow(p->window);
+    else
+        SdlDropWindow(p);
 }
 
 // Maps the window and shows the region (x, y, w, h) of the framebuffer pixels (stride apart)
@@ -435,14 +493,15 @@ static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     SDLSURFACE *o = SdlFind(p->owner);
     if (o && o->mapDue)
         SdlMap(o, nullptr, 0, 0, 0, 0, 0);
+    // a display that gives no window shows nothing at all: said, and the end, as one that
+    // cannot be drawn on
     if (!SdlEnsureWindow(p))
-    {
-        p->visible = false;
-        return;
-    }
+        SdlCannotDraw("cannot make a window");
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
+    if (!SdlOnX11)
+        SdlApplyOwner(p);
     if (pixels)
         SdlBlit(p, pixels, stride, x, y, w, h);
     if (!pixels || x > 0 || y > 0 || w < p->width || h < p->height)
@@ -678,6 +737,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.releasePixels = SdlReleasePixels;
         be.setTitle = SdlSetTitle;
         be.setIcon = SdlSetIcon;
+        be.setMoveArea = SdlSetMoveArea;
         be.waitEvent = SdlWaitEvent;
         be.wake = SdlWake;
         be.clockMs = SdlClockMs;

@@ -62,10 +62,9 @@ void SdlPointerPos(int32_t *x, int32_t *y)
 {
     int32_t px = SdlLastX, py = SdlLastY;
     // the global state goes stale while a button is held; the last event is right then
-    if (!SdlButtons)
+    int gx = 0, gy = 0;
+    if (!SdlButtons && SdlGlobalPointer(&gx, &gy))
     {
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
         px = SdlScreenToDesktop(gx);
         py = SdlDesktopHeight() - 1 - SdlScreenToDesktop(gy);
     }
@@ -192,7 +191,7 @@ static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *
     else
     {
         int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        SdlGlobalPointer(&gx, &gy);
         sx = SdlScreenToDesktop(gx);
         sy = SdlScreenToDesktop(gy);
     }
@@ -388,6 +387,10 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         SdlFocusAway = false;
+        // a menu that is no pop-up of SDL's (on Wayland) is a window of its own, and the
+        // compositor gives it the keyboard: the window system's focus stays in its frame
+        if (p->kind == PMSK_POPUP && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_POPUP_MENU))
+            return;
         ev.type = PMEV_SURFACEFOCUS;
         ev.down = 1;
         break;
@@ -415,6 +418,7 @@ static void SdlTranslate(const SDL_Event *e)
     switch (e->type)
     {
     case SDL_QUIT:
+        SdlCheckDisplay();
         ev.type = PMEV_QUIT;
         SdlPush(ev);
         break;
@@ -548,7 +552,7 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         SDL_Event e;
         int got;
         if (timeoutMs < 0)
-            got = SDL_WaitEvent(&e);
+            got = SdlWaitForever(&e);
         else if (timeoutMs == 0)
             got = SDL_PollEvent(&e);
         else

@@ -61,9 +61,19 @@ int32_t     SdlScreenToDesktop(int32_t v); // a screen coordinate or length in d
 void        SdlRepresentExposed(void);
 void        SdlRefocus(void);             // the keyboard to the surface last given it
 void        SdlMapShown(void);            // maps the surfaces shown since the last wait
+// On Wayland: when the connection to the compositor has failed, ends the process with 1 and
+// a line on stderr, as the display's own error handler makes it on X11 (SDL reports the loss
+// as a request to quit, which would end the program as if the user had asked).
+void        SdlCheckDisplay(void);
+// SDL_WaitEvent, but on Wayland the connection is looked at every second (SdlCheckDisplay)
+// rather than waited on unseen for ever.
+int         SdlWaitForever(SDL_Event *e);
 // True when (x, y) is a top left corner that this backend asked for recently: the desktop
 // reporting it back is our own move arriving late, not a move by a window manager.
 bool        SdlIsOwnMove(SDLSURFACE *p, int32_t sdlX, int32_t sdlY);
+// The pointer on the screen (screen pixels, top-left origin); false when the desktop does
+// not say where it is (on Wayland, outside the program's windows).
+bool        SdlGlobalPointer(int *x, int *y);
 // While the window system cannot present (it waits in a read of another program's selection):
 // whether the surface of SDL's window windowId holds a lent framebuffer, and showing it again.
 bool        SdlCanShowAgain(Uint32 windowId);
@@ -150,6 +160,34 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons);
 // caller then presents through SDL.
 bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
                    int32_t y, int32_t w, int32_t h);
+
+// ---- sdlpresent.cpp
+// Shows the rectangle (desktop pixels, top-left origin) of a framebuffer with the given
+// stride in the surface's window, cut to the surface; at a scale above 1 each pixel becomes a
+// block of screen pixels. A display that cannot be drawn on ends the process with 1 and a
+// line on stderr rather than showing black windows.
+void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t w,
+             int32_t h);
+
+// A display whose windows the backend cannot make or draw on would show nothing, or black
+// windows that take input blind: the program says so on stderr ("<program>: <what> on this
+// display", with SDL's reason where it gives one) and ends with 1 instead.
+[[noreturn]] void SdlCannotDraw(const char *what);
+
+// ---- sdlwayland.cpp
+// True when the window is on a Wayland connection that has failed (the compositor ended or
+// closed it): nothing more can be shown or read there.
+bool SdlWaylandConnectionLost(SDL_Window *window);
+
+// ---- sdlx11indexed.cpp
+// On X11, shows the rectangle as SdlX11Present does on a window of 8 bits a pixel whose
+// pixels are colormap indices (PseudoColor and the like), each colour as the nearest one the
+// screen's colormap gives. False for every other window, or where this cannot be done.
+bool SdlX11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
+                          int32_t y, int32_t w, int32_t h);
+// On an X screen of 8 bits a pixel, makes SDL's windows use the screen's default visual of
+// colormap indices rather than a TrueColor one of 3, 3 and 2 bits. Called after SDL_Init.
+void SdlX11PreferIndexedVisual(void);
 
 // ---- sdlinput.cpp
 void SdlInputReset(void);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Moving the main window by its title bar, one case per run:
+#   openbox  with a window manager, which the program lets move the window
+#   nowm     without one, where the program moves it itself
+# In both the window ends up moved by the pointer's distance, and a click at the new place
+# of the quantity type button opens its picker (the program knows where its window is).
+# Usage (under run-xvfb.sh): move_test.sh CASE VEXLOR RUN_DIR
+set -euo pipefail
+CASE=$1
+VEXLOR=$2
+RUN_DIR=$3
+source "$(dirname "$0")/xvfblib.sh"
+[[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
+xt_begin
+wm_pid=
+trap 'xt_end; [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true' EXIT
+
+case "$CASE" in
+openbox)
+  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+  ;;
+nowm) ;;
+*) fail "unknown case '$CASE'" ;;
+esac
+
+(cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
+app_pid=$!
+splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
+geometry "$splash"
+xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
+geometry "$main"
+x0=$GX y0=$GY
+
+# the drag, in steps as a hand makes it
+xdotool mousemove $((GX + GW / 2)) $((GY + 8)) mousedown 1
+sleep 0.2
+for _ in $(seq 1 10); do
+  xdotool mousemove_relative -- 8 5
+  sleep 0.03
+done
+sleep 0.2
+xdotool mouseup 1
+for _ in $(seq 1 50); do
+  geometry "$main"
+  [[ $GX -eq $((x0 + 80)) && $GY -eq $((y0 + 50)) ]] && break
+  sleep 0.1
+done
+[[ $GX -eq $((x0 + 80)) && $GY -eq $((y0 + 50)) ]] ||
+  fail "the title-bar drag moved the window from $x0,$y0 to $GX,$GY, expected $((x0 + 80)),$((y0 + 50))"
+
+# the quantity type button (dialog units 24, 100, 208 by 12) at the window's new place
+xdotool mousemove $((GX + 3 + 128 * (GW - 6) / 256)) $((GY + GH - 3 - 106 * 2)) click 1
+for _ in $(seq 1 50); do
+  picker=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" | head -n 1 || true)
+  [[ -n $picker ]] && break
+  sleep 0.1
+done
+[[ -n $picker ]] || fail "a click on the quantity type button at the new place opened no picker"
+xdotool key Escape
+wait_window_gone_id() {
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "the picker is still shown after Esc"
+}
+wait_window_gone_id "$picker"
+kill "$app_pid"
+wait_exit "$app_pid" "SIGTERM"
+app_pid=
+check_sanitizers "$XT_WORK/err.log"
+echo "PASS"
