@@ -100,6 +100,8 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"1/0", "m", "km"}, "\"1/0\": division by zero"},
         {{"1"}, "\"1\" has no unit"},
         {{"1", "m", "ft", "in"}, "\"ft in\""},
+        {{"--type", "Temperature", "10 degC + 5 degC", "K"}, "\"degC\" is a unit with an offset, so terms of it do not add up"},
+        {{"--type", "Temperature", "5", "K", "K;degC"}, "\"K\" cannot be part of a mixed result"},
         {{manyWords}, "too many words for a unit and a target"},        // every division is tried
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
