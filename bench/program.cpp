@@ -1,13 +1,15 @@
 // The converter's main routine on the headless backend, in the run directory with the
 // shipped catalogue: how long a start takes to the first painted main window (the splash
 // closed at once), and how long a keystroke in the source field takes to reach the
-// repainted target field.
+// repainted target field, without and with an assistive client's listener (the in-memory
+// recorder, which reads each event's object as a bus server does).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+#include "pmaccess.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "splash.h"
@@ -72,13 +74,19 @@ static void BM_KeystrokeToRepaintedTarget(benchmark::State &state)
     PmDriveKey(VK_END, 0);
     PmDriveRunUntilIdle();
     char target[64];
+    bool listening = state.range(0) != 0;
+    if (listening)
+        PmAccRecordStart();
     for (auto _ : state)
     {
         PmDriveChar('7');
         PmDriveRunUntilIdle();
         PmDriveKey(VK_BACKSPACE, 0);
         PmDriveRunUntilIdle();
+        if (listening)
+            PmAccRecordClear();
     }
+    PmAccRecordStop();
     WinQueryDlgItemText(MainWindowHandle, ID_TARGET_VALUE, sizeof target, target);
     state.SetLabel(target);
     state.counters["keystrokes"] = benchmark::Counter(2.0 * (double)state.iterations(), benchmark::Counter::kIsRate);
@@ -88,7 +96,8 @@ static void BM_KeystrokeToRepaintedTarget(benchmark::State &state)
     WinTerminate(AppAnchorBlock);
     MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
 }
-BENCHMARK(BM_KeystrokeToRepaintedTarget)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeToRepaintedTarget)->ArgName("listener")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

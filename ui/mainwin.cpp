@@ -127,6 +127,19 @@ static void CvShowTypeName(HWND window, Catalogue *cat)
 // the target value and the sample line are announced as they change.
 static void CvNameControls(HWND window)
 {
+    static const struct
+    {
+        USHORT      id;
+        const char *description;
+    } described[] = {
+        {ID_TYPE_BUTTON, "Chooses the quantity type"},
+        {ID_SOURCE_DERIV, "Chooses the form of the source units"},
+        {ID_TARGET_DERIV, "Chooses the form of the target units"},
+        {ID_PASTE, "Pastes the clipboard's text as the source value"},
+        {ID_COPY, "Copies the target value to the clipboard"},
+    };
+    for (const auto &d : described)
+        WinSetAccessibleDescription(WinWindowFromID(window, d.id), d.description);
     WinSetAccessibleName(WinWindowFromID(window, ID_PASTE), "Paste");
     WinSetAccessibleName(WinWindowFromID(window, ID_COPY), "Copy");
     WinSetAccessibleName(WinWindowFromID(window, ID_SOURCE_VALUE), "Source value");

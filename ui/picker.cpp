@@ -83,6 +83,7 @@ static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
     WinSetAccessibleName(WinWindowFromID(dlg, DID_CANCEL), "Cancel");
     if (!req)
         return 0;
+    WinSetAccessibleName(dlg, req->spokenName);
     PkInsertRows(dlg, req);
 
     // A joined row's name part ends at its comma, so "name," finds exactly that name and
@@ -199,6 +200,7 @@ void PickQuantityType(HWND owner, Catalogue *cat)
     PickerRequest req = {};
     if (!PkAllocJoinedRows(&req, total))
         return;
+    snprintf(req.spokenName, sizeof req.spokenName, "Quantity type");
     LONG k = 0;
     for (LONG t = 0; t < cat->typeCount; t++)
     {
@@ -241,6 +243,7 @@ void PickDerivation(HWND owner, USHORT controlId, Catalogue *cat, int16_t *deriv
     LONG count = type->derivationCount > 0 ? type->derivationCount : 0;
 
     PickerRequest req = {};
+    snprintf(req.spokenName, sizeof req.spokenName, "%s form", controlId == ID_TARGET_DERIV ? "Target" : "Source");
     req.items = (PickerItem *)calloc((size_t)count + 1, sizeof(PickerItem));
     char **labels = (char **)calloc((size_t)count + 1, sizeof(char *));
     BOOL built = req.items && labels;
@@ -310,6 +313,7 @@ void PickUnit(HWND owner, Catalogue *cat, QuantityType *type, UnitRef *ref)
     PickerRequest req = {};
     if (!PkAllocJoinedRows(&req, total))
         return;
+    snprintf(req.spokenName, sizeof req.spokenName, "%.50s unit", SpokenTypeName(type));
     LONG k = 0;
     for (LONG u = 0; u < type->unitCount; u++)
         req.items[k++] = {"", type->units[u].symbol, "", type->units[u].name};

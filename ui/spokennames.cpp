@@ -10,11 +10,11 @@
 
 static const char *const SnSides[2] = {"Source", "Target"};
 
-// Appends text at the end of the text in out (size bytes), cut to fit.
+// Appends text (none when null) at the end of the text in out (size bytes), cut to fit.
 static void SnAppend(char *out, size_t size, const char *text)
 {
     size_t used = strnlen(out, size);
-    if (used + 1 < size)
+    if (text && used + 1 < size)
         snprintf(out + used, size - used, "%s", text);
 }
 
@@ -32,7 +32,7 @@ static void SnAppendPower(char *out, size_t size, int16_t exponent)
     SnAppend(out, size, magnitude < (int)(sizeof words / sizeof words[0]) ? words[magnitude] : digits);
 }
 
-static const char *SnTypeName(const QuantityType *type)
+const char *SpokenTypeName(const QuantityType *type)
 {
     if (type->nameCount > 0 && type->names && type->currentName >= 0 && type->currentName < type->nameCount)
         return type->names[type->currentName];
@@ -41,7 +41,7 @@ static const char *SnTypeName(const QuantityType *type)
 
 void FormatTypeSpokenName(char *out, size_t size, const QuantityType *type)
 {
-    snprintf(out, size, "Quantity type: %s", SnTypeName(type));
+    snprintf(out, size, "Quantity type: %s", SpokenTypeName(type));
 }
 
 void FormatUnitSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, UnitRef ref,
@@ -72,7 +72,7 @@ static int SnAppendHalf(char *out, size_t size, const Catalogue *cat, const Deri
             continue;
         if (written++)
             SnAppend(out, size, " times ");
-        SnAppend(out, size, SnTypeName(&cat->types[t->typeIndex]));
+        SnAppend(out, size, SpokenTypeName(&cat->types[t->typeIndex]));
         if (abs(t->exponent) > 1)
             SnAppendPower(out, size, (int16_t)abs(t->exponent));
     }

@@ -31,6 +31,7 @@ static void TrCreateButton(HWND window, const char *label, LONG x, LONG y, LONG 
     HWND button = WinCreateWindow(window, WC_BUTTON, label, TERM_BUTTON_STYLE, x, y, cx, cy, window,
                                   HWND_TOP, id, NULL, NULL);
     WinSetAccessibleName(button, spoken);
+    WinSetAccessibleDescription(button, "Chooses the unit");
 }
 
 static UnitRef *TrTermRef(DerivationTerm *term, USHORT side)

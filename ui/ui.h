@@ -47,6 +47,8 @@ void  NormalizeUnitRef(UnitRef *ref, const QuantityType *type);
 // ---- spokennames.cpp: what assistive tools read the main window's controls as (code page
 // 437, cut to size). side 0 is the source, 1 the target.
 #define SPOKEN_NAME_SIZE 160
+// The type's name as the window shows it (its current display name), else its symbol.
+const char *SpokenTypeName(const QuantityType *type);
 void  FormatTypeSpokenName(char *out, size_t size, const QuantityType *type);
 // "Source unit: kilometre", with ", power minus one" for an exponent other than 0 and 1.
 void  FormatUnitSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, UnitRef ref,
@@ -70,6 +72,7 @@ struct PickerRequest
     uint8_t     joinedRows;     // non-zero: rows joined from the four texts; 0: symbol alone
     PickerItem *items;          // itemCount items, in any order
     char        text[128];      // in: the row to preselect; out after OK: the chosen row
+    char        spokenName[64]; // what assistive tools call the picker ("Quantity type"); "" none
 };
 
 MRESULT EXPENTRY ListPickerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

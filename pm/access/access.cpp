@@ -643,7 +643,15 @@ PMACCID PmAccAtPoint(LONG x, LONG y, BOOL relativeToWindow, PMACCID within)
     if (within == PMACC_NONE)
         within = PmAccApplication();
     std::vector<PMACCID> kids;
-    PmAccChildren(within, &kids);
+    if (AccKind(within) == AK_APP)
+    {
+        // the window on top at the point, not the first made
+        for (HWND t : PmDesktop()->children)
+            if (AccWindowKind(PmWnd(t)))
+                kids.push_back(AccWindowId(t));
+    }
+    else
+        PmAccChildren(within, &kids);
     PMACCRECT r;
     // the children first, the top one (first in the z-order) before those below
     for (PMACCID c : kids)

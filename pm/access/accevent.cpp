@@ -27,7 +27,7 @@ void AccEmit(const PMACCEVENT *ev)
         s_listener(ev, s_listenerContext);
 }
 
-static PMACCEVENT AccEvent(ULONG kind, PMACCID source)
+static PMACCEVENT AeEvent(ULONG kind, PMACCID source)
 {
     PMACCEVENT ev = {};
     ev.kind = kind;
@@ -38,13 +38,13 @@ static PMACCEVENT AccEvent(ULONG kind, PMACCID source)
 
 void AccEmitSimple(ULONG kind, PMACCID source)
 {
-    PMACCEVENT ev = AccEvent(kind, source);
+    PMACCEVENT ev = AeEvent(kind, source);
     AccEmit(&ev);
 }
 
 void AccEmitState(PMACCID source, ULONG state, BOOL value)
 {
-    PMACCEVENT ev = AccEvent(PMACCE_STATE, source);
+    PMACCEVENT ev = AeEvent(PMACCE_STATE, source);
     ev.state = state;
     ev.value = value;
     AccEmit(&ev);
@@ -52,7 +52,7 @@ void AccEmitState(PMACCID source, ULONG state, BOOL value)
 
 void AccEmitText(ULONG kind, PMACCID source, LONG offset, LONG length, const std::string &utf8)
 {
-    PMACCEVENT ev = AccEvent(kind, source);
+    PMACCEVENT ev = AeEvent(kind, source);
     ev.offset = offset;
     ev.length = length;
     ev.text = utf8.c_str();
@@ -61,14 +61,14 @@ void AccEmitText(ULONG kind, PMACCID source, LONG offset, LONG length, const std
 
 void AccEmitChild(ULONG kind, PMACCID parent, PMACCID child, LONG index)
 {
-    PMACCEVENT ev = AccEvent(kind, parent);
+    PMACCEVENT ev = AeEvent(kind, parent);
     ev.child = child;
     ev.offset = index;
     AccEmit(&ev);
 }
 
 // The object of a window the model shows, or none (also when nothing listens).
-static PMACCID AccHooked(HWND hwnd)
+static PMACCID AeHooked(HWND hwnd)
 {
     return s_listener ? PmAccFromWindow(hwnd) : PMACC_NONE;
 }
@@ -77,8 +77,12 @@ static PMACCID AccHooked(HWND hwnd)
 
 void PmAccNoteSwitchTitle(const char *cp437)
 {
-    if (cp437)
-        snprintf(s_appName, sizeof s_appName, "%s", cp437);
+    if (!cp437 || strncmp(s_appName, cp437, sizeof s_appName - 1) == 0)
+        return;
+    snprintf(s_appName, sizeof s_appName, "%s", cp437);
+    // a client that read the process's name at the start hears the program's own
+    if (s_listener)
+        AccEmitText(PMACCE_NAME, PmAccApplication(), 0, 0, PmAccApplicationName());
 }
 
 std::string PmAccApplicationName(void)
@@ -92,7 +96,7 @@ std::string PmAccApplicationName(void)
 
 void PmAccWindowCreated(HWND hwnd)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     // a pull-down is made before the item that opens it, so that it has no place yet: it is
     // told of as it shows
     if (!id || (PmAccRole(id) == PMACCR_MENU && PmIsTopLevel(PmWnd(hwnd))))
@@ -102,7 +106,7 @@ void PmAccWindowCreated(HWND hwnd)
 
 void PmAccWindowDestroying(HWND hwnd)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (!id)
         return;
     AccEmitSimple(PMACCE_DESTROY, id);
@@ -115,16 +119,23 @@ void PmAccWindowDestroying(HWND hwnd)
 
 void PmAccWindowShown(HWND hwnd, bool shown)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (id)
         AccEmitSimple(shown ? PMACCE_SHOW : PMACCE_HIDE, id);
 }
 
 void PmAccWindowEnabled(HWND hwnd, bool enabled)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (id)
         AccEmitState(id, PMACCS_ENABLED, enabled);
+}
+
+void PmAccWindowMoved(HWND hwnd)
+{
+    PMACCID id = AeHooked(hwnd);
+    if (id)
+        AccEmitSimple(PMACCE_BOUNDS, id);
 }
 
 void PmAccFocusChanged(HWND old, HWND now)
@@ -137,11 +148,14 @@ void PmAccFocusChanged(HWND old, HWND now)
     if (!n)
         return;
     AccEmitSimple(PMACCE_FOCUS, n);
-    // a pull-down takes the keyboard for its highlighted item, where a reader's focus goes
+    // a pull-down or a list takes the keyboard for its highlighted item or selected row,
+    // where a reader's focus goes
     PMMENUACCITEM it;
     for (LONG i = 0; PmAccRole(n) == PMACCR_MENU && PmMenuAccItem(now, i, &it); i++)
         if (it.hilited)
             AccEmitSimple(PMACCE_FOCUS, PmAccChild(n, i));
+    if (PMACCID row = PmAccHasSelection(n) ? PmAccSelectedChild(n, 0) : PMACC_NONE)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccActivationChanged(HWND old, HWND now)
@@ -155,13 +169,13 @@ void PmAccActivationChanged(HWND old, HWND now)
 }
 
 // A live control's new text, to be announced as its politeness asks.
-static void AccEmitLive(PMACCID id)
+static void AeEmitLive(PMACCID id)
 {
     ULONG live = PmAccLive(id);
     if (live == ACCLIVE_OFF)
         return;
     std::string text = PmAccHasText(id) ? PmAccText(id) : PmAccName(id);
-    PMACCEVENT ev = AccEvent(PMACCE_LIVE, id);
+    PMACCEVENT ev = AeEvent(PMACCE_LIVE, id);
     ev.politeness = live;
     ev.text = text.c_str();
     AccEmit(&ev);
@@ -169,7 +183,7 @@ static void AccEmitLive(PMACCID id)
 
 void PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &after)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (!id || before == after)
         return;
     // the change as one deletion and one insertion between the parts that stayed
@@ -185,42 +199,47 @@ void PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &a
         AccEmitText(PMACCE_TEXT_DELETE, id, (LONG)head, (LONG)gone, AccUtf8(before.substr(head, gone)));
     if (added)
         AccEmitText(PMACCE_TEXT_INSERT, id, (LONG)head, (LONG)added, AccUtf8(after.substr(head, added)));
-    AccEmitLive(id);
+    AeEmitLive(id);
 }
 
 void PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (!id)
         return;
     if (selectionChanged)
         AccEmitSimple(PMACCE_TEXT_SELECTION, id);
-    PMACCEVENT ev = AccEvent(PMACCE_CARET, id);
+    PMACCEVENT ev = AeEvent(PMACCE_CARET, id);
     ev.offset = caret;
     AccEmit(&ev);
 }
 
 void PmAccWindowTextSet(HWND hwnd)
 {
-    PMACCID id = AccHooked(hwnd);
+    PMACCID id = AeHooked(hwnd);
     if (!id)
         return;
     // a name of its own hides the text from a screen reader's name
     if (PmWnd(hwnd)->accName.empty())
         AccEmitText(PMACCE_NAME, id, 0, 0, PmAccName(id));
-    AccEmitLive(id);
+    AeEmitLive(id);
 }
 
 void PmAccListSelectionChanged(HWND list)
 {
-    PMACCID id = AccHooked(list);
-    if (id)
-        AccEmitSimple(PMACCE_SELECTION, id);
+    PMACCID id = AeHooked(list);
+    if (!id)
+        return;
+    AccEmitSimple(PMACCE_SELECTION, id);
+    // the keys move the focus from row to row
+    PMACCID row = PmAccSelectedChild(id, 0);
+    if (row && PmFocus() == list)
+        AccEmitSimple(PMACCE_FOCUS, row);
 }
 
 void PmAccMenuHilited(HWND menu, LONG index)
 {
-    PMACCID id = AccHooked(menu);
+    PMACCID id = AeHooked(menu);
     if (!id || index < 0)
         return;
     PMACCID item = PmAccChild(id, index);
@@ -231,14 +250,26 @@ void PmAccMenuHilited(HWND menu, LONG index)
 
 void PmAccDocumentLoaded(HWND client)
 {
-    PMACCID id = AccHooked(client);
+    PMACCID id = AeHooked(client);
     if (id)
         AccEmitSimple(PMACCE_DOCUMENT_LOAD, id);
 }
 
+// A highlighted link is where the document's caret is: a reader reads the link from there.
+void PmAccDocumentLinkFocused(HWND client, LONG link)
+{
+    PMACCID id = AeHooked(client);
+    PMACCLINK l;
+    if (!id || !PmAccLink(id, link, &l))
+        return;
+    PMACCEVENT ev = AeEvent(PMACCE_CARET, id);
+    ev.offset = l.start;
+    AccEmit(&ev);
+}
+
 // ---- the recorder
 
-static void AccRecord(const PMACCEVENT *ev, void *)
+static void AeRecord(const PMACCEVENT *ev, void *)
 {
     PMACCRECORD r;
     r.kind = ev->kind;
@@ -260,12 +291,12 @@ static void AccRecord(const PMACCEVENT *ev, void *)
 void PmAccRecordStart(void)
 {
     s_recorded.clear();
-    PmAccSetListener(AccRecord, nullptr);
+    PmAccSetListener(AeRecord, nullptr);
 }
 
 void PmAccRecordStop(void)
 {
-    if (s_listener == AccRecord)
+    if (s_listener == AeRecord)
         PmAccSetListener(nullptr, nullptr);
 }
 

@@ -12,7 +12,7 @@ enum { ACT_CLICK = 1, ACT_ACTIVATE_ROW, ACT_CHOOSE_ITEM, ACT_FOLLOW_LINK };
 
 // ---- actions
 
-static const char *AccActionName(ULONG kind)
+static const char *AiActionName(ULONG kind)
 {
     switch (kind)
     {
@@ -29,14 +29,14 @@ LONG PmAccActionCount(PMACCID id)
     ULONG kind = AccKind(id);
     if (kind == AK_MENU && !PmIsTopLevel(AccWnd(id)))
         return 0;                           // a bar is no item
-    return AccActionName(kind) ? 1 : 0;
+    return AiActionName(kind) ? 1 : 0;
 }
 
 std::string PmAccActionName(PMACCID id, LONG index)
 {
     if (index != 0 || PmAccActionCount(id) == 0)
         return std::string();
-    return AccActionName(AccKind(id));
+    return AiActionName(AccKind(id));
 }
 
 std::string PmAccActionDescription(PMACCID id, LONG index)
@@ -52,7 +52,7 @@ std::string PmAccActionDescription(PMACCID id, LONG index)
     return "Chooses the item";
 }
 
-static BOOL AccQueue(HWND hwnd, ULONG what, LONG part)
+static BOOL AiQueue(HWND hwnd, ULONG what, LONG part)
 {
     return WinPostMsg(hwnd, PMM_ACCACTION, MPFROMLONG(what), MPFROMLONG(part));
 }
@@ -71,14 +71,14 @@ BOOL PmAccDoAction(PMACCID id, LONG index)
         return FALSE;
     switch (kind)
     {
-    case AK_BUTTON:   return AccQueue(hwnd, ACT_CLICK, 0);
-    case AK_ROW:      return AccQueue(hwnd, ACT_ACTIVATE_ROW, AccIdPart(id));
-    case AK_MENUITEM: return AccQueue(hwnd, ACT_CHOOSE_ITEM, AccIdPart(id));
+    case AK_BUTTON:   return AiQueue(hwnd, ACT_CLICK, 0);
+    case AK_ROW:      return AiQueue(hwnd, ACT_ACTIVATE_ROW, AccIdPart(id));
+    case AK_MENUITEM: return AiQueue(hwnd, ACT_CHOOSE_ITEM, AccIdPart(id));
     case AK_MENU:
     {
         LONG item = -1;
         HWND opener = PmMenuAccOpener(hwnd, &item);
-        return opener && AccQueue(opener, ACT_CHOOSE_ITEM, item);
+        return opener && AiQueue(opener, ACT_CHOOSE_ITEM, item);
     }
     }
     return FALSE;
@@ -115,7 +115,7 @@ BOOL PmAccHasText(PMACCID id)
 }
 
 // The object's text in code page 437, one byte a character.
-static std::string AccText437(PMACCID id)
+static std::string AiText437(PMACCID id)
 {
     PMWND *w = AccWnd(id);
     switch (AccKind(id))
@@ -135,17 +135,17 @@ static std::string AccText437(PMACCID id)
 
 std::string PmAccText(PMACCID id)
 {
-    return AccUtf8(AccText437(id));
+    return AccUtf8(AiText437(id));
 }
 
 LONG PmAccTextLength(PMACCID id)
 {
-    return (LONG)AccText437(id).size();
+    return (LONG)AiText437(id).size();
 }
 
 std::string PmAccTextRange(PMACCID id, LONG start, LONG end)
 {
-    std::string text = AccText437(id);
+    std::string text = AiText437(id);
     LONG n = (LONG)text.size();
     if (end < 0 || end > n)
         end = n;
@@ -157,7 +157,18 @@ std::string PmAccTextRange(PMACCID id, LONG start, LONG end)
 
 LONG PmAccCaret(PMACCID id)
 {
-    return AccKind(id) == AK_ENTRY ? PmEntryFieldAccCaret(AccIdWindow(id)) : -1;
+    switch (AccKind(id))
+    {
+    case AK_ENTRY:
+        return PmEntryFieldAccCaret(AccIdWindow(id));
+    case AK_DOCUMENT:
+    {
+        // at the highlighted link, else at the start
+        PMACCLINK l;
+        return PmAccLink(id, HelpTextAccFocusLink(AccIdWindow(id)), &l) ? l.start : 0;
+    }
+    }
+    return -1;
 }
 
 BOOL PmAccSelection(PMACCID id, LONG *start, LONG *end)
@@ -173,7 +184,7 @@ BOOL PmAccSelection(PMACCID id, LONG *start, LONG *end)
     return TRUE;
 }
 
-static bool AccInText(PMACCID id, LONG offset)
+static bool AiInText(PMACCID id, LONG offset)
 {
     return offset >= 0 && offset <= PmAccTextLength(id);
 }
@@ -185,7 +196,7 @@ BOOL PmAccSetCaret(PMACCID id, LONG offset)
 
 BOOL PmAccSetSelection(PMACCID id, LONG start, LONG end)
 {
-    if (AccKind(id) != AK_ENTRY || !AccInText(id, start) || !AccInText(id, end))
+    if (AccKind(id) != AK_ENTRY || !AiInText(id, start) || !AiInText(id, end))
         return FALSE;
     return WinSendMsg(AccIdWindow(id), EM_SETSEL, MPFROM2SHORT(start, end), MPVOID) ? TRUE : FALSE;
 }
@@ -209,7 +220,7 @@ BOOL PmAccIsEditable(PMACCID id)
 }
 
 // Control characters are left out, as a paste leaves them out: they would show as symbols.
-static std::string AccTypable(const char *utf8)
+static std::string AiTypable(const char *utf8)
 {
     std::string text = AccCp437(utf8), out;
     for (char c : text)
@@ -218,21 +229,21 @@ static std::string AccTypable(const char *utf8)
     return out;
 }
 
-static BOOL AccReplace(PMACCID id, LONG start, LONG end, const std::string &cp437)
+static BOOL AiReplace(PMACCID id, LONG start, LONG end, const std::string &cp437)
 {
-    if (!PmAccIsEditable(id) || !AccInText(id, start) || !AccInText(id, end) || end < start)
+    if (!PmAccIsEditable(id) || !AiInText(id, start) || !AiInText(id, end) || end < start)
         return FALSE;
     return PmEntryFieldAccReplace(AccIdWindow(id), start, end, cp437.data(), (LONG)cp437.size());
 }
 
 BOOL PmAccSetText(PMACCID id, const char *utf8)
 {
-    return AccReplace(id, 0, PmAccTextLength(id), AccTypable(utf8));
+    return AiReplace(id, 0, PmAccTextLength(id), AiTypable(utf8));
 }
 
 BOOL PmAccInsertText(PMACCID id, LONG offset, const char *utf8)
 {
-    return AccReplace(id, offset, offset, AccTypable(utf8));
+    return AiReplace(id, offset, offset, AiTypable(utf8));
 }
 
 BOOL PmAccDeleteText(PMACCID id, LONG start, LONG end)
@@ -240,13 +251,13 @@ BOOL PmAccDeleteText(PMACCID id, LONG start, LONG end)
     LONG n = PmAccTextLength(id);
     if (end < 0 || end > n)
         end = n;
-    return AccReplace(id, start, end, std::string());
+    return AiReplace(id, start, end, std::string());
 }
 
 // Selects [start, end) and sends a clipboard message; the selection is put back after a copy.
-static BOOL AccClipboard(PMACCID id, LONG start, LONG end, ULONG msg)
+static BOOL AiClipboard(PMACCID id, LONG start, LONG end, ULONG msg)
 {
-    if (AccKind(id) != AK_ENTRY || !AccInText(id, start) || !AccInText(id, end))
+    if (AccKind(id) != AK_ENTRY || !AiInText(id, start) || !AiInText(id, end))
         return FALSE;
     HWND hwnd = AccIdWindow(id);
     MRESULT before = WinSendMsg(hwnd, EM_QUERYSEL, MPVOID, MPVOID);
@@ -259,17 +270,17 @@ static BOOL AccClipboard(PMACCID id, LONG start, LONG end, ULONG msg)
 
 BOOL PmAccCopyText(PMACCID id, LONG start, LONG end)
 {
-    return AccClipboard(id, start, end, EM_COPY);
+    return AiClipboard(id, start, end, EM_COPY);
 }
 
 BOOL PmAccCutText(PMACCID id, LONG start, LONG end)
 {
-    return PmAccIsEditable(id) && AccClipboard(id, start, end, EM_CUT);
+    return PmAccIsEditable(id) && AiClipboard(id, start, end, EM_CUT);
 }
 
 BOOL PmAccPasteText(PMACCID id, LONG offset)
 {
-    return PmAccIsEditable(id) && AccClipboard(id, offset, offset, EM_PASTE);
+    return PmAccIsEditable(id) && AiClipboard(id, offset, offset, EM_PASTE);
 }
 
 // ---- selection
@@ -279,7 +290,7 @@ BOOL PmAccHasSelection(PMACCID id)
     return AccKind(id) == AK_LIST;
 }
 
-static LONG AccSelectedRow(PMACCID id)
+static LONG AiSelectedRow(PMACCID id)
 {
     if (AccKind(id) != AK_LIST)
         return LIT_NONE;
@@ -288,18 +299,18 @@ static LONG AccSelectedRow(PMACCID id)
 
 LONG PmAccSelectedCount(PMACCID id)
 {
-    return AccSelectedRow(id) >= 0 ? 1 : 0;
+    return AiSelectedRow(id) >= 0 ? 1 : 0;
 }
 
 PMACCID PmAccSelectedChild(PMACCID id, LONG index)
 {
-    LONG row = AccSelectedRow(id);
+    LONG row = AiSelectedRow(id);
     return index == 0 && row >= 0 ? AccId(AccIdWindow(id), row) : PMACC_NONE;
 }
 
 BOOL PmAccIsChildSelected(PMACCID id, LONG childIndex)
 {
-    return childIndex >= 0 && AccSelectedRow(id) == childIndex;
+    return childIndex >= 0 && AiSelectedRow(id) == childIndex;
 }
 
 BOOL PmAccSelectChild(PMACCID id, LONG childIndex)
@@ -325,7 +336,7 @@ BOOL PmAccClearSelection(PMACCID id)
 
 // ---- hyperlinks
 
-static bool AccLinks(PMACCID id, std::vector<HELPACCLINK> *links)
+static bool AiLinks(PMACCID id, std::vector<HELPACCLINK> *links)
 {
     std::string text;
     return AccKind(id) == AK_DOCUMENT && HelpTextAccContent(AccIdWindow(id), &text, links);
@@ -334,13 +345,13 @@ static bool AccLinks(PMACCID id, std::vector<HELPACCLINK> *links)
 LONG PmAccLinkCount(PMACCID id)
 {
     std::vector<HELPACCLINK> links;
-    return AccLinks(id, &links) ? (LONG)links.size() : 0;
+    return AiLinks(id, &links) ? (LONG)links.size() : 0;
 }
 
 BOOL PmAccLink(PMACCID id, LONG index, PMACCLINK *out)
 {
     std::vector<HELPACCLINK> links;
-    if (!out || !AccLinks(id, &links) || index < 0 || index >= (LONG)links.size())
+    if (!out || !AiLinks(id, &links) || index < 0 || index >= (LONG)links.size())
         return FALSE;
     const HELPACCLINK &l = links[(size_t)index];
     out->start = l.start;
@@ -352,7 +363,7 @@ BOOL PmAccLink(PMACCID id, LONG index, PMACCLINK *out)
 LONG PmAccLinkIndexAt(PMACCID id, LONG offset)
 {
     std::vector<HELPACCLINK> links;
-    if (!AccLinks(id, &links))
+    if (!AiLinks(id, &links))
         return -1;
     for (size_t i = 0; i < links.size(); i++)
         if (offset >= links[i].start && offset < links[i].end)
@@ -364,5 +375,5 @@ BOOL PmAccLinkActivate(PMACCID id, LONG index)
 {
     if (index < 0 || index >= PmAccLinkCount(id) || !(PmAccStates(id) & PMACCS_ENABLED))
         return FALSE;
-    return AccQueue(AccIdWindow(id), ACT_FOLLOW_LINK, index);
+    return AiQueue(AccIdWindow(id), ACT_FOLLOW_LINK, index);
 }

@@ -150,3 +150,5 @@ struct HELPACCLINK
 bool  HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK> *links);
 // Follows link index as a click on it does; false when there is no such link.
 bool  HelpTextAccFollow(HWND client, LONG link);
+// The highlighted link (Tab moves it), -1 when none or no text area.
+LONG  HelpTextAccFocusLink(HWND client);

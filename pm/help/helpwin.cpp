@@ -172,6 +172,7 @@ static const HELPRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
 static void HwFocusLink(HELPWINSTATE *st, LONG link)
 {
     st->focusLink = link;
+    PmAccDocumentLinkFocused(st->self, link);
     const HELPRUN *r = HwFirstRunOfLink(st, link);
     if (r)
     {
@@ -505,6 +506,13 @@ bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK>
         }
     }
     return true;
+}
+
+LONG HelpTextAccFocusLink(HWND client)
+{
+    PMWND *w = PmWnd(client);
+    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    return st ? st->focusLink : -1;
 }
 
 bool HelpTextAccFollow(HWND client, LONG link)

@@ -107,9 +107,10 @@ void    PmAccChildren(PMACCID id, std::vector<PMACCID> *out);
 // ---- what an object is
 ULONG   PmAccRole(PMACCID id);                         // PMACCR_, PMACCR_INVALID for no object
 // The name a screen reader says: the accessible name set with WinSetAccessibleName, else
-// the window's own text (a button's caption without its mnemonic mark, a static's text, a
-// frame's title, a row's text, an item's text); for an entry field the label that precedes
-// it in the dialog when it has no name of its own; "" when there is none.
+// the window's own text (a button's caption without its mnemonic mark and control bytes, a
+// static's text, a frame's title, a row's text, an item's text); for an entry field the
+// text label just before it in the dialog; a pull-down's is its item's ("System menu" for
+// the system menu); "" when there is none.
 std::string PmAccName(PMACCID id);
 // The description set with WinSetAccessibleDescription; a message box's is its text; "" none.
 std::string PmAccDescription(PMACCID id);
@@ -149,8 +150,9 @@ std::string PmAccActionName(PMACCID id, LONG index);   // "" out of range
 std::string PmAccActionDescription(PMACCID id, LONG index);
 // Does what a user's click (or Enter on a row) does. The action is queued: it runs from the
 // message loop after this call has returned (so that a dialog it opens, with its own loop,
-// never runs inside a server's request). FALSE when there is no such action or the object
-// is disabled or hidden; TRUE means it was queued.
+// never runs inside a server's request). FALSE when there is no such action, the object is
+// disabled, or a button (a row's list) is not showing; a menu's items can be chosen while
+// their pull-down is closed, and "click" on a pull-down opens it. TRUE means it was queued.
 BOOL    PmAccDoAction(PMACCID id, LONG index);
 
 // ---- text (entry fields, the help document; a label's text is its name)
@@ -160,8 +162,9 @@ std::string PmAccText(PMACCID id);
 LONG    PmAccTextLength(PMACCID id);
 // Characters [start, end) of the text (end -1: to the end), clamped to the text.
 std::string PmAccTextRange(PMACCID id, LONG start, LONG end);
-// The caret's offset (-1 when the object has no caret) and the selection (*start == *end
-// when nothing is selected); FALSE for an object with no text.
+// The caret's offset (-1 when the object has no caret; a document's is at its highlighted
+// link, else at its start) and the selection (*start == *end when nothing is selected);
+// FALSE for an object with no text.
 LONG    PmAccCaret(PMACCID id);
 BOOL    PmAccSelection(PMACCID id, LONG *start, LONG *end);
 // Moves the caret or selects [start, end) as the keyboard would (EM_SETSEL); FALSE when the

@@ -252,7 +252,9 @@ void PmFocusWindowGone(PMWND *w)
         // the focus falls back to the nearest window that stays, without a message to the
         // windows that are going
         PMWND *p = PmWnd(w->parent);
+        HWND was = s_focus;
         s_focus = (p && p->parent && !p->destroying) ? p->self : NULLHANDLE;
+        PmAccFocusChanged(was, s_focus);
     }
     if (s_active == w->self)
     {

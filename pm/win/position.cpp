@@ -213,6 +213,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
     if ((show || hide) && PmWnd(hwnd))
         PmAccWindowShown(hwnd, show);
+    if ((moved || sized) && PmWnd(hwnd))
+        PmAccWindowMoved(hwnd);
     if (show && top && PmWnd(hwnd))
         PmDialogShown(hwnd);
     if (moved && PmWnd(hwnd))

@@ -317,6 +317,7 @@ void  PmAccWindowCreated(HWND hwnd);             // WM_CREATE succeeded
 void  PmAccWindowDestroying(HWND hwnd);          // before WM_DESTROY
 void  PmAccWindowShown(HWND hwnd, bool shown);   // WS_VISIBLE changed
 void  PmAccWindowEnabled(HWND hwnd, bool enabled);
+void  PmAccWindowMoved(HWND hwnd);               // its place or size changed
 void  PmAccFocusChanged(HWND old, HWND now);     // the focus window changed
 void  PmAccActivationChanged(HWND old, HWND now); // the active window changed; either may be 0
 // An entry field's text changed from before to after (code page 437).
@@ -327,4 +328,5 @@ void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or fram
 void  PmAccListSelectionChanged(HWND list);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
 void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
+void  PmAccDocumentLinkFocused(HWND client, LONG link);   // the help window highlights a link
 void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name

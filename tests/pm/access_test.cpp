@@ -223,6 +223,14 @@ TEST_F(AccessTest, ListRowsAreItemsThatCanBeSelectedAndActivated)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].code, VK_NEWLINE);
 
+    // the focus goes to the selected row, and moves with the keys
+    PmAccRecordClear();
+    WinSetFocus(HWND_DESKTOP, list);
+    SendKey(list, VK_DOWN);
+    EXPECT_EQ(AccEvents({PMACCE_FOCUS, PMACCE_SELECTION}),
+              (std::vector<std::string>{"focus list ''", "focus list item 'beta'", "selection list ''",
+                                        "focus list item 'gamma'"}));
+
     // a row that goes takes its id with it
     PMACCID last = PmAccChild(id, 5);
     WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(5), MPVOID);
@@ -288,6 +296,7 @@ TEST_F(AccessTest, ShowingHidingEnablingAndDestroyingAreEvents)
     WinShowWindow(button, FALSE);
     WinShowWindow(button, FALSE);           // no change, no event
     WinShowWindow(button, TRUE);
+    WinSetWindowPos(button, NULLHANDLE, 20, 10, 0, 0, SWP_MOVE);
     WinEnableWindow(button, FALSE);
     WinSetAccessibleName(button, "Start");
     WinSetAccessibleName(button, "Start");
@@ -297,6 +306,7 @@ TEST_F(AccessTest, ShowingHidingEnablingAndDestroyingAreEvents)
     EXPECT_EQ(AccEvents(), (std::vector<std::string>{
                                "hide push button 'Go'",
                                "show push button 'Go'",
+                               "bounds push button 'Go'",
                                "state push button 'Go' -1",
                                "name push button 'Start': Start",
                                "description push button 'Start'",
@@ -316,4 +326,15 @@ TEST_F(AccessTest, NothingIsToldWithoutAListener)
     WinDestroyWindow(field);
     EXPECT_TRUE(PmAccRecorded().empty());
     EXPECT_FALSE(PmAccHasListener());
+}
+
+TEST_F(AccessTest, TheFocusFallingBackFromADestroyedWindowIsAFocusChange)
+{
+    HWND button = Create(WC_BUTTON, "Go", WS_VISIBLE, 10, 10, 50, 20, 1);
+    WinSetFocus(HWND_DESKTOP, button);
+    PmAccRecordStart();
+    WinDestroyWindow(button);
+    std::vector<std::string> events = AccEvents({PMACCE_FOCUS, PMACCE_STATE});
+    EXPECT_EQ(events, (std::vector<std::string>{"state push button 'Go' -4", "focus frame ''"}));
+    EXPECT_TRUE(PmAccStates(Acc(owner)) & PMACCS_FOCUSED);
 }

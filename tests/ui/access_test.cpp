@@ -78,6 +78,18 @@ static std::vector<std::string> MainWindowTree()
     };
 }
 
+TEST_F(AccessTest, TheApplicationIsNamedByItsSwitchEntry)
+{
+    PmAccRecordStart();
+    snprintf(ProductTitle, sizeof ProductTitle, "Converter");
+    PublishWindowTitle();
+    PublishWindowTitle();                   // the same again: nothing to hear
+    EXPECT_EQ(AccEvents({PMACCE_NAME}), (std::vector<std::string>{
+                                            "name frame 'Converter': Converter",
+                                            "name application 'Converter': Converter",
+                                        }));
+}
+
 TEST_F(AccessTest, TheMainWindowAsAScreenReaderListsIt)
 {
     PMACCID app = PmAccApplication();
@@ -85,6 +97,9 @@ TEST_F(AccessTest, TheMainWindowAsAScreenReaderListsIt)
     ASSERT_EQ(PmAccChildCount(app), 1);
     EXPECT_EQ(PmAccChild(app, 0), Main());
     EXPECT_EQ(AccTree(Main()), MainWindowTree());
+    EXPECT_EQ(PmAccDescription(AccFind(Main(), PMACCR_PUSH_BUTTON, "Paste")),
+              "Pastes the clipboard's text as the source value");
+    EXPECT_EQ(PmAccDescription(AccFind(Main(), PMACCR_PUSH_BUTTON, "Source unit: metre")), "Chooses the unit");
 
     // every object knows its place, and its extents lie within its window's
     std::vector<PMACCID> kids;
@@ -218,7 +233,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
 {
     const std::vector<PickerRow> rows = {
         {"type", "Quantity type: Velocity",
-         {"dialog '' [active modal]",
+         {"dialog 'Quantity type' [active modal]",
           "  list '' [focused]",
           "    list item 'Length, L'",
           "    list item 'Speed, V'",
@@ -227,7 +242,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
           "  push button 'OK' [default]",
           "  push button 'Cancel'"}},
         {"form", "Source form: Length per Time",
-         {"dialog '' [active modal]",
+         {"dialog 'Source form' [active modal]",
           "  list '' [focused]",
           "    list item 'L/(T)' [focused selected]",
           "    list item 'L2/(T\xE2\x88\x99L)'",
@@ -235,7 +250,7 @@ TEST_F(AccessTest, EachPickerOpensByItsAccessibleActionAndShowsItsRows)
           "  push button 'OK' [default]",
           "  push button 'Cancel'"}},
         {"unit", "Source unit: metre",
-         {"dialog '' [active modal]",
+         {"dialog 'Length unit' [active modal]",
           "  list '' [focused]",
           "    list item 'inch, in'",
           "    list item 'kiloinch, kin'",
@@ -377,8 +392,19 @@ TEST_F(AccessTest, TheHelpWindowIsADocumentWithLinks)
         EXPECT_EQ(PmAccLinkIndexAt(doc, l.start - 1), -1);
     }
 
-    // following a link loads the other panel into the same document
+    // Tab highlights the first link, where the caret goes
+    EXPECT_EQ(PmAccCaret(doc), 0);
     PmAccRecordStart();
+    WinSendMsg(PmAccWindow(doc), WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_TAB));
+    PMACCLINK first;
+    ASSERT_TRUE(PmAccLink(doc, 0, &first));
+    ASSERT_EQ(PmAccRecorded().size(), 1u);
+    EXPECT_EQ(PmAccRecorded()[0].kind, (ULONG)PMACCE_CARET);
+    EXPECT_EQ(PmAccRecorded()[0].offset, first.start);
+    EXPECT_EQ(PmAccCaret(doc), first.start);
+
+    // following a link loads the other panel into the same document
+    PmAccRecordClear();
     ASSERT_TRUE(PmAccLinkActivate(doc, 0));
     PmDriveRunUntilIdle();
     EXPECT_EQ(AccEvents({PMACCE_DOCUMENT_LOAD}),
