@@ -11,8 +11,8 @@ set -euo pipefail
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
             libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
-           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file python3
-           weston)
+           imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
+           weston python3)
 bench_pkgs=(libbenchmark-dev libxdamage-dev units hyperfine valgrind python3)
 
 want=()
