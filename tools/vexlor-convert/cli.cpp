@@ -563,13 +563,24 @@ std::string CliProblemText(const std::string &problem)
     return "Undefined: the result has no value";
 }
 
-// The value of one unit of the target part, and of none, in the base: a mixed result needs
-// units that scale without an offset.
+// Whether choice is a Root unit of a type whose units differ by offsets (temperatures):
+// values of such units do not add, and they make no mixed result.
+bool CliHasOffset(const Catalogue *cat, int16_t type, const UnitChoice &choice)
+{
+    const QuantityType *t = &cat->types[type];
+    if (choice.derivation >= 0 && t->derivationCount > 0)
+        return false;
+    for (int16_t u = 0; u < t->unitCount; u++)
+        if (t->units[u].bFactor != 0)
+            return true;
+    return false;
+}
+
+// The value of one unit of a part in the base; false when it has none or it is 0.
 bool CliPartSize(Catalogue *cat, int16_t type, const UnitChoice &part, long double *size)
 {
-    CliValue one = CliToBase(cat, type, part, 1), zero = CliToBase(cat, type, part, 0);
-    if (one.exactStatus != CONVERT_OK || zero.exactStatus != CONVERT_OK || zero.exact != 0 ||
-        one.exact == 0)
+    CliValue one = CliToBase(cat, type, part, 1);
+    if (one.exactStatus != CONVERT_OK || one.exact == 0 || CliHasOffset(cat, type, part))
         return false;
     *size = one.exact;
     return true;
@@ -595,7 +606,7 @@ int CliMixed(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const C
         return 1;
     }
     long double rest = fabsl(base.exact);
-    text->assign(base.exact < 0 ? "-" : "");
+    std::string mixed = base.exact < 0 ? "-" : "";
     for (size_t i = 0; i < rd.targets.size(); i++)
     {
         long double size;
@@ -616,8 +627,9 @@ int CliMixed(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const C
         }
         else
             digits = FormatDigits(count, opts.digits);
-        *text += (i ? " " : "") + digits + " " + rq.targets[i];
+        mixed += (i ? " " : "") + digits + " " + rq.targets[i];
     }
+    *text = mixed;
     return 0;
 }
 
@@ -673,6 +685,14 @@ int CliTable(Catalogue *cat, const CliReading &rd, const CliValue &base, const C
 int CliConvert(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const CliOptions &opts,
                std::string *text, std::string *message)
 {
+    // Terms add only in a type without offsets: 10 °C + 5 °C is no temperature (their
+    // differences add, in the type of temperature differences).
+    for (size_t i = 0; rq.values.size() > 1 && i < rd.sources.size(); i++)
+        if (CliHasOffset(cat, rd.type, rd.sources[i]))
+        {
+            *message = "\"" + rq.sources[i] + "\" is a unit with an offset, so terms of it do not add up";
+            return 2;
+        }
     CliValue base = CliSourceBase(cat, rq, rd);
     if (rd.targets.empty())
         return CliTable(cat, rd, base, opts, text);
