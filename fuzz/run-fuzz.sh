@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzzers (the catalogue reader, the catalogue source reader with its writer, the
-# BMP decoder, the help library reader and the whole program over a catalogue), each on a
-# copy of its seeds.
+# BMP decoder, the help library reader, the whole program over a catalogue and the command
+# line of vexlor-convert), each on a copy of its seeds.
 #
 # Usage: fuzz/run-fuzz.sh [--each] [-j JOBS] [--corpus DIR] BUILD_DIR SECONDS
 #   SECONDS       the whole time, shared by the targets one after another (the short run of
@@ -9,8 +9,8 @@
 #   -j JOBS       run up to JOBS targets at once (default 1); each takes one core
 #   --corpus DIR  keep each target's grown corpus in DIR/TARGET and start from it next time
 #
-# A long session, five minutes a target, all five at once:
-#   fuzz/run-fuzz.sh --each -j 5 --corpus ~/vexlor-corpus build/fuzz 300
+# A long session, five minutes a target, all six at once:
+#   fuzz/run-fuzz.sh --each -j 6 --corpus ~/vexlor-corpus build/fuzz 300
 #
 # Prints what each target executed; exits non-zero when a fuzzer finds a crash, and leaves
 # the crashing input named in its output (add it to tests/data/fuzz/ as a fixture).
@@ -36,7 +36,7 @@ root=$(dirname "$here")
 build=$1
 seconds=$2
 
-targets=(fuzz_load_catalogue fuzz_catalogue_source fuzz_bmp fuzz_help fuzz_program)
+targets=(fuzz_load_catalogue fuzz_catalogue_source fuzz_bmp fuzz_help fuzz_program fuzz_vexlor_convert)
 for t in "${targets[@]}"; do
   if [[ ! -x $build/fuzz/$t ]]; then
     echo "run-fuzz.sh: $build/fuzz/$t is not built (configure with the fuzz preset)" >&2
@@ -63,6 +63,7 @@ seed() {
       [[ ! -f $build/run/Vexlor.Dta ]] || echo "$build/run/Vexlor.Dta" ;;
     fuzz_bmp) find "$here/corpus/bmp" "$root/resources/bitmaps" "$build/resources/bitmaps" -maxdepth 1 \
                    -type f -name '*.bmp' 2>/dev/null || true ;;
+    fuzz_vexlor_convert) find "$here/corpus/convert" "$root/tests/data/fuzz/convert" -maxdepth 1 -type f ;;
     fuzz_catalogue_source) find "$here/corpus/source" -maxdepth 1 -type f
                            echo "$root/data/catalogue.txt" ;;
     fuzz_help) find "$here/corpus/help" -maxdepth 1 -type f
@@ -77,6 +78,7 @@ max_len() {
     fuzz_load_catalogue|fuzz_catalogue_source|fuzz_program) echo 131072 ;;
     fuzz_bmp) echo 16384 ;;
     fuzz_help) echo 8192 ;;
+    fuzz_vexlor_convert) echo 4096 ;;
   esac
 }
 

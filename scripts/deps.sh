@@ -14,8 +14,8 @@ build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-
             libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libsystemd-dev)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
            imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
-           weston dbus at-spi2-core python3-pyatspi)
-bench_pkgs=(libbenchmark-dev libxdamage-dev libxtst-dev units hyperfine valgrind)
+           weston python3 dbus at-spi2-core python3-pyatspi)
+bench_pkgs=(libbenchmark-dev libxdamage-dev libxtst-dev units hyperfine valgrind python3)
 
 want=()
 for group in "$@"; do

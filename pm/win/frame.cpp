@@ -186,12 +186,21 @@ void PmFrameMinimize(HWND frame, bool minimize)
             PmHideMinimisedIcon(f);
         if (!(f = PmWnd(frame)))
             return;
+        if (minimize)
+            PmPassKeyboard(f);
     }
     else if (be && f->surface)
+    {
+        // the keyboard goes on before the desktop minimises the surface: a window manager
+        // that finds the keyboard still in the window it minimises hands it to a window of
+        // its own choosing, perhaps none
+        if (minimize)
+            PmPassKeyboard(f);
+        if (!(f = PmWnd(frame)))
+            return;
         be->minimiseSurface(f->surface, minimize ? 1 : 0);
-    if (minimize)
-        PmPassKeyboard(f);
-    else
+    }
+    if (!minimize)
         WinInvalidateRect(frame, nullptr, TRUE);
     WinSendMsg(frame, WM_MINMAXFRAME, MPFROMSHORT(minimize ? TRUE : FALSE), MPVOID);
 }

@@ -226,7 +226,15 @@ static void InSurface(const PMEVENT *ev)
         }
         break;
     case PMEV_SURFACEFOCUS:
-        if (PmActive() == hwnd)
+        // A desktop without a window manager gives the keyboard to every window shown. A
+        // minimised window's icon that got it so takes nothing from the active window (the
+        // modal dialog that waits, perhaps): keys that come through it go to the focus
+        // window. A menu is made active so, and hands the keyboard back when it closes. A
+        // frame minimised to an icon of ours is not made active by late news that it had
+        // the keyboard.
+        if (PmActive() == hwnd || (PmActive() && !PmIsClass(top, WC_FRAME) && !PmIsClass(top, WC_MENU)))
+            break;
+        if (top->minimisedIcon)
             break;
         if (top->style & WS_DISABLED)
         {

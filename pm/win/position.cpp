@@ -191,6 +191,14 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         w->style |= WS_VISIBLE;
     if (hide)
         w->style &= ~WS_VISIBLE;
+    if (hide && top)
+    {
+        // a hidden window keeps nothing active; the keyboard goes on before the desktop hides
+        // the surface, so that a window manager finds it where it belongs
+        PmPassKeyboard(w);
+        if (!(w = PmWnd(hwnd)))
+            return TRUE;
+    }
 
     if (top && be && w->surface)
     {
@@ -221,9 +229,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         WinSendMsg(hwnd, WM_MOVE, MPVOID, MPVOID);
     if (sized && PmWnd(hwnd))
         WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
-    if (hide && top && PmWnd(hwnd))
-        PmPassKeyboard(PmWnd(hwnd));       // a hidden window keeps nothing active
-    else if (hide && PmWnd(hwnd) && PosHoldsFocus(PmWnd(hwnd)))
+    if (hide && !top && PmWnd(hwnd) && PosHoldsFocus(PmWnd(hwnd)))
     {
         // a control hidden with the keyboard gives it to its window, whose dialog manager
         // still moves it on with Tab

@@ -289,6 +289,51 @@ TEST_F(ConversionFixture, ValuesWithoutAResult)
     RunRows(this, rows, std::size(rows));
 }
 
+// The walk of one side, shared by the window and vexlor-convert: the window's steps each
+// stored as a double give the target field's value; the same steps kept in extended
+// precision differ from them only in the last digits; a negative unit is reported.
+TEST_F(ConversionFixture, OneSideWalkedAsTheWindowAndInExtendedPrecision)
+{
+    const struct
+    {
+        const char *name;
+        int16_t     type, sourceDerivation, targetDerivation;
+        UnitRef     sourceRoot, targetRoot;
+        int         status;
+    } rows[] = {
+        {"Root units", LENGTH, -1, -1, U(FT), PU(KILO, M), CONVERT_OK},
+        {"offsets", TEMP, -1, -1, U(DEGF), U(DEGC), CONVERT_OK},
+        {"a derivation", VELOCITY, 0, 1, NONE, NONE, CONVERT_OK},
+        {"an unspecified term", VOL, 8, 8, NONE, NONE, CONVERT_UNSPECIFIED},
+        {"an unspecified Root unit", LENGTH, -1, -1, U(M), NONE, CONVERT_UNSPECIFIED},
+        {"a division by zero", LENGTH, -1, -1, U(M), U(NIL), CONVERT_UNDEFINED},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Select(row.type, row.sourceDerivation, row.targetDerivation, row.sourceRoot, row.targetRoot);
+        const QuantityType *type = &cat->types[row.type];
+        double window = 7.7;
+        long double extended = 7.7;
+        int status = ConvertSide(cat, type, 0, &window);
+        if (status == CONVERT_OK)
+            status = ConvertSide(cat, type, 1, &window);
+        int extendedStatus = ConvertSideExtended(cat, type, 0, &extended);
+        if (extendedStatus == CONVERT_OK)
+            extendedStatus = ConvertSideExtended(cat, type, 1, &extended);
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(extendedStatus, row.status);
+        if (row.status != CONVERT_OK)
+            continue;
+        char text[LABEL_SIZE], target[LABEL_SIZE], sample[LABEL_SIZE];
+        FormatTargetText(text, window, status);
+        ComputeConversion(cat, "7.7", target, sample);
+        EXPECT_STREQ(text, target);
+        // An offset cancels leading digits (7.7 °F is -13.5 °C), so a few more may differ.
+        EXPECT_NEAR((double)extended, window, fabs(window) * 1e-13);
+    }
+}
+
 TEST(Conversion, CatalogueWithoutTypes)
 {
     FixtureCatalogue f;

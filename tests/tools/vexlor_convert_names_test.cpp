@@ -70,6 +70,9 @@ TEST(VexlorConvertNames, ReadsNamesAliasesAndTheDefaultsOfSharedNames)
         {{"2", "MEGAJOULES", "kJ"}, "2000"},                // and its plural
         {{"1", "meters", "feet"}, "3.28083989501312"},      // a spelling, an irregular plural
         {{"3", "centuries", "years"}, "300"},
+        {{"2", "Kilowatt-Hours", "kJ"}, "7200"},            // a hyphen for the blank of a name
+        {{"1", "US", "gallon", "L"}, "3.785411784"},        // an alias of two words
+        {{"100", "degrees", "C", "deg", "F"}, "212"},       // and its plural
         {{"2", "cups", "tbsp"}, "32"},                      // a word symbol's plural
         {{"1", "kg m/s^2", "N"}, "1"},                      // blanks join factors
         {{"1", "kg", "m/s^2", "N"}, "1"},                   // and words given apart
@@ -146,6 +149,8 @@ TEST(VexlorConvertNames, RefusesWhatItCannotReadOneWay)
         {{"--type", "Speediness", "1", "m"}, 2, "unknown quantity type \"Speediness\""},
         {{"--type"}, 2, "--type needs a quantity type"},
         {{"1e-320", "L/100km", "mpg"}, 1, "Overflow"},
+        {{"1", "ms", "ft"}, 2, "different quantity types"},     // no plural of a one-letter m
+        {{"1", std::string(300, 'm'), "ft"}, 2, "too long for a unit"},
     };
     for (const auto &c : cases)
     {
@@ -154,6 +159,10 @@ TEST(VexlorConvertNames, RefusesWhatItCannotReadOneWay)
         EXPECT_EQ(run.rc, c.rc);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+    // the window's own steps: a base value that underflows has no finite reciprocal either
+    Outcome window = Convert({"--window", "1e-320", "L/100km", "mpg"});
+    EXPECT_EQ(window.rc, 1);
+    EXPECT_EQ(window.out, "Overflow\n");
 }
 
 TEST(VexlorConvertNames, SearchListsUnitsAndListTheTypes)

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "catalogue_builder.h"
+#include "conversion.h"
+#include "pmcp437.h"
 #include "valueexpr.h"
 #include "vexlor_convert_run.h"
 
@@ -80,6 +82,9 @@ TEST(VexlorConvert, ResultsWithoutANumberAreErrors)
 
 TEST(VexlorConvert, RefusesBadTextsNamingThem)
 {
+    std::string manyWords = "1";
+    for (int i = 0; i < 40; i++)
+        manyWords += " m";
     const struct
     {
         std::vector<std::string> args;
@@ -95,6 +100,9 @@ TEST(VexlorConvert, RefusesBadTextsNamingThem)
         {{"1/0", "m", "km"}, "\"1/0\": division by zero"},
         {{"1"}, "\"1\" has no unit"},
         {{"1", "m", "ft", "in"}, "\"ft in\""},
+        {{"--type", "Temperature", "10 degC + 5 degC", "K"}, "\"degC\" is a unit with an offset, so terms of it do not add up"},
+        {{"--type", "Temperature", "5", "K", "K;degC"}, "\"K\" cannot be part of a mixed result"},
+        {{manyWords}, "too many words for a unit and a target"},        // every division is tried
         {{"--frobnicate", "1", "m"}, "--frobnicate"},
     };
     for (const auto &c : cases)
@@ -298,11 +306,14 @@ TEST(ValueExpression, ReadsWhatAValueIsAndStopsAtItsUnit)
         }
         EXPECT_EQ(error, c.error);
     }
-    // Brackets nest only so deep, whatever the input: no recursion without a bound.
+    // Brackets nest only so deep, and signs are read without recursion, whatever the input.
     std::string deep(100000, '(');
     long double value;
     std::string error;
     EXPECT_EQ(ReadValueExpression((deep + "1").c_str(), &value, &error), 0u);
+    std::string signs(100000, '-');
+    EXPECT_EQ(ReadValueExpression((signs + "1").c_str(), &value, &error), 100001u);
+    EXPECT_EQ(value, 1);
 }
 
 // A folder of the test's own, left as the test found it.
@@ -358,6 +369,48 @@ TEST(VexlorConvert, ALongChainOfDerivationsConverts)
     Outcome apart = Convert({"--dir", dir.path.string(), "3", "ulast", "u0"}, false);
     EXPECT_EQ(apart.rc, 2);
     EXPECT_NE(apart.err.find("different quantity types"), std::string::npos) << apart.err;
+}
+
+}   // namespace
+
+namespace {
+
+std::string Utf8(const char *cp437)
+{
+    std::string out(strlen(cp437) * 3 + 1, '\0');
+    out.resize(PmCp437ToUtf8(cp437, &out[0], out.size()));
+    return out;
+}
+
+// --window against the window's own conversion: from each type's first unit to every
+// other unit of the shipped catalogue, the text is the Target field's, byte for byte.
+TEST(VexlorConvert, TheWindowsTextIsTheTargetFieldsForEveryUnit)
+{
+    Catalogue cat;
+    ASSERT_EQ(LoadCatalogueFile(&cat, VEXLOR_DATA_DIR "/Vexlor.Dta"), 0);
+    int compared = 0;
+    for (int16_t t = 0; t < cat.typeCount; t++)
+    {
+        QuantityType *type = &cat.types[t];
+        if (type->unitCount < 2 || type->nameCount <= 0)
+            continue;
+        cat.currentType = t;
+        type->sourceDerivation = type->targetDerivation = -1;
+        type->sourceRootUnit = UnitRef{-1, 0};
+        for (int16_t u = 1; u < type->unitCount; u++)
+        {
+            type->targetRootUnit = UnitRef{-1, u};
+            char target[LABEL_SIZE], sample[LABEL_SIZE];
+            ComputeConversion(&cat, "1.5", target, sample);
+            std::string from = Utf8(type->units[0].symbol), to = Utf8(type->units[u].symbol);
+            SCOPED_TRACE(Utf8(type->names[0]) + ": " + from + " to " + to);
+            Outcome run = Convert({"--window", "--type", Utf8(type->names[0]), "1.5", from, to});
+            EXPECT_EQ(run.out, Utf8(target) + "\n") << run.err;
+            compared++;
+        }
+    }
+    EXPECT_GT(compared, 300);
+    ReleaseCatalogue(&cat);
 }
 
 }   // namespace

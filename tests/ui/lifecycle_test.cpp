@@ -2,6 +2,9 @@
 // the headless backend in a directory of the test's making, from a script.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -183,6 +186,9 @@ TEST_F(InstalledTreeTest, TheStartUpMessageNamesEachPlaceAndItsFault)
              fs::resize_file(tree_ / "share" / "vexlor" / "Vexlor.Dta", CATALOGUE_MAX_FILE_SIZE + 1);
          },
          Here(": not found.\n") + DataDir() + ": too large (over 64 MiB)."},
+        {"an installed file that cannot be opened, with the system's reason",
+         [&] { fs::create_symlink(CATALOGUE_FILE_NAME, tree_ / "share" / "vexlor" / "Vexlor.Dta"); },
+         Here(": not found.\n") + DataDir() + ": cannot be read (" + strerror(ELOOP) + ")."},
     };
     for (const Row &row : rows)
     {

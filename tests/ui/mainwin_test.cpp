@@ -254,3 +254,41 @@ TEST_F(ProgramTest, KeysHelpIsTheMainPanel)
     OpenMainWindow();
     EXPECT_EQ(LONGFROMMR(WinSendMsg(MainWindowHandle, HM_QUERY_KEYS_HELP, MPVOID, MPVOID)), HELP_PANEL_MAIN);
 }
+
+// Chooses the first row of a picker: Home, then Enter.
+static int ChooseFirstRow(void *)
+{
+    static int step = 0;
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (!active || active == MainWindowHandle)
+        return 0;
+    PmDriveKey(step++ % 2 == 0 ? VK_HOME : VK_NEWLINE, 0);
+    return 1;
+}
+
+// A refresh that shortens the rows while a term button has the keyboard (the derivation
+// button pressed by its command, the focus left on a term) puts the keyboard on the button
+// of the same id, or on the nearest one when that id is gone.
+TEST_F(ProgramTest, TheRefreshKeepsTheKeyboardOnTheTermButtonOfTheSameIdOrTheNearest)
+{
+    struct Row { const char *name; USHORT focused, expected; } rows[] = {
+        {"the id stays", 1039, 1039},
+        {"the last target button is gone", 1042, 1041},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // three source terms (1038 to 1040), two target terms (1041, 1042); the first row of
+        // the derivation picker is the two-term derivation L/(T)
+        WriteCatalogue(T_VELOCITY, D_THREE_TERMS, D_TWO_TERMS);
+        OpenMainWindow();
+        HeadlessSetIdleHook(ChooseFirstRow, nullptr);
+        WinSetFocus(HWND_DESKTOP, Item(row.focused));
+        Command(ID_SOURCE_DERIV);
+        EXPECT_EQ(TermButtonCount(), 4);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(row.expected));
+        WinSendMsg(MainWindowHandle, WM_CLOSE, MPVOID, MPVOID);
+        WinDestroyWindow(MainWindowHandle);
+        MainWindowHandle = NULLHANDLE;
+    }
+}

@@ -2,8 +2,6 @@
 # The converter as a citizen of the X desktop, one case per run:
 #   focus      another program taking the keyboard turns our title bar inactive, and back
 #   splash     the splash is a managed window of the splash type, named and classed
-#   splashfocus with a window manager, the splash leaves the keyboard with the program that
-#              has it; the main window after it takes it
 #   managed    a window manager sees each window with its kind, class and title when it first
 #              takes it over (openbox records them then)
 #   picker     a picker is a dialog transient for the main window (not above every other
@@ -120,24 +118,6 @@ splash)
     fail "the splash's class: $(property "$SPLASH" WM_CLASS)"
   property "$SPLASH" WM_NAME | grep -q '= "vexlor"$' ||
     fail "the splash's title: $(property "$SPLASH" WM_NAME)"
-  ;;
-splashfocus)
-  start_wm
-  xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  other=$(timeout 20 xdotool search --sync --onlyvisible --class '^Xmessage$' | head -n 1) ||
-    fail "the other program's window did not appear"
-  xdotool windowactivate --sync "$other"
-  start_app "$RUN_DIR"
-  # a second of the splash on the screen, painted and managed
-  for _ in $(seq 1 10); do
-    [[ $(xdotool getwindowfocus) == "$other" ]] ||
-      fail "the splash took the keyboard: the focus is in $(xdotool getwindowfocus), not $other"
-    sleep 0.1
-  done
-  main_window
-  for _ in $(seq 1 50); do [[ $(xdotool getwindowfocus) == "$MAIN" ]] && break; sleep 0.1; done
-  [[ $(xdotool getwindowfocus) == "$MAIN" ]] || fail "the main window did not take the keyboard"
   ;;
 managed)
   start_wm

@@ -7,6 +7,7 @@
 //               [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]
 //   vexlor-soak --drive PATH --dir RUNDIR --replay DIR
 //   vexlor-soak --drive PATH --dir RUNDIR --long ACTIONS [--seed N] [--timeout SECONDS]
+//   vexlor-soak --x11 PROGRAM --dir RUNDIR --long ACTIONS [--owner HOSTILE_OWNER] [--seed N]
 //
 // --replay runs every script of DIR (the faults found before, kept as fixtures) once and
 // reports those that still find a fault.
@@ -15,7 +16,9 @@
 // kind of window again and again, after a short run of the same kind: each must end with no
 // window, presentation space or bitmap left, and the long run's heap may not grow more than
 // the short one's by more than --heap-slack MB (default 4): what grows with the length of a
-// run is a leak, however tidy each step looks.
+// run is a leak, however tidy each step looks. With --x11 the long run is the program itself
+// on a private Xvfb, driven with xdotool, with the hostile clipboard owner's modes among its
+// actions (see x11.cpp).
 //
 // Exit status 0 when no script found a fault, 1 when one did, 2 for a bad command line.
 #include <algorithm>
@@ -38,23 +41,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "soak.h"
 #include "toolmain.h"
 
-struct SoakOptions
-{
-    std::string drive;              // the vexlor-drive program
-    std::string dir;                // the run directory it starts the program in
-    std::string keep = "soak-faults"; // where faulty scripts and their reports are kept
-    std::string replay;             // a folder of scripts to run once each; empty: none
-    uint64_t    seed = 1;
-    long        scripts = 0;        // scripts to run; 0: run until minutes have passed
-    double      minutes = 0;
-    int         jobs = 2;           // scripts run at once
-    int         timeout = 30;       // seconds a script may take before it counts as a hang
-    int         actions = 120;      // commands per script, about
-    long        longActions = 0;    // --long: actions of the one long run; 0: no long run
-    double      heapSlackMb = 4;    // --long: how much more the long run's heap may grow
-};
 
 // ---------------------------------------------------------------------------------------
 // Writing scripts
@@ -468,10 +457,10 @@ static int SkLong(const SoakOptions &o, const std::string &work)
         fprintf(stderr, "vexlor-soak: long run: %s (kept as %s.vxs)\n", fault.c_str(), kept.c_str());
     }
     printf("vexlor-soak: seed %llu: long run of %zu actions in one process in %.0f s (short run of %zu in %.1f s): "
-           "heap grew %.1f MB (short run %.1f MB), peak memory %.0f MB; %ld windows, %ld presentation spaces, "
+           "heap grew %.0f kB (short run %.0f kB), peak memory %.0f MB; %ld windows, %ld presentation spaces, "
            "%ld bitmaps left; %d faults\n",
            (unsigned long long)o.seed, lines.size(), longSeconds, shortLines.size(), shortSeconds,
-           (double)longCounts.heapGrowth / (1024.0 * 1024.0), (double)shortCounts.heapGrowth / (1024.0 * 1024.0),
+           (double)longCounts.heapGrowth / 1024.0, (double)shortCounts.heapGrowth / 1024.0,
            (double)longCounts.maxRssKb / 1024.0, longCounts.windows, longCounts.presentationSpaces,
            longCounts.bitmaps, fault.empty() ? 0 : 1);
     return fault.empty() ? 0 : 1;
@@ -485,7 +474,9 @@ static int SkUsage(const char *problem)
                     "                   [--jobs J] [--timeout SECONDS] [--actions N] [--keep DIR]\n"
                     "       vexlor-soak --drive PATH --dir RUNDIR --replay DIR\n"
                     "       vexlor-soak --drive PATH --dir RUNDIR --long ACTIONS [--seed N] [--timeout SECONDS]\n"
-                    "                   [--heap-slack MB] [--keep DIR]\n");
+                    "                   [--heap-slack MB] [--keep DIR]\n"
+                    "       vexlor-soak --x11 PROGRAM --dir RUNDIR --long ACTIONS [--owner HOSTILE_OWNER]\n"
+                    "                   [--seed N] [--keep DIR]\n");
     return 2;
 }
 
@@ -533,9 +524,15 @@ static int SkParse(int argc, char **argv, SoakOptions *o)
             o->longActions = (long)v;
         else if (opt == "--heap-slack" && SkNumber(arg, 0, 1e6, &v))
             o->heapSlackMb = v;
+        else if (opt == "--x11")
+            o->x11 = arg;
+        else if (opt == "--owner")
+            o->owner = arg;
         else
             return SkUsage(("bad option or value: " + opt + " " + arg).c_str());
     }
+    if (!o->x11.empty())
+        return o->dir.empty() || o->longActions == 0 ? SkUsage("--x11 needs --dir and --long") : 0;
     if (o->drive.empty() || o->dir.empty())
         return SkUsage("--drive and --dir are needed");
     if (o->replay.empty() && o->longActions == 0 && (o->scripts > 0) == (o->minutes > 0))
@@ -583,11 +580,12 @@ static int SkMain(int argc, char **argv)
     SoakOptions o;
     if (int rc = SkParse(argc, argv, &o))
         return rc;
-    if (access(o.drive.c_str(), X_OK) != 0)
-    {
-        fprintf(stderr, "vexlor-soak: %s: %s\n", o.drive.c_str(), strerror(errno));
-        return 2;
-    }
+    for (const std::string &program : {o.x11.empty() ? o.drive : o.x11, o.owner})
+        if (!program.empty() && access(program.c_str(), X_OK) != 0)
+        {
+            fprintf(stderr, "vexlor-soak: %s: %s\n", program.c_str(), strerror(errno));
+            return 2;
+        }
     if (mkdir(o.keep.c_str(), 0755) != 0 && errno != EEXIST)
     {
         fprintf(stderr, "vexlor-soak: %s: %s\n", o.keep.c_str(), strerror(errno));
@@ -604,7 +602,7 @@ static int SkMain(int argc, char **argv)
 
     if (!o.replay.empty() || o.longActions > 0)
     {
-        int rc = o.longActions > 0 ? SkLong(o, work) : SkReplay(o, work);
+        int rc = !o.x11.empty() ? SoakX11Long(o, work) : o.longActions > 0 ? SkLong(o, work) : SkReplay(o, work);
         rmdir(work);
         return rc;
     }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The most words the unit and the target of one term are divided from.
+const size_t MAX_UNIT_WORDS = 32;
+
 const char *VERSION_TEXT = "vexlor-convert 1.0";
 const char *USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
@@ -255,9 +258,11 @@ std::string CliTypeName(const Catalogue *cat, int16_t type)
     return CliToUtf8(TypeDisplayName(cat, type).c_str());
 }
 
-// Why one of the texts reads in no type (or not in the --type); "" when each reads.
+// Why one of the texts reads in no type (or not in the --type); "" when each reads. Without
+// explain the message names the text but suggests nothing, which spares the search for near
+// names while the words of a conversion are still being divided.
 std::string CliUnreadText(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &typed,
-                          const std::vector<std::string> &texts)
+                          const std::vector<std::string> &texts, bool explain)
 {
     for (size_t i = 0; i < texts.size(); i++)
     {
@@ -265,6 +270,8 @@ std::string CliUnreadText(const Catalogue *cat, const CliOptions &opts, const st
             continue;
         if (opts.onlyType >= 0 && !FindUnitReadings(cat, opts.names, {texts[i]}, -1).empty())
             return "\"" + typed[i] + "\" is no unit of " + CliTypeName(cat, opts.onlyType);
+        if (!explain)
+            return "unknown unit \"" + typed[i] + "\"";
         return UnknownUnitMessage(cat, opts.names, typed[i].c_str());
     }
     return "";
@@ -275,7 +282,8 @@ std::string CliUnreadText(const Catalogue *cat, const CliOptions &opts, const st
 // for a note; else (for one target) a source type and a target type that the names file
 // pairs, which convert by the reciprocal. 0, or 2 with *message saying why not.
 int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &sources,
-                 const std::vector<std::string> &targets, CliReading *reading, std::string *message)
+                 const std::vector<std::string> &targets, CliReading *reading, std::string *message,
+                 bool explain = true)
 {
     std::vector<std::string> all = sources;
     all.insert(all.end(), targets.begin(), targets.end());
@@ -300,7 +308,7 @@ int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector
         }
         return 0;
     }
-    *message = CliUnreadText(cat, opts, all, texts);
+    *message = CliUnreadText(cat, opts, all, texts, explain);
     if (!message->empty())
         return 2;
     if (targets.size() == 1)
@@ -325,29 +333,36 @@ int CliReadUnits(const Catalogue *cat, const CliOptions &opts, const std::vector
 
 // Divides the last term's words between its unit and the target: the first division at
 // which both read, else all of them as the unit (every unit of its type). 0, or 2 with
-// *message for the most telling division (the first whose unit reads alone).
+// *message for the most telling division (the longest unit that reads alone).
 int CliDivideWords(const Catalogue *cat, const CliOptions &opts, const std::vector<std::string> &words,
                    CliRequest *request, CliReading *reading, std::string *message)
 {
-    std::string firstMessage, sourceReadMessage;
-    for (size_t j = 1; j <= words.size(); j++)
+    // Each division reads both parts again: a line of many words would take long, and
+    // no unit and target have more than a few.
+    if (words.size() > MAX_UNIT_WORDS)
     {
+        *message = "too many words for a unit and a target (" + std::to_string(words.size()) + ")";
+        return 2;
+    }
+    auto divide = [&](size_t j) {
         request->sources.back() = CliJoin(words, 0, j, " ");
         request->targets.clear();
         if (j < words.size())
             request->targets = CliTargetParts(CliJoin(words, j, words.size(), " "));
+    };
+    size_t sourceReads = 0;             // the last division whose unit reads alone
+    for (size_t j = 1; j <= words.size(); j++)
+    {
+        divide(j);
         std::string why;
-        if (CliReadUnits(cat, opts, request->sources, request->targets, reading, &why) == 0)
+        if (CliReadUnits(cat, opts, request->sources, request->targets, reading, &why, false) == 0)
             return 0;
-        if (firstMessage.empty())
-            firstMessage = why;
         CliReading alone;
-        std::string ignored;
-        if (sourceReadMessage.empty() && j < words.size() &&
-            CliReadUnits(cat, opts, request->sources, {}, &alone, &ignored) == 0)
-            sourceReadMessage = why;
+        if (j < words.size() && CliReadUnits(cat, opts, request->sources, {}, &alone, &why, false) == 0)
+            sourceReads = j;
     }
-    *message = sourceReadMessage.empty() ? firstMessage : sourceReadMessage;
+    divide(sourceReads ? sourceReads : 1);
+    CliReadUnits(cat, opts, request->sources, request->targets, reading, message);
     return 2;
 }
 
@@ -409,19 +424,19 @@ int CliReadArguments(const Catalogue *cat, const CliOptions &opts, const std::ve
     request->sources = {CliTrim(args[1])};
     if (args.size() == 3)
         request->targets = CliTargetParts(args[2]);
-    if (CliReadUnits(cat, opts, request->sources, request->targets, reading, message) == 0)
+    if (CliReadUnits(cat, opts, request->sources, request->targets, reading, message, false) == 0)
         return 0;
     // Two words that are no source and target may be one unit ("1 sq ft").
-    std::string why;
     CliRequest whole;
     CliReading wholeReading;
-    if (args.size() == 3 && CliReadText(cat, opts, joined, &whole, &wholeReading, &why) == 0)
+    if (args.size() == 3 && CliReadText(cat, opts, joined, &whole, &wholeReading, message) == 0)
     {
         *request = whole;
         *reading = wholeReading;
         message->clear();
         return 0;
     }
+    CliReadUnits(cat, opts, request->sources, request->targets, reading, message);
     return 2;
 }
 
@@ -504,10 +519,11 @@ CliValue CliSourceBase(Catalogue *cat, const CliRequest &rq, const CliReading &r
     {
         if (sum.exactStatus == CONVERT_OK)
             sum.exactStatus = sum.exact == 0 ? CONVERT_UNDEFINED : CliClassify(sum.exact = 1 / sum.exact);
+        // a base value that underflowed to 0 from a value that is not has an infinite
+        // reciprocal: an Overflow, not an Undefined
         if (sum.windowStatus == CONVERT_OK)
-            sum.windowStatus = sum.window == 0
-                                   ? CONVERT_UNDEFINED
-                                   : CliClassify(sum.window = (double)(1.0L / sum.window));
+            sum.windowStatus = sum.window == 0 ? (sum.exact != 0 ? CONVERT_OVERFLOW : CONVERT_UNDEFINED)
+                                               : CliClassify(sum.window = (double)(1.0L / sum.window));
     }
     return sum;
 }
@@ -547,13 +563,24 @@ std::string CliProblemText(const std::string &problem)
     return "Undefined: the result has no value";
 }
 
-// The value of one unit of the target part, and of none, in the base: a mixed result needs
-// units that scale without an offset.
+// Whether choice is a Root unit of a type whose units differ by offsets (temperatures):
+// values of such units do not add, and they make no mixed result.
+bool CliHasOffset(const Catalogue *cat, int16_t type, const UnitChoice &choice)
+{
+    const QuantityType *t = &cat->types[type];
+    if (choice.derivation >= 0 && t->derivationCount > 0)
+        return false;
+    for (int16_t u = 0; u < t->unitCount; u++)
+        if (t->units[u].bFactor != 0)
+            return true;
+    return false;
+}
+
+// The value of one unit of a part in the base; false when it has none or it is 0.
 bool CliPartSize(Catalogue *cat, int16_t type, const UnitChoice &part, long double *size)
 {
-    CliValue one = CliToBase(cat, type, part, 1), zero = CliToBase(cat, type, part, 0);
-    if (one.exactStatus != CONVERT_OK || zero.exactStatus != CONVERT_OK || zero.exact != 0 ||
-        one.exact == 0)
+    CliValue one = CliToBase(cat, type, part, 1);
+    if (one.exactStatus != CONVERT_OK || one.exact == 0 || CliHasOffset(cat, type, part))
         return false;
     *size = one.exact;
     return true;
@@ -579,7 +606,7 @@ int CliMixed(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const C
         return 1;
     }
     long double rest = fabsl(base.exact);
-    text->assign(base.exact < 0 ? "-" : "");
+    std::string mixed = base.exact < 0 ? "-" : "";
     for (size_t i = 0; i < rd.targets.size(); i++)
     {
         long double size;
@@ -600,8 +627,9 @@ int CliMixed(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const C
         }
         else
             digits = FormatDigits(count, opts.digits);
-        *text += (i ? " " : "") + digits + " " + rq.targets[i];
+        mixed += (i ? " " : "") + digits + " " + rq.targets[i];
     }
+    *text = mixed;
     return 0;
 }
 
@@ -657,6 +685,14 @@ int CliTable(Catalogue *cat, const CliReading &rd, const CliValue &base, const C
 int CliConvert(Catalogue *cat, const CliRequest &rq, const CliReading &rd, const CliOptions &opts,
                std::string *text, std::string *message)
 {
+    // Terms add only in a type without offsets: 10 °C + 5 °C is no temperature (their
+    // differences add, in the type of temperature differences).
+    for (size_t i = 0; rq.values.size() > 1 && i < rd.sources.size(); i++)
+        if (CliHasOffset(cat, rd.type, rd.sources[i]))
+        {
+            *message = "\"" + rq.sources[i] + "\" is a unit with an offset, so terms of it do not add up";
+            return 2;
+        }
     CliValue base = CliSourceBase(cat, rq, rd);
     if (rd.targets.empty())
         return CliTable(cat, rd, base, opts, text);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The longest typed text that near names are looked for.
+const size_t MAX_SUGGESTED_TEXT = 64;
+
 std::string FdUtf8(const char *cp437)
 {
     if (!cp437)
@@ -102,10 +105,15 @@ std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, con
 {
     std::string want = FdLower(typed);
     size_t limit = want.size() <= 3 ? 1 : want.size() <= 6 ? 2 : 3;
+    // a text far longer than any name is near none, and would be slow to measure
+    if (want.size() > MAX_SUGGESTED_TEXT)
+        limit = 0;
     std::vector<std::pair<size_t, std::string>> near;
     auto consider = [&](const char *cp437) {
         std::string text = FdUtf8(cp437);
         if (text.empty())
+            return;
+        if (limit == 0)
             return;
         size_t d = FdDistance(want, FdLower(text));
         if (d <= limit)

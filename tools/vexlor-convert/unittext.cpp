@@ -6,7 +6,11 @@
 #include <cstring>
 #include <set>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pmcp437.h"
 
@@ -21,6 +25,9 @@ const char OHM = '\xEA';            // Ω
 // The longest product a command line is read as; beyond it no derivation is tried, which
 // keeps the one-for-one matching of factors to terms cheap.
 const size_t MAX_FACTORS = 12;
+
+// The longest unit text read; the longest of the shipped catalogue's names has 60 bytes.
+const size_t MAX_UNIT_TEXT = 256;
 
 // The largest names file read; the shipped one is a few kilobytes.
 const long MAX_NAMES_FILE = 1 << 20;
@@ -52,25 +59,53 @@ std::string UtLower(const std::string &text)
     return out;
 }
 
-bool UtEqualsFold(const char *a, const std::string &lowered)
+char UtLowerChar(char ch)
 {
-    if (!a)
-        return false;
-    size_t i = 0;
-    for (; a[i] && i < lowered.size(); i++)
-        if ((char)tolower((unsigned char)a[i]) != lowered[i] && !((unsigned char)a[i] >= 0x80 && a[i] == lowered[i]))
-            return false;
-    return a[i] == '\0' && i == lowered.size();
+    return ch >= 'A' && ch <= 'Z' ? (char)(ch - 'A' + 'a') : ch;
 }
 
-// A name without its qualifier in brackets: "pound (avoirdupois)" is also the "pound".
-std::string UtBareName(const char *name)
+// Names compared case-blind take a hyphen for a blank: newton-metre, light year.
+char UtNameChar(char ch)
 {
-    std::string text = name ? name : "";
-    size_t open = text.rfind(" (");
-    if (open == std::string::npos || open == 0 || text.back() != ')')
-        return std::string();
-    return text.substr(0, open);
+    return ch == '-' ? ' ' : UtLowerChar(ch);
+}
+
+bool UtEqualsNameFold(const char *a, size_t n, const char *lowered, size_t size)
+{
+    if (n != size)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (UtNameChar(a[i]) != UtNameChar(lowered[i]))
+            return false;
+    return true;
+}
+
+// The first n bytes of a against a text already in small letters, case-blind.
+bool UtEqualsFoldN(const char *a, size_t n, const char *lowered, size_t size)
+{
+    if (!a || n != size)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (UtLowerChar(a[i]) != lowered[i])
+            return false;
+    return true;
+}
+
+bool UtEqualsFold(const char *a, const std::string &lowered)
+{
+    return a && UtEqualsFoldN(a, strlen(a), lowered.data(), lowered.size());
+}
+
+// The length of a name without its qualifier in brackets ("pound (avoirdupois)" is also
+// the "pound"); 0 when it has none.
+size_t UtBareLength(const char *name, size_t length)
+{
+    if (length < 4 || name[length - 1] != ')')
+        return 0;
+    for (size_t i = length - 1; i > 1; i--)
+        if (name[i] == '(' && name[i - 1] == ' ')
+            return i - 1;
+    return 0;
 }
 
 // The ASCII spellings a keyboard offers for characters of unit symbols.
@@ -123,6 +158,8 @@ std::string UtPowerWords(const std::string &text)
 // number and a unit goes ("s/100 m" is "s/100m").
 std::string UtCanonical(const std::string &text)
 {
+    if (text.find_first_of("*. ^\xFA\xF9\xFD") == std::string::npos)
+        return text;                // most symbols: nothing to rewrite
     std::string in = UtPowerWords(text);
     std::string out;
     for (size_t i = 0; i < in.size(); i++)
@@ -181,29 +218,44 @@ struct UtFound
     UnitRef one() const { return refs.size() == 1 ? UnitRef{refs.begin()->first, refs.begin()->second} : UnitRef{-1, -1}; }
 };
 
+// A unit's symbol in canonical form: from the names' table when it has one.
+std::string UtCanonicalSymbol(const UnitNames *names, int16_t type, int16_t unit, const char *symbol)
+{
+    if (names && (size_t)type < names->canonical.size() && (size_t)unit < names->canonical[type].size())
+        return names->canonical[type][unit];
+    return UtCanonical(symbol ? symbol : "");
+}
+
 // ParseUnitText's order with canonical comparisons: a whole symbol first, then prefix and
 // symbol with the units as the outer loop.
-UnitRef UtCanonicalMatch(const Catalogue *cat, const QuantityType *type, const std::string &text, bool prefixed)
+UnitRef UtCanonicalMatch(const Catalogue *cat, const UnitNames *names, int16_t typeIndex, const std::string &text,
+                         bool prefixed)
 {
+    const QuantityType *type = &cat->types[typeIndex];
     std::string want = UtCanonical(text);
     if (!prefixed)
     {
         for (int16_t u = 0; u < type->unitCount; u++)
-            if (type->units[u].symbol && UtCanonical(type->units[u].symbol) == want)
+            if (type->units[u].symbol && UtCanonicalSymbol(names, typeIndex, u, type->units[u].symbol) == want)
                 return UnitRef{-1, u};
         return UnitRef{-1, -1};
     }
     if (!cat->prefixes)
         return UnitRef{-1, -1};
+    // A prefix symbol holds no joiner nor exponent, so the canonical form of prefix and
+    // symbol is the prefix before the symbol's canonical form.
     for (int16_t u = 0; u < type->unitCount; u++)
     {
         const Unit *unit = &type->units[u];
         if (unit->noPrefix || !unit->symbol)
             continue;
+        std::string symbol = UtCanonicalSymbol(names, typeIndex, u, unit->symbol);
+        if (symbol.size() >= want.size() || want.compare(want.size() - symbol.size(), std::string::npos, symbol) != 0)
+            continue;
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
             const char *ps = cat->prefixes[p].symbol;
-            if (ps && UtCanonical(std::string(ps) + unit->symbol) == want)
+            if (ps && strlen(ps) + symbol.size() == want.size() && want.compare(0, strlen(ps), ps) == 0)
                 return UnitRef{p, u};
         }
     }
@@ -219,20 +271,30 @@ void UtNames(const Catalogue *cat, const QuantityType *type, const std::string &
     for (int16_t u = 0; u < type->unitCount; u++)
     {
         const Unit *unit = &type->units[u];
-        std::string name = bare ? UtBareName(unit->name) : std::string(unit->name ? unit->name : "");
-        if (name.empty())
+        if (!unit->name)
+            continue;
+        size_t length = strlen(unit->name);
+        if (bare)
+            length = UtBareLength(unit->name, length);
+        if (length == 0)
             continue;
         if (!prefixed)
         {
-            if (fold ? UtEqualsFold(name.c_str(), lowered) : name == text)
+            if (fold ? UtEqualsNameFold(unit->name, length, lowered.data(), lowered.size())
+                     : length == text.size() && memcmp(unit->name, text.data(), length) == 0)
                 found->add(UnitRef{-1, u});
             continue;
         }
-        if (unit->noPrefix || !cat->prefixes)
+        size_t rest = lowered.size() - length;
+        if (unit->noPrefix || !cat->prefixes || length >= lowered.size() ||
+            !UtEqualsNameFold(unit->name, length, lowered.data() + rest, length))
             continue;
         for (int16_t p = 0; p < cat->prefixCount; p++)
-            if (cat->prefixes[p].name && UtEqualsFold((std::string(cat->prefixes[p].name) + name).c_str(), lowered))
+        {
+            const char *pn = cat->prefixes[p].name;
+            if (pn && UtEqualsFoldN(pn, strlen(pn), lowered.data(), rest))
                 found->add(UnitRef{p, u});
+        }
     }
 }
 
@@ -280,13 +342,15 @@ void UtFoldSymbols(const Catalogue *cat, const QuantityType *type, const std::st
         }
         if (unit->noPrefix || !unit->symbol || !cat->prefixes)
             continue;
+        size_t symbolLength = strlen(unit->symbol);
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
             const char *ps = cat->prefixes[p].symbol;
             size_t pl = ps ? strlen(ps) : 0;
             // only a symbol typed in small letters: "ml" is the millilitre, "MM" no megametre
-            if (pl > 0 && text.compare(0, pl, ps) == 0 && text.compare(pl, std::string::npos, lowered, pl) == 0 &&
-                UtEqualsFold(unit->symbol, lowered.substr(pl)))
+            if (pl > 0 && pl + symbolLength == text.size() && text.compare(0, pl, ps) == 0 &&
+                text.compare(pl, std::string::npos, lowered, pl) == 0 &&
+                UtEqualsFoldN(unit->symbol, symbolLength, lowered.data() + pl, symbolLength))
                 found->add(UnitRef{p, u});
         }
     }
@@ -310,19 +374,19 @@ UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &t
         switch (stage)
         {
         case 0: UtAliases(names, typeIndex, text, false, &found); *rank = READ_EXACT; break;
-        case 1: ref = UtCanonicalMatch(cat, type, spelled, false); *rank = READ_EXACT; break;
+        case 1: ref = UtCanonicalMatch(cat, names, typeIndex, spelled, false); *rank = READ_EXACT; break;
         case 2: UtNames(cat, type, text, false, false, false, &found); *rank = READ_NAME; break;
         case 3: UtNames(cat, type, text, false, true, false, &found); *rank = READ_NAME; break;
         case 4:
             *rank = READ_PREFIXED;
-            ref = parsed.unit >= 0 ? parsed : UtCanonicalMatch(cat, type, spelled, true);
+            ref = parsed.unit >= 0 ? parsed : UtCanonicalMatch(cat, names, typeIndex, spelled, true);
             // u for µ, the micro sign a keyboard lacks
             if (ref.unit < 0 && spelled.size() > 1 && spelled[0] == 'u')
             {
                 std::string micro = MICRO + spelled.substr(1);
                 ref = ParseUnitText(cat, type, micro.c_str());
                 if (ref.unit < 0)
-                    ref = UtCanonicalMatch(cat, type, micro, true);
+                    ref = UtCanonicalMatch(cat, names, typeIndex, micro, true);
             }
             break;
         case 5: UtNames(cat, type, text, true, false, true, &found); *rank = READ_PREFIXED; break;
@@ -561,19 +625,34 @@ void UtAddDeclaration(const Catalogue *cat, const std::vector<std::string> &f, U
 int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
 {
     *names = UnitNames();
+    for (int16_t t = 0; cat && t < cat->typeCount; t++)
+    {
+        names->canonical.emplace_back();
+        for (int16_t u = 0; u < cat->types[t].unitCount; u++)
+            names->canonical.back().push_back(UtCanonical(cat->types[t].units[u].symbol ? cat->types[t].units[u].symbol : ""));
+    }
+    // Opened without waiting, so that a pipe or a device in its place is refused, not read.
+    int fd = cat ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return 1;
     struct stat st;
-    if (!cat || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE)
-        return 1;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return 1;
     std::string text;
+    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE;
     char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= (size_t)MAX_NAMES_FILE)
-        text.append(buf, n);
-    bool bad = ferror(f) || text.size() > (size_t)MAX_NAMES_FILE;
-    fclose(f);
+    while (!bad)
+    {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            bad = n < 0;
+            break;
+        }
+        text.append(buf, (size_t)n);
+        bad = text.size() > (size_t)MAX_NAMES_FILE;
+    }
+    close(fd);
     if (bad)
         return 1;
     for (size_t start = 0; start < text.size();)
@@ -663,6 +742,8 @@ const char *UnitTextFault(const char *text)
 {
     if (!text || !*text)
         return "an empty text names no unit";
+    if (strlen(text) > MAX_UNIT_TEXT)
+        return "too long for a unit";
     for (const char *s = text; *s; s++)
         if (*s == '^' && !(UtIsDigit(s[1]) || (s[1] == '-' && UtIsDigit(s[2]))))
             return "a '^' stands before no exponent";

@@ -34,6 +34,8 @@ struct UnitNames
     std::vector<UnitAlias>                           aliases;
     std::vector<std::pair<int16_t, std::string>>     prefers;     // type, text it reads first
     std::vector<std::pair<int16_t, int16_t>>         reciprocals; // types converted by 1/x
+    std::vector<std::vector<std::string>>            canonical;   // each type's unit symbols
+                                                                  // in the form compared
 };
 
 // How well a text was read, best first: a type whose reading ranks better is chosen over
@@ -47,7 +49,7 @@ enum
 };
 
 // Reads a names file for cat. 0 when it was read; 1 when it is missing or cannot be read
-// (names then stays empty: symbols and the units' names are still read).
+// (names then holds no declarations: symbols and the units' names are still read).
 int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names);
 
 // The typed UTF-8 text in code page 437: the characters that have a plain form in it

@@ -39,18 +39,30 @@ bool VeSum(VeReader *r, long double *value);
 bool VeFactor(VeReader *r, long double *value)
 {
     size_t start = r->pos;
+    // Signs in a loop, not by recursion: any number of them may be typed.
+    bool negative = false;
     VeSkipBlanks(r);
     char c = r->text[r->pos];
-    if (c == '+' || c == '-')
+    while (c == '+' || c == '-')
     {
+        negative ^= c == '-';
         r->pos++;
+        VeSkipBlanks(r);
+        c = r->text[r->pos];
+    }
+    if (r->pos != start && !(VeIsDigit(c) || c == '.' || c == '('))
+    {
+        r->pos = start;
+        return false;
+    }
+    if (negative)
+    {
         if (!VeFactor(r, value))
         {
             r->pos = start;
             return false;
         }
-        if (c == '-')
-            *value = -*value;
+        *value = -*value;
         return true;
     }
     if (c == '(')

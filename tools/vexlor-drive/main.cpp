@@ -435,7 +435,7 @@ static int DrvMain(int argc, char **argv)
     }
     if (dir && chdir(dir) != 0)
     {
-        fprintf(stderr, "vexlor-drive: cannot enter '%s'\n", dir);
+        fprintf(stderr, "vexlor-drive: cannot enter '%s': %s\n", dir, strerror(errno));
         return 2;
     }
 

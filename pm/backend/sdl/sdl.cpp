@@ -28,6 +28,7 @@ static int32_t           SdlScaleFactor = 1;                 // screen pixels pe
 static bool              SdlStarted;
 static PMSURFACE         SdlNextId = 1;
 static PMSURFACE         SdlWantedFocus;    // the surface the window system gave the keyboard
+static PMSURFACE         SdlFirstWindow;    // the program's first unowned frame; 0 until it is made
 static bool              SdlOnX11;          // SDL's video is X11's; else Wayland's
 // the window system's answer to which part of a surface moves it (its title bar)
 static int             (*SdlMoveArea)(PMSURFACE s, int32_t *x, int32_t *y, int32_t *w, int32_t *h);
@@ -130,12 +131,22 @@ static bool SdlMapped(const SDLSURFACE *p)
 }
 
 // Whether this backend gives the surface the keyboard and raises it itself. A title picture
-// on a desktop with a window manager is left to that manager: shown while the user may be
-// typing in another program, it must not take the keyboard from it. Without a window
-// manager nobody else would give it the keyboard, and Enter and Esc close it.
+// on a desktop with a window manager asks that manager instead (SdlGiveFocus): shown while
+// the user may be typing in another program, it takes the keyboard only as the manager's
+// rules for a newly started program allow. Without a window manager nobody else would give
+// it the keyboard, and Enter and Esc close it.
 static bool SdlTakesFocus(const SDLSURFACE *p)
 {
     return p->kind != PMSK_SPLASH || !SdlWindowManagerRuns();
+}
+
+// The keyboard to a mapped surface: given at once, or asked of the window manager.
+static void SdlGiveFocus(SDLSURFACE *p)
+{
+    if (SdlTakesFocus(p))
+        SDL_SetWindowInputFocus(p->window);
+    else
+        SdlAskActivation(p->window);
 }
 
 void SdlRepresentExposed(void)
@@ -182,6 +193,7 @@ static void SdlDestroyAll(void)
             SDL_DestroyWindow(p->window);
     SdlSurfaces.clear();
     SdlWantedFocus = 0;
+    SdlFirstWindow = 0;
 }
 
 void SdlCheckDisplay(void)
@@ -349,6 +361,11 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     if (!p->window)
         return false;
     SdlDescribeWindow(p->window, p->kind, SdlProgramName());
+    if (!SdlFirstWindow && (p->kind == PMSK_SPLASH || p->kind == PMSK_NORMAL))
+    {
+        SdlFirstWindow = p->id;
+        SdlDescribeFirstWindow(p->window);
+    }
     if (!SdlIsPopup(p))
         SDL_SetWindowHitTest(p->window, SdlHitTest, nullptr);
     p->windowId = SDL_GetWindowID(p->window);
@@ -501,14 +518,16 @@ static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     p->streamX = p->sdlX;
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
+    if (p->id == SdlFirstWindow)
+        SdlFirstWindowShown(p->window);
     if (!SdlOnX11)
         SdlApplyOwner(p);
     if (pixels)
         SdlBlit(p, pixels, stride, x, y, w, h);
     if (!pixels || x > 0 || y > 0 || w < p->width || h < p->height)
         SdlQueueExpose(p->id);
-    if (SdlWantedFocus == p->id && SdlTakesFocus(p))
-        SDL_SetWindowInputFocus(p->window);
+    if (SdlWantedFocus == p->id)
+        SdlGiveFocus(p);
 }
 
 void SdlMapShown(void)
@@ -551,8 +570,8 @@ static void SdlFocusSurface(PMSURFACE s)
     if (!p)
         return;
     SdlWantedFocus = s;
-    if (SdlMapped(p) && SdlTakesFocus(p))
-        SDL_SetWindowInputFocus(p->window);
+    if (SdlMapped(p))
+        SdlGiveFocus(p);
 }
 
 void SdlRefocus(void)

@@ -456,6 +456,7 @@ static void SdlTranslate(const SDL_Event *e)
     case SDL_SYSWMEVENT:
     {
         SdlDisplayEvent = SdlDisplayEventKind(e);
+        SdlNoteUserTime(e);
         if (SdlDisplayClipboardEvent(e))
             break;
         if (SdlDisplayFocusChange(e))
@@ -540,6 +541,22 @@ void SdlInputStop(void)
     SdlInputReset();
 }
 
+// Whether a window manager runs, asked of the display at most once a second. With one, the
+// keyboard is the manager's to move on a click: given again to the window that had it, it
+// would be taken from the window the click activated.
+static bool SdlManagedNow(void)
+{
+    static uint64_t askedAt;
+    static bool runs;
+    uint64_t now = SDL_GetTicks64();
+    if (!askedAt || now - askedAt >= 1000)
+    {
+        runs = SdlWindowManagerRuns();
+        askedAt = now;
+    }
+    return runs;
+}
+
 int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
@@ -572,7 +589,8 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
         if (SdlRefocusDue)
         {
             SdlRefocusDue = false;
-            SdlRefocus();
+            if (!SdlManagedNow())
+                SdlRefocus();
         }
         // a token whose events were taken already wakes the wait for nothing: wait on
         if (SdlTakePending(ev))

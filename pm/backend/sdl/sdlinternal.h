@@ -116,6 +116,20 @@ bool SdlWindowManagerRuns(void);
 // program's choice, not the user's.
 void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName);
 
+// The program's first window (the title picture, or the main window of a program without one)
+// gets the keyboard as a newly started program's first window does: the window manager
+// decides, against the user's work in other programs since the start. Describe, before it is
+// first shown: the time of the start (the launcher's, from its start-up notification id
+// where it gave one, else the display's time now) and the id go on the window. Shown: the
+// launcher hears that the start is complete.
+void SdlDescribeFirstWindow(SDL_Window *window);
+void SdlFirstWindowShown(SDL_Window *window);
+// Keeps the time of each key and button press in our windows, for activation requests.
+void SdlNoteUserTime(const SDL_Event *e);
+// Asks the window manager to activate the window, as a program asks for its own windows, with
+// the time of the user's last press (or of the start); false when there is no X display.
+bool SdlAskActivation(SDL_Window *window);
+
 // True when e is the display's news that the keyboard focus came to or left one of our windows.
 bool SdlDisplayFocusChange(const SDL_Event *e);
 // Where the display's keyboard focus is now: 1 in our window *windowId, 0 in none of ours,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -366,6 +367,164 @@ int SdlDisplayFocusWindow(Uint32 *windowId)
 #else
     (void)windowId;
     return -1;
+#endif
+}
+
+// ---- the program's first window: its start and its activation
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+static Time        SxUserTime;      // display time of the user's last press in our windows; 0 none yet
+static Time        SxLaunchTime;    // display time the program was started; 0 until its first window
+static std::string SxStartupId;     // the launcher's start-up notification id; "" when it gave none
+
+// The display's time now, from the notice of an empty change to a property of w.
+static Time SxServerTime(Display *display, Window w)
+{
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display, w, &attrs))
+        return CurrentTime;
+    if (!(attrs.your_event_mask & PropertyChangeMask))
+        XSelectInput(display, w, attrs.your_event_mask | PropertyChangeMask);
+    Atom stamp = XInternAtom(display, "_PM_SERVER_TIME", False);
+    XChangeProperty(display, w, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    struct WANT { Window w; Atom a; } want = {w, stamp};
+    auto isStamp = [](Display *, XEvent *e, XPointer arg) -> Bool {
+        const WANT *want = (const WANT *)arg;
+        return e->type == PropertyNotify && e->xproperty.window == want->w && e->xproperty.atom == want->a;
+    };
+    XEvent e;
+    XIfEvent(display, &e, isStamp, (XPointer)&want);
+    XDeleteProperty(display, w, stamp);
+    return e.xproperty.time;
+}
+
+// The launcher's id (DESKTOP_STARTUP_ID), taken once and removed from the environment so that
+// no program started later takes it for its own. An id of more than 1000 bytes or with
+// control characters is no id a launcher makes, and is ignored.
+static void SxTakeStartupId(void)
+{
+    const char *id = getenv("DESKTOP_STARTUP_ID");
+    std::string got = id ? id : "";
+    unsetenv("DESKTOP_STARTUP_ID");
+    if (got.size() > 1000)
+        return;
+    for (unsigned char c : got)
+        if (c < 0x20 || c == 0x7F)
+            return;
+    SxStartupId = got;
+}
+
+// The launch time a start-up id carries at its end ("..._TIME12345"); 0 when it has none.
+static Time SxStartupIdTime(const std::string &id)
+{
+    size_t at = id.rfind("_TIME");
+    if (at == std::string::npos || at + 5 >= id.size())
+        return 0;
+    char *end = nullptr;
+    unsigned long t = strtoul(id.c_str() + at + 5, &end, 10);
+    return end && *end == '\0' ? (Time)t : 0;
+}
+
+// Tells the launcher that the start is complete: the protocol's "remove" message, in pieces
+// of 20 bytes to the root window, the id quoted.
+static void SxSendStartupRemove(Display *display, Window from)
+{
+    std::string text = "remove: ID=\"";
+    for (char c : SxStartupId)
+    {
+        if (c == '"' || c == '\\')
+            text += '\\';
+        text += c;
+    }
+    text += '"';
+    Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    size_t length = text.size() + 1;            // the NUL ends the message
+    for (size_t at = 0; at < length; at += 20)
+    {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = from;
+        e.xclient.message_type = at ? more : begin;
+        e.xclient.format = 8;
+        memcpy(e.xclient.data.b, text.c_str() + at, std::min<size_t>(20, length - at));
+        XSendEvent(display, DefaultRootWindow(display), False, PropertyChangeMask, &e);
+    }
+}
+#endif
+
+void SdlDescribeFirstWindow(SDL_Window *window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None)
+        return;
+    SxTakeStartupId();
+    SxLaunchTime = SxStartupIdTime(SxStartupId);
+    if (!SxLaunchTime)
+        SxLaunchTime = SxServerTime(display, xw);
+    long launched = (long)SxLaunchTime;
+    XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, (const unsigned char *)&launched, 1);
+    if (!SxStartupId.empty())
+        XChangeProperty(display, xw, XInternAtom(display, "_NET_STARTUP_ID", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        (const unsigned char *)SxStartupId.data(), (int)SxStartupId.size());
+    XFlush(display);
+#else
+    (void)window;
+#endif
+}
+
+void SdlFirstWindowShown(SDL_Window *window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None || SxStartupId.empty())
+        return;
+    SxSendStartupRemove(display, xw);
+    XFlush(display);
+#else
+    (void)window;
+#endif
+}
+
+void SdlNoteUserTime(const SDL_Event *e)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && SxWindowIdOf(xe->xany.window))
+        SxUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
+#else
+    (void)e;
+#endif
+}
+
+bool SdlAskActivation(SDL_Window *window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display *display = nullptr;
+    Window xw = SxWindowOf(window, &display);
+    if (xw == None)
+        return false;
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xw;
+    e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;                    // the request comes from the program itself
+    e.xclient.data.l[1] = (long)(SxUserTime ? SxUserTime : SxLaunchTime);
+    e.xclient.data.l[2] = None;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+    return true;
+#else
+    (void)window;
+    return false;
 #endif
 }
 
