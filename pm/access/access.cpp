@@ -541,7 +541,9 @@ ULONG PmAccStates(PMACCID id)
     case AK_FRAME:
         if (PmActive() == w->self)
             s |= PMACCS_ACTIVE;
-        if (w->dlg && w->dlg->modal)
+        // modal to a reader means a window that blocks another: a program's main window run
+        // by a modal loop of its own blocks nothing
+        if (w->dlg && w->dlg->blocksOwner)
             s |= PMACCS_MODAL;
         if (w->style & FS_SIZEBORDER)
             s |= PMACCS_RESIZABLE;

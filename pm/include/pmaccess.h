@@ -66,7 +66,7 @@ const char *PmAccRoleName(ULONG role);
 #define PMACCS_ACTIVE       0x00000008u   // a top-level window that is the active one
 #define PMACCS_SHOWING      0x00000010u   // visible and every parent visible (on the screen)
 #define PMACCS_VISIBLE      0x00000020u   // its own WS_VISIBLE (a list row: within the shown rows or not)
-#define PMACCS_MODAL        0x00000040u   // a dialog that a modal loop runs for
+#define PMACCS_MODAL        0x00000040u   // a dialog that blocks its owner while it runs
 #define PMACCS_EDITABLE     0x00000080u   // an entry field that takes typing
 #define PMACCS_READ_ONLY    0x00000100u   // an entry field that does not
 #define PMACCS_SELECTED     0x00000200u   // a selected list row; a highlighted menu item

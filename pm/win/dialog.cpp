@@ -332,6 +332,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
         PMWND *ownerTop = PmTopLevelOf(PmWnd(PmWnd(hwndDlg)->owner));
         HWND owner = ownerTop ? ownerTop->self : NULLHANDLE;
         bool disabledOwner = owner && WinIsWindowEnabled(owner);
+        dlg->blocksOwner = owner != NULLHANDLE;
         if (disabledOwner)
             WinEnableWindow(owner, FALSE);
         WinShowWindow(hwndDlg, TRUE);
@@ -368,6 +369,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
     if (!dlg)
         return DID_ERROR;
     dlg->modal = false;
+    dlg->blocksOwner = false;
     dlg->dismissed = false;
     return dlg->result;
 }

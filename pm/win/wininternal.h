@@ -279,6 +279,7 @@ struct PMDLG                    // a frame's dialog state; lives from creation t
     bool     dismissed;         // WinDismissDlg has been called since the last WinProcessDlg
     ULONG    result;            // the dismiss value
     bool     modal;             // WinProcessDlg runs for it
+    bool     blocksOwner;       // ... and holds an owner disabled while it runs
     HWND     focusPending;      // gets the focus when the dialog first shows; 0 when none
 };
 // Creates a dialog from an in-memory template (as WinLoadDlg does for a resource), sends

@@ -412,3 +412,56 @@ TEST_F(AccessTest, TheHelpWindowIsADocumentWithLinks)
     text = PmAccText(doc);
     EXPECT_EQ(text.substr(0, text.find('\n')), "Expressions and term buttons");
 }
+
+// The lines of the active window and of the main window while a loop runs; then the loop
+// ends, by Esc in a box, by its dismissal in the main window's own loop.
+static std::vector<std::string> g_modalLines;
+static int SnapshotModalStatesAndEnd(void *)
+{
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    g_modalLines = {AccLine(PmAccFromWindow(active)), AccLine(PmAccFromWindow(MainWindowHandle))};
+    HeadlessSetIdleHook(nullptr, nullptr);
+    if (active == MainWindowHandle)
+        WinDismissDlg(MainWindowHandle, DID_OK);
+    else
+        PmDriveKey(VK_ESC, 0);
+    return 1;
+}
+
+TEST_F(AccessTest, OnlyAWindowThatBlocksItsOwnerIsModalAndItIsActivatedOnce)
+{
+    struct Row
+    {
+        const char *name;
+        void (*run)();
+        std::vector<std::string> lines;     // the active window's, the main window's
+        std::vector<std::string> events;    // activation
+    };
+    const std::vector<Row> rows = {
+        {"a message box over the main window",
+         [] { WinMessageBox(HWND_DESKTOP, MainWindowHandle, "Not a number.", "Warning", 0, MB_OK | MB_WARNING); },
+         {"alert 'Warning' [active modal]", "frame 'Tarnovelquimbrastone' [disabled]"},
+         {"deactivate frame 'Tarnovelquimbrastone'", "activate alert 'Warning'",
+          "deactivate alert 'Warning'", "activate frame 'Tarnovelquimbrastone'"}},
+        {"a message box of no owner",
+         [] { WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Not a number.", "Warning", 0, MB_OK | MB_WARNING); },
+         {"alert 'Warning' [active]", "frame 'Tarnovelquimbrastone'"},
+         {"deactivate frame 'Tarnovelquimbrastone'", "activate alert 'Warning'",
+          "deactivate alert 'Warning'", "activate frame 'Tarnovelquimbrastone'"}},
+        {"the main window run by its own loop", [] { WinProcessDlg(MainWindowHandle); },
+         {"frame 'Tarnovelquimbrastone' [active]", "frame 'Tarnovelquimbrastone' [active]"},
+         {}},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HeadlessSetIdleHook(SnapshotModalStatesAndEnd, nullptr);
+        g_modalLines.clear();
+        PmAccRecordStart();
+        row.run();
+        PmDriveRunUntilIdle();
+        EXPECT_EQ(g_modalLines, row.lines);
+        EXPECT_EQ(AccEvents({PMACCE_ACTIVATE, PMACCE_DEACTIVATE}), row.events);
+        PmAccRecordStop();
+    }
+}
