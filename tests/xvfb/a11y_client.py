@@ -208,7 +208,9 @@ if HELP:
 alert = wait_for("the help failure message box", lambda: find(app, pyatspi.ROLE_ALERT))
 texts = [alert.name, alert.description] + [x.name for _, x in walk(alert) if x.getRole() == pyatspi.ROLE_LABEL]
 message = " ".join(t for t in texts if t)
-OUT.write("message box: %s\n" % describe(alert))
+alert_line = describe(alert)
+alert_modal = has(alert, pyatspi.STATE_MODAL)
+OUT.write("message box: %s\n" % alert_line)
 OUT.write("  its text: %s\n" % message)
 if "help" not in message.lower():
     fail("the message box's text does not speak of help: %r" % message)
@@ -218,6 +220,15 @@ if ok is None:
 ok.queryAction().doAction(0)
 wait_for("the message box to close", lambda: find(app, pyatspi.ROLE_ALERT) is None)
 wait_for("the main window to be active", lambda: has(frame, pyatspi.STATE_ACTIVE))
+# the box was activated once as it came and deactivated once as it went (the window's name
+# rides on the window events, its object being gone by now)
+for kind in ("window:activate", "window:deactivate"):
+    times = sum(1 for e in HEARD if e[0] == kind and e[4] == "Error")
+    if times != 1:
+        fail("the message box had %d %s events" % (times, kind))
+# only a window that blocks its owner is modal, not the main window run by a loop of its own
+if has(frame, pyatspi.STATE_MODAL) or not alert_modal:
+    fail("modal: the main window %s, the message box %s" % (describe(frame), alert_line))
 
 # The frame's extents are where the display shows its window (at the desktop's scale).
 ext = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -261,6 +261,10 @@ static void SdlNoteDisplayPointer(const SDL_Event *e)
 // The keyboard focus left one of our windows, or came to one: the window system hears of a
 // loss only when the focus now lies in none of our windows (another program has it), and of
 // the focus coming back from there. Moves between our own windows are the window system's.
+// Without a window manager, a window of ours that went away leaves the focus to nobody, and
+// no other program has it: it goes back to the surface the window system gave it (when that
+// is mapped; else it takes it as it maps), which stays active rather than being told as
+// lost and regained.
 static void SdlCheckFocus(PMSURFACE from)
 {
     Uint32 id = 0;
@@ -274,6 +278,11 @@ static void SdlCheckFocus(PMSURFACE from)
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
     ev.type = PMEV_SURFACEFOCUS;
+    if (!ours && !SdlWindowManagerRuns() && SdlDisplayFocusNowhere())
+    {
+        SdlRefocus();
+        return;
+    }
     if (!ours && !SdlFocusAway)
     {
         SdlFocusAway = true;

@@ -135,6 +135,9 @@ bool SdlDisplayFocusChange(const SDL_Event *e);
 // Where the display's keyboard focus is now: 1 in our window *windowId, 0 in none of ours,
 // -1 when there is no X display to ask.
 int  SdlDisplayFocusWindow(Uint32 *windowId);
+// Whether the display's keyboard focus is on no window at all (none, the pointer's root or
+// the root window), as when the window that had it went away with nobody to pass it on.
+bool SdlDisplayFocusNowhere(void);
 
 // Rings the display's bell; false when there is no X display.
 bool SdlDisplayBell(void);

@@ -370,6 +370,20 @@ int SdlDisplayFocusWindow(Uint32 *windowId)
 #endif
 }
 
+bool SdlDisplayFocusNowhere(void)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!SxDisplay)
+        return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(SxDisplay, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(SxDisplay);
+#else
+    return false;
+#endif
+}
+
 // ---- the program's first window: its start and its activation
 
 #if defined(SDL_VIDEO_DRIVER_X11)
