@@ -168,11 +168,13 @@ void PmAccActivationChanged(HWND old, HWND now)
         AccEmitSimple(PMACCE_ACTIVATE, n);
 }
 
-// A live control's new text, to be announced as its politeness asks.
+// A live control's new text, to be announced as its politeness asks. A control that is not
+// showing (its window is being filled before it shows, or is hidden) announces nothing: its
+// text is read with the window when it shows.
 static void AeEmitLive(PMACCID id)
 {
     ULONG live = PmAccLive(id);
-    if (live == ACCLIVE_OFF)
+    if (live == ACCLIVE_OFF || !(PmAccStates(id) & PMACCS_SHOWING))
         return;
     std::string text = PmAccHasText(id) ? PmAccText(id) : PmAccName(id);
     PMACCEVENT ev = AeEvent(PMACCE_LIVE, id);

@@ -187,6 +187,23 @@ TEST_F(AccessTest, TheSampleLineIsAnnouncedWhenItChanges)
               }));
 }
 
+TEST_F(AccessTest, NothingIsAnnouncedWhileItsWindowIsNotShowing)
+{
+    // the window is filled before it shows: its first values are read with it, not spoken
+    WinSendMsg(MainWindowHandle, WM_CLOSE, MPVOID, MPVOID);
+    WinDestroyWindow(MainWindowHandle);
+    PmAccRecordStart();
+    OpenMainWindow();
+    EXPECT_EQ(AccEvents({PMACCE_LIVE}), (std::vector<std::string>{}));
+    WinShowWindow(MainWindowHandle, FALSE);
+    ASSERT_TRUE(PmAccSetText(AccFind(Main(), PMACCR_ENTRY, "Source value"), "3"));
+    EXPECT_EQ(AccEvents({PMACCE_LIVE}), (std::vector<std::string>{}));
+    WinShowWindow(MainWindowHandle, TRUE);
+    PmAccRecordClear();
+    ASSERT_TRUE(PmAccSetText(AccFind(Main(), PMACCR_ENTRY, "Source value"), "4"));
+    EXPECT_EQ(AccEvents({PMACCE_LIVE}), (std::vector<std::string>{"live entry 'Target value' polite: 4"}));
+}
+
 TEST_F(AccessTest, TabMovesTheFocusFromObjectToObject)
 {
     PmAccRecordStart();

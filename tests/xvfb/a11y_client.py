@@ -226,6 +226,12 @@ for kind in ("window:activate", "window:deactivate"):
     times = sum(1 for e in HEARD if e[0] == kind and e[4] == "Error")
     if times != 1:
         fail("the message box had %d %s events" % (times, kind))
+# the main window is filled before it shows: nothing of it is announced before it is shown
+shown = next((i for i, e in enumerate(HEARD) if e[0] == "window:create" and e[2] == "Tarnovelquimbrastone"), None)
+if shown is None:
+    fail("the main window's window:create was not heard")
+if heard("object:announcement") and HEARD.index(heard("object:announcement")) < shown:
+    fail("announced before the main window showed: %s" % (heard("object:announcement"),))
 # only a window that blocks its owner is modal, not the main window run by a loop of its own
 if has(frame, pyatspi.STATE_MODAL) or not alert_modal:
     fail("modal: the main window %s, the message box %s" % (describe(frame), alert_line))
