@@ -389,7 +389,7 @@ std::string PmAccName(PMACCID id)
     if (kind == AK_NONE)
         return std::string();
     if (kind == AK_APP)
-        return AccUtf8(PmAccApplicationName());
+        return PmAccApplicationName();
     PMWND *w = AccWnd(id);
     LONG part = AccIdPart(id);
     if (part < 0 && !w->accName.empty())

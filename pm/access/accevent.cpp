@@ -8,7 +8,6 @@
 static PMACCLISTENER s_listener;    // null when nothing listens
 static void *s_listenerContext;
 static std::vector<PMACCRECORD> s_recorded;
-static char s_appName[64];          // code page 437, from the last switch-list entry; "" until one
 
 void PmAccSetListener(PMACCLISTENER listener, void *context)
 {
@@ -75,20 +74,8 @@ static PMACCID AeHooked(HWND hwnd)
 
 // ---- the application's name
 
-void PmAccNoteSwitchTitle(const char *cp437)
-{
-    if (!cp437 || strncmp(s_appName, cp437, sizeof s_appName - 1) == 0)
-        return;
-    snprintf(s_appName, sizeof s_appName, "%s", cp437);
-    // a client that read the process's name at the start hears the program's own
-    if (s_listener)
-        AccEmitText(PMACCE_NAME, PmAccApplication(), 0, 0, PmAccApplicationName());
-}
-
 std::string PmAccApplicationName(void)
 {
-    if (s_appName[0])
-        return AccUtf8(s_appName);
     return program_invocation_short_name ? program_invocation_short_name : "";
 }
 

@@ -116,8 +116,9 @@ std::string PmAccName(PMACCID id);
 std::string PmAccDescription(PMACCID id);
 ULONG   PmAccStates(PMACCID id);                       // PMACCS_ bits; 0 for no object
 ULONG   PmAccLive(PMACCID id);                         // ACCLIVE_, set by WinSetAccessibleLive
-// The program's name (the application object's): the title of its last switch-list entry,
-// else the process's name. UTF-8.
+// The program's name (the application object's): the process's name, as the desktop knows
+// the program by (its windows' class), the same from the first moment a client looks;
+// its windows are named by their titles. UTF-8.
 std::string PmAccApplicationName(void);
 // The toolkit's name and version, for the application object.
 const char *PmAccToolkitName(void);                    // "PM"

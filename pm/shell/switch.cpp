@@ -17,7 +17,6 @@ HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
     size_t n = strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle - 1);
     memcpy(title, pswctl->szSwtitle, n);
     title[n] = '\0';
-    PmAccNoteSwitchTitle(title);
     const PMBACKEND *be = PmBackend();
     if (top && top->surface)
     {

@@ -338,4 +338,3 @@ void  PmAccListSelectionChanged(HWND list);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
 void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
 void  PmAccDocumentLinkFocused(HWND client, LONG link);   // the help window highlights a link
-void  PmAccNoteSwitchTitle(const char *cp437);   // a switch-list entry's title: the program's name

@@ -78,22 +78,24 @@ static std::vector<std::string> MainWindowTree()
     };
 }
 
-TEST_F(AccessTest, TheApplicationIsNamedByItsSwitchEntry)
+TEST_F(AccessTest, TheApplicationIsNamedByTheProgramAndItsWindowByItsTitle)
 {
+    // the program's name from the start, whatever its windows' titles become
+    const std::string program = program_invocation_short_name;
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(PmAccName(PmAccApplication()), program);
     PmAccRecordStart();
     snprintf(ProductTitle, sizeof ProductTitle, "Converter");
     PublishWindowTitle();
     PublishWindowTitle();                   // the same again: nothing to hear
-    EXPECT_EQ(AccEvents({PMACCE_NAME}), (std::vector<std::string>{
-                                            "name frame 'Converter': Converter",
-                                            "name application 'Converter': Converter",
-                                        }));
+    EXPECT_EQ(AccEvents({PMACCE_NAME}), (std::vector<std::string>{"name frame 'Converter': Converter"}));
+    EXPECT_EQ(PmAccName(PmAccApplication()), program);
 }
 
 TEST_F(AccessTest, TheMainWindowAsAScreenReaderListsIt)
 {
     PMACCID app = PmAccApplication();
-    EXPECT_EQ(AccLine(app), "application 'Tarnovelquimbrastone'");
+    EXPECT_EQ(AccLine(app), "application '" + std::string(program_invocation_short_name) + "'");
     ASSERT_EQ(PmAccChildCount(app), 1);
     EXPECT_EQ(PmAccChild(app, 0), Main());
     EXPECT_EQ(AccTree(Main()), MainWindowTree());

@@ -153,6 +153,10 @@ if app.getRole() != pyatspi.ROLE_APPLICATION:
 if not app.name or not app.toolkitName or not app.toolkitVersion:
     fail("the application names no program, toolkit or version")
 OUT.write("application '%s' toolkit %s %s\n" % (app.name, app.toolkitName, app.toolkitVersion))
+# the program's name from the first look on, as the desktop knows the program (its windows'
+# class); its main window is named by its title
+if app.name != "vexlor":
+    fail("the application is named '%s', not by the program" % app.name)
 
 # The splash comes first: its OK button is pressed by its action.
 splash_ok = wait_for("the splash's OK button",
@@ -232,6 +236,10 @@ if shown is None:
     fail("the main window's window:create was not heard")
 if heard("object:announcement") and HEARD.index(heard("object:announcement")) < shown:
     fail("announced before the main window showed: %s" % (heard("object:announcement"),))
+# the application kept its name when the main window's title came
+renamed = [e for e in HEARD if e[0] == "object:property-change:accessible-name" and e[1] == "application"]
+if renamed or app.name != "vexlor":
+    fail("the application was renamed: %s, now '%s'" % (renamed, app.name))
 # only a window that blocks its owner is modal, not the main window run by a loop of its own
 if has(frame, pyatspi.STATE_MODAL) or not alert_modal:
     fail("modal: the main window %s, the message box %s" % (describe(frame), alert_line))
