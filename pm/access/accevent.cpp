@@ -226,6 +226,16 @@ void PmAccListSelectionChanged(HWND list)
         AccEmitSimple(PMACCE_FOCUS, row);
 }
 
+// Rows come and go as children of a list that is showing; a list filled before it shows is
+// read whole when it does.
+void PmAccListRowChanged(HWND list, LONG index, bool added)
+{
+    PMACCID id = AeHooked(list);
+    if (!id || !(PmAccStates(id) & PMACCS_SHOWING))
+        return;
+    AccEmitChild(added ? PMACCE_CHILD_ADDED : PMACCE_CHILD_REMOVED, id, PmAccChild(id, index), index);
+}
+
 void PmAccMenuHilited(HWND menu, LONG index)
 {
     PMACCID id = AeHooked(menu);

@@ -355,6 +355,7 @@ static MRESULT LbInsert(LBSTATE *lb, SHORT where, const char *text)
     lb->contentDirty = TRUE;
     if (lb->selected >= pos)
         lb->selected++;
+    PmAccListRowChanged(lb->self, pos, true);
     CtlRepaint(lb->self);
     return MRFROMLONG(pos);
 }
@@ -368,6 +369,7 @@ static MRESULT LbDelete(LBSTATE *lb, LONG index)
 {
     if (!LbValid(lb, index))
         return MRFROMLONG(LIT_ERROR);
+    PmAccListRowChanged(lb->self, index, false);
     free(lb->items[(size_t)index]);
     lb->items.erase(lb->items.begin() + index);
     lb->contentDirty = TRUE;
@@ -382,6 +384,8 @@ static MRESULT LbDelete(LBSTATE *lb, LONG index)
 
 static void LbDeleteAll(LBSTATE *lb)
 {
+    for (LONG i = LbCount(lb) - 1; i >= 0; i--)
+        PmAccListRowChanged(lb->self, i, false);
     for (char *s : lb->items)
         free(s);
     lb->items.clear();

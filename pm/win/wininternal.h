@@ -335,6 +335,8 @@ void  PmAccTextChanged(HWND hwnd, const std::string &before, const std::string &
 void  PmAccCaretMoved(HWND hwnd, LONG caret, bool selectionChanged);
 void  PmAccWindowTextSet(HWND hwnd);             // a button's, static's or frame's text was set
 void  PmAccListSelectionChanged(HWND list);
+// A list box's row index was just inserted (added) or is about to be deleted (not added).
+void  PmAccListRowChanged(HWND list, LONG index, bool added);
 void  PmAccMenuHilited(HWND menu, LONG index);   // a pull-down highlights another item
 void  PmAccDocumentLoaded(HWND client);          // the help window shows another panel
 void  PmAccDocumentLinkFocused(HWND client, LONG link);   // the help window highlights a link

@@ -237,6 +237,33 @@ TEST_F(AccessTest, ListRowsAreItemsThatCanBeSelectedAndActivated)
     EXPECT_FALSE(PmAccIsValid(last));
 }
 
+TEST_F(AccessTest, RowsInsertedAndDeletedInAShowingListAreChildEvents)
+{
+    HWND list = Create(WC_LISTBOX, "", 0, 10, 10, 150, 60, 1);
+    PmAccRecordStart();
+    // filled before it shows: read whole when it does
+    for (const char *t : {"alpha", "gamma"})
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+    EXPECT_EQ(AccEvents({PMACCE_CHILD_ADDED, PMACCE_CHILD_REMOVED}), (std::vector<std::string>{}));
+    WinShowWindow(list, TRUE);
+    PmAccRecordClear();
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(1), MPFROMP("beta"));
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP("aleph"));
+    WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(2), MPVOID);
+    WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(9), MPVOID);     // no such row: nothing
+    WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
+    EXPECT_EQ(AccEvents({PMACCE_CHILD_ADDED, PMACCE_CHILD_REMOVED}),
+              (std::vector<std::string>{
+                  "child-added list '' @1: beta",
+                  "child-added list '' @0: aleph",
+                  "child-removed list '' @2: beta",
+                  "child-removed list '' @2: gamma",
+                  "child-removed list '' @1: alpha",
+                  "child-removed list '' @0: aleph",
+              }));
+    EXPECT_EQ(PmAccChildCount(Acc(list)), 0);
+}
+
 TEST_F(AccessTest, AButtonsClickWaitsForTheLoopAndIsRefusedWhenDisabled)
 {
     HWND button = Create(WC_BUTTON, "Go", WS_VISIBLE, 10, 10, 50, 20, 7);
