@@ -111,11 +111,28 @@ void PmAccWindowShown(HWND hwnd, bool shown)
         AccEmitSimple(shown ? PMACCE_SHOW : PMACCE_HIDE, id);
 }
 
+// The objects under id whose enabled state is now enabled, as it follows their window's.
+static void AeDescendantsEnabled(PMACCID id, bool enabled)
+{
+    std::vector<PMACCID> kids;
+    PmAccChildren(id, &kids);
+    for (PMACCID kid : kids)
+    {
+        if (((PmAccStates(kid) & PMACCS_ENABLED) != 0) == enabled)
+            AccEmitState(kid, PMACCS_ENABLED, enabled);
+        AeDescendantsEnabled(kid, enabled);
+    }
+}
+
+// A disabled window's controls are disabled with it (and come back with it, save those
+// disabled on their own): a client that read them before hears of each.
 void PmAccWindowEnabled(HWND hwnd, bool enabled)
 {
     PMACCID id = AeHooked(hwnd);
-    if (id)
-        AccEmitState(id, PMACCS_ENABLED, enabled);
+    if (!id)
+        return;
+    AccEmitState(id, PMACCS_ENABLED, enabled);
+    AeDescendantsEnabled(id, enabled);
 }
 
 void PmAccWindowMoved(HWND hwnd)

@@ -343,6 +343,32 @@ TEST_F(AccessTest, ShowingHidingEnablingAndDestroyingAreEvents)
     EXPECT_FALSE(WinSetAccessibleName(button, "x"));
 }
 
+TEST_F(AccessTest, AWindowDisabledDisablesWhatItHolds)
+{
+    HWND go = Create(WC_BUTTON, "Go", WS_VISIBLE, 10, 10, 50, 20, 1);
+    Create(WC_BUTTON, "Never", WS_VISIBLE | WS_DISABLED, 70, 10, 50, 20, 2);
+    HWND list = Create(WC_LISTBOX, "", WS_VISIBLE, 10, 40, 150, 60, 3);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("row"));
+    PmAccRecordStart();
+    WinEnableWindow(owner, FALSE);
+    EXPECT_EQ(AccEvents(), (std::vector<std::string>{
+                               "state frame '' -1",
+                               "state list '' -1",
+                               "state list item 'row' -1",
+                               "state push button 'Never' -1",     // said again: harmless
+                               "state push button 'Go' -1",
+                           }));
+    EXPECT_FALSE(PmAccStates(Acc(go)) & PMACCS_ENABLED);
+    PmAccRecordClear();
+    WinEnableWindow(owner, TRUE);
+    EXPECT_EQ(AccEvents(), (std::vector<std::string>{
+                               "state frame '' +1",
+                               "state list '' +1",
+                               "state list item 'row' +1",
+                               "state push button 'Go' +1",      // not 'Never': disabled itself
+                           }));
+}
+
 TEST_F(AccessTest, NothingIsToldWithoutAListener)
 {
     PmAccRecordStart();
