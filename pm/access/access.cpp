@@ -427,10 +427,10 @@ std::string PmAccDescription(PMACCID id)
     if (kind == AK_NONE || kind == AK_APP || AccIdPart(id) >= 0)
         return std::string();
     PMWND *w = AccWnd(id);
+    // a message box's text is its label's, which a reader says with the alert: as its
+    // description as well, it would be said twice
     if (!w->accDescription.empty())
         return AccUtf8(w->accDescription);
-    if (kind == AK_FRAME && PmIsMessageBox(w->self))
-        return AccUtf8(PmMessageBoxText(w->self));
     return std::string();
 }
 

@@ -83,6 +83,5 @@ HWND    PmMenuAccOpener(HWND popup, LONG *index);
 // Does what choosing the item does: a bar item opens its pull-down, any other item posts
 // its command to the menu's owner. FALSE for a separator, a disabled item or no item.
 BOOL    PmMenuAccChoose(HWND menu, LONG index);
-// msgbox.cpp: hwnd is a message box frame; its text (code page 437).
+// msgbox.cpp: hwnd is a message box frame.
 bool    PmIsMessageBox(HWND hwnd);
-std::string PmMessageBoxText(HWND hwnd);

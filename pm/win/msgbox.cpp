@@ -427,9 +427,3 @@ bool PmIsMessageBox(HWND hwnd)
     PMWND *w = PmWnd(hwnd);
     return w && w->dlg && w->proc == MbxDlgProc;
 }
-
-std::string PmMessageBoxText(HWND hwnd)
-{
-    HWND text = PmIsMessageBox(hwnd) ? WinWindowFromID(hwnd, MBX_ID_TEXT) : NULLHANDLE;
-    return text ? std::string(CtlText(text)) : std::string();
-}

@@ -337,22 +337,23 @@ TEST_F(AccessTest, AMessageBoxIsAnAlertWithItsText)
                       }));
 }
 
-static std::string g_alertDescription;
-static int ReadAlertDescription(void *)
+static std::vector<std::string> g_alertTexts;
+static int ReadAlertTexts(void *)
 {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (!active || active == MainWindowHandle)
         return 0;
-    g_alertDescription = PmAccDescription(PmAccFromWindow(active));
+    PMACCID alert = PmAccFromWindow(active);
+    g_alertTexts = {PmAccName(alert), PmAccDescription(alert), PmAccName(AccFind(alert, PMACCR_LABEL))};
     PmDriveKey(VK_NEWLINE, 0);
     return 1;
 }
 
-TEST_F(AccessTest, AMessageBoxDescribesItselfByItsText)
+TEST_F(AccessTest, AMessageBoxsTextIsItsLabelsAndNotSaidAgainAsItsDescription)
 {
-    HeadlessSetIdleHook(ReadAlertDescription, nullptr);
+    HeadlessSetIdleHook(ReadAlertTexts, nullptr);
     WinMessageBox(HWND_DESKTOP, MainWindowHandle, "No units.", "Warning", 0, MB_OK | MB_WARNING);
-    EXPECT_EQ(g_alertDescription, "No units.");
+    EXPECT_EQ(g_alertTexts, (std::vector<std::string>{"Warning", "", "No units."}));
 }
 
 TEST_F(AccessTest, TheAboutBoxIsAModalDialogNamedByTheProduct)
