@@ -146,8 +146,7 @@ PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-le
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
 LONG   PmLiveWindows(void);                      // windows not yet destroyed (not the two roots)
-// For tests of long runs: every slot, and every slot made later, starts at least at that
-// generation, so that the end of a slot's generations comes within a short test.
+// For tests of long runs: GpiSlotAge of the window table.
 void   PmAgeWindowSlots(uint16_t generation);
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void   PmLinkBehind(PMWND *w, HWND behind);
