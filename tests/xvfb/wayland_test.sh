@@ -246,12 +246,12 @@ case_modal() {
 }
 
 # help: the help window hidden (Esc) or closed (Alt+F4) while a picker waits hands the
-# keyboard to the picker. (Weston minimises a window when asked, and then leaves the
-# keyboard with no window at all, which no client can change: not a row.)
+# keyboard to the picker. Minimised, the compositor leaves the keyboard with no window at
+# all (no client may take it back): a click on the main window then gives it to the picker.
 case_help() {
   main_after_splash Return
   local key tries
-  for key in Escape alt+F4; do
+  for key in Escape alt+F4 minimise; do
     settled main
     xdotool key F1
     wait_toplevels 2 "the help window ($key)"
@@ -277,6 +277,28 @@ case_help() {
     done
     xdotool mousemove "$PX" "$PY" click 1       # the help window in front
     sleep 0.5
+    if [[ $key == minimise ]]; then
+      # by its system menu; the compositor then gives the keyboard to nobody until a click
+      # on one of the program's windows
+      xdotool key alt+space
+      wait_toplevels 4 "the help window's system menu"
+      xdotool key n
+      wait_toplevels 3 "Minimize in the help window's system menu"
+      local gone=
+      for _ in $(seq 1 50); do
+        settled now
+        [[ $(pixel_at "$XT_WORK/now.png" "$PX" "$PY") != $(pixel_at "$XT_WORK/picker.png" "$PX" "$PY") ]] && { gone=1; break; }
+        sleep 0.1
+      done
+      [[ -n $gone ]] || fail "the compositor did not minimise the help window"
+      main_free_point
+      xdotool mousemove "$PX" "$PY" click 1
+      sleep 0.5
+      xdotool key Escape
+      wait_toplevels 2 "Esc after the help window was minimised and the main window clicked"
+      title_bar "the main window after the picker ($key)"
+      continue
+    fi
     xdotool key "$key"
     wait_toplevels 2 "$key in the help window while a picker waits"
     xdotool key Escape
