@@ -11,19 +11,11 @@ VEXLOR=$2
 RUN_DIR=$3
 source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
-xt_begin
-wm_pid=
-trap 'xt_end; [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true' EXIT
+xt_begin wm_pid
 
 case "$CASE" in
 openbox)
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+  start_wm
   ;;
 nowm) ;;
 *) fail "unknown case '$CASE'" ;;

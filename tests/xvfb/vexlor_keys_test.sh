@@ -22,18 +22,9 @@ RUN_DIR=$4
 source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-xt_begin
-wm_pid= other_pid= xev_pid=
-trap 'for p in "$wm_pid" "$other_pid" "$xev_pid"; do [[ -n "$p" ]] && kill "$p" 2>/dev/null || true; done; xt_end' EXIT
-
+xt_begin wm_pid other_pid xev_pid
 if [[ $DESKTOP == wm ]]; then
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+  start_wm
 fi
 
 # Dialog units of the main window to screen pixels (see vexlor_test.sh)

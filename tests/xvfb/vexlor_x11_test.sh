@@ -29,18 +29,9 @@ VEXLOR=$2
 RUN_DIR=$3
 OWNER=${4:-}
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-XT_WORK=$(mktemp -d)
-app_pid= other_pid= wm_pid= clip_pid= owner_pid=
-cleanup() {
-  for p in "$app_pid" "$other_pid" "$wm_pid" "$clip_pid" "$owner_pid"; do
-    [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
-  done
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
+xt_begin other_pid wm_pid clip_pid owner_pid
 
 # Dialog units of the main window to screen pixels (see vexlor_test.sh)
 du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
@@ -71,17 +62,6 @@ new_window() {
     sleep 0.1
   done
   fail "$1 did not appear"
-}
-
-# start_wm: a window manager on the display, waited for until it has taken over
-start_wm() {
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  fail "the window manager did not start"
 }
 
 # property WINDOW NAME: the value of one property as xprop prints it

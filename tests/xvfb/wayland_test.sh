@@ -22,9 +22,7 @@ source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 command -v weston >/dev/null 2>&1 || fail "weston is not installed (scripts/deps.sh test installs it)"
 
-xt_begin
-weston_pid=
-trap 'xt_end; [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null || true' EXIT
+xt_begin weston_pid
 
 BG='#204060'              # the compositor's background, set below
 ACTIVE='#000080'          # an active title bar

@@ -100,19 +100,37 @@ wait_window() {
   return 1
 }
 
-# xt_begin: the checks and set-up every real-display script starts with: a display, the
-# scratch folder XT_WORK, and at exit the program started as app_pid ended (when it still
-# runs) and the folder removed.
+# xt_begin [VAR...]: the checks and set-up every real-display script starts with: a display,
+# the scratch folder XT_WORK, and at exit the processes whose ids app_pid and the variables
+# VAR hold ended (those still set: a script empties one when its process has ended) and the
+# folder removed. The variables start empty.
 xt_begin() {
   [[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
   XT_WORK=$(mktemp -d)
-  app_pid=
+  XT_PIDS=(app_pid "$@")
+  local v
+  for v in "${XT_PIDS[@]}"; do printf -v "$v" '%s' ''; done
   trap xt_end EXIT
 }
 
 xt_end() {
-  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+  local v
+  for v in "${XT_PIDS[@]}"; do
+    [[ -n "${!v:-}" ]] && kill "${!v}" 2>/dev/null || true
+  done
   rm -rf "$XT_WORK"
+}
+
+# start_wm: a window manager (openbox) on the display, waited for until it has taken over;
+# sets wm_pid (name it to xt_begin)
+start_wm() {
+  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start"
 }
 
 # geometry WINDOW: sets GX GY GW GH (screen pixels, top left)
