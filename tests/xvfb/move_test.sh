@@ -21,13 +21,9 @@ nowm) ;;
 *) fail "unknown case '$CASE'" ;;
 esac
 
-(cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-app_pid=$!
-splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-geometry "$splash"
-xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-geometry "$main"
+start_vexlor "$RUN_DIR"
+click_splash
+wait_main
 x0=$GX y0=$GY
 
 # the drag, in steps as a hand makes it
@@ -40,7 +36,7 @@ done
 sleep 0.2
 xdotool mouseup 1
 for _ in $(seq 1 50); do
-  geometry "$main"
+  geometry "$MAIN"
   [[ $GX -eq $((x0 + 80)) && $GY -eq $((y0 + 50)) ]] && break
   sleep 0.1
 done
@@ -48,13 +44,9 @@ done
   fail "the title-bar drag moved the window from $x0,$y0 to $GX,$GY, expected $((x0 + 80)),$((y0 + 50))"
 
 # the quantity type button (dialog units 24, 100, 208 by 12) at the window's new place
-xdotool mousemove $((GX + 3 + 128 * (GW - 6) / 256)) $((GY + GH - 3 - 106 * 2)) click 1
-for _ in $(seq 1 50); do
-  picker=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" | head -n 1 || true)
-  [[ -n $picker ]] && break
-  sleep 0.1
-done
-[[ -n $picker ]] || fail "a click on the quantity type button at the new place opened no picker"
+xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
+new_window "the picker of a click on the quantity type button at the new place"
+picker=$NEW
 xdotool key Escape
 wait_window_gone_id() {
   for _ in $(seq 1 50); do

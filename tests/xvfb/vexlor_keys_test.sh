@@ -27,22 +27,6 @@ if [[ $DESKTOP == wm ]]; then
   start_wm
 fi
 
-# Dialog units of the main window to screen pixels (see vexlor_test.sh)
-du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-du_y() { echo $((GY + GH - 3 - $1 * 2)); }
-
-shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-
-# wait_shown COUNT WHAT: polls until the program shows that many windows
-wait_shown() {
-  for _ in $(seq 1 100); do
-    [[ $(shown_windows) -eq $1 ]] && return 0
-    sleep 0.05
-  done
-  "$IMPORT" -window root "$XT_WORK/failed.png" 2>/dev/null || true
-  fail "$2: $(shown_windows) windows shown, expected $1"
-}
-
 # wait_focus WINDOW WHAT: polls until the display's keyboard focus is in the window
 wait_focus() {
   for _ in $(seq 1 50); do
@@ -52,19 +36,9 @@ wait_focus() {
   fail "$2: the keyboard is in $(xdotool getwindowfocus), not in $1"
 }
 
-# start_app [ENV=VALUE...]: starts the converter; sets SPLASH to its first window
-start_app() {
-  (cd "$RUN_DIR" && exec env "$@" "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-  app_pid=$!
-  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-}
-
-# main_window: waits for the main window (the splash closed); sets MAIN and its geometry
+# main_window: waits for the main window (the splash closed) alone; sets MAIN and its geometry
 main_window() {
-  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-  geometry "$MAIN"
+  wait_main
   wait_shown 1 "the main window alone"
 }
 
@@ -109,7 +83,7 @@ case "$CASE" in
 splash)
   for key in Return Escape; do
     another_program
-    start_app
+    start_vexlor "$RUN_DIR"
     started=$SECONDS
     wait_focus "$SPLASH" "the splash ($key)"
     xdotool key "$key"
@@ -127,7 +101,7 @@ launched)
   xev -root -event property >"$XT_WORK/xev.log" 2>&1 &
   xev_pid=$!
   sleep 0.5
-  start_app DESKTOP_STARTUP_ID='menu/vexlor-42_TIME5000'
+  start_vexlor "$RUN_DIR" DESKTOP_STARTUP_ID='menu/vexlor-42_TIME5000'
   xprop -id "$SPLASH" _NET_STARTUP_ID | grep -qx '_NET_STARTUP_ID(UTF8_STRING) = "menu/vexlor-42_TIME5000"' ||
     fail "the splash's start-up id: $(xprop -id "$SPLASH" _NET_STARTUP_ID)"
   xprop -id "$SPLASH" _NET_WM_USER_TIME | grep -qx '_NET_WM_USER_TIME(CARDINAL) = 5000' ||
@@ -140,7 +114,7 @@ launched)
   main_window
   ;;
 modal)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   open_picker
@@ -153,7 +127,7 @@ modal)
   wait_shown 1 "Shift+Esc closed the picker"
   ;;
 minimised)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   xdotool key F1
@@ -189,7 +163,7 @@ minimised)
   [[ $DESKTOP == wm ]] && wait_focus "$MAIN" "the main window after the picker"
   ;;
 wheel)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   open_picker

@@ -33,35 +33,10 @@ source "$(dirname "$0")/xvfblib.sh"
 
 xt_begin other_pid wm_pid clip_pid owner_pid
 
-# Dialog units of the main window to screen pixels (see vexlor_test.sh)
-du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-du_y() { echo $((GY + GH - 3 - $1 * 2)); }
-
-# start_app DIR: starts the converter in DIR; sets SPLASH to its first window
-start_app() {
-  (cd "$1" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-  app_pid=$!
-  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-}
-
 # main_window: clicks the splash away; sets MAIN and its geometry
 main_window() {
-  geometry "$SPLASH"
-  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-  geometry "$MAIN"
-}
-
-# new_window WHAT: waits for a visible window of the program besides MAIN; sets NEW
-new_window() {
-  for _ in $(seq 1 50); do
-    NEW=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$MAIN" | head -n 1 || true)
-    [[ -n "$NEW" ]] && return 0
-    sleep 0.1
-  done
-  fail "$1 did not appear"
+  click_splash
+  wait_main
 }
 
 # property WINDOW NAME: the value of one property as xprop prints it
@@ -72,7 +47,7 @@ property() {
 case "$CASE" in
 focus)
   start_wm
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # a pixel of the title bar between the system menu button and the title: dark blue while
   # the frame is active, dark grey while it is not
@@ -89,7 +64,7 @@ focus)
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar after the keyboard came back"
   ;;
 splash)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   xwininfo -id "$SPLASH" | grep -q 'Override Redirect State: no' ||
     fail "the splash is override-redirect"
   property "$SPLASH" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_SPLASH$' ||
@@ -101,7 +76,7 @@ splash)
   ;;
 managed)
   start_wm
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   # ob_record WINDOW NAME: what openbox recorded when it took the window over
   ob_record() { property "$1" "_OB_APP_$2" | sed -n 's/.*= "\(.*\)"$/\1/p'; }
   for _ in $(seq 1 50); do [[ -n "$(ob_record "$SPLASH" TYPE)" ]] && break; sleep 0.1; done
@@ -113,7 +88,7 @@ managed)
     fail "the main window as openbox took it over: $(xprop -id "$MAIN" | grep _OB_APP_)"
   ;;
 picker)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # the quantity type button: (24,100) size 208x12
   xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
@@ -133,7 +108,7 @@ picker)
 alarm)
   # without its help library the program sounds the alarm, then shows a message box
   cp "$RUN_DIR/Vexlor.Dta" "$XT_WORK/"
-  start_app "$XT_WORK"
+  start_vexlor "$XT_WORK"
   main_window
   new_window "the help failure message box"
   # stderr holds the reason for whoever looks into it, and nothing else (no bell character)
@@ -146,7 +121,7 @@ alarm)
     fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
   ;;
 clipboard)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # the Copy button: (110,24) size 20x14; the shipped start pair converts 1.0 km/h to m/s
   xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
@@ -167,7 +142,7 @@ clipboard)
   done
   ;;
 paste)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # offer FILE as TARGET from xclip, which stays behind as the clipboard's owner
   offer() {
@@ -207,7 +182,7 @@ paste)
   done
   ;;
 primary)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   src_x=$(du_x 68) src_y=$(du_y 82)
   # another program's PRIMARY, pasted into the emptied source field by a middle click
@@ -262,7 +237,7 @@ owner-*)
   }
   owner_says() { grep -cx "$1" "$XT_WORK/owner.log" || true; }
   now_ms() { echo $(($(date +%s%N) / 1000000)); }
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
   shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
@@ -329,7 +304,7 @@ owner-*)
   echo "owner-$mode: SIGTERM during the read ended the program with 143 after $ms ms"
   ;;
 exposed)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # the window below its title bar, which stays as it is whichever window has the keyboard
   crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
@@ -366,7 +341,7 @@ exposed)
   ;;
 lost)
   [[ -n "${XT_XVFB_PID:-}" ]] || fail "the X server's process id is not known (run me through run-xvfb.sh)"
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   kill "$XT_XVFB_PID"
   wait_exit "$app_pid" "the end after the X server went away"

@@ -138,3 +138,69 @@ geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
 }
+
+# launch_vexlor DIR [ENV ARGS...]: starts the converter ($VEXLOR) in DIR through env with the
+# arguments given (VAR=VALUE, -u VAR), its stdout in out.log and stderr in err.log of
+# XT_WORK; sets app_pid
+launch_vexlor() {
+  local dir=$1
+  shift
+  (cd "$dir" && exec env "$@" "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
+  app_pid=$!
+}
+
+# wait_splash: waits for the program's first window; sets SPLASH
+wait_splash() {
+  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
+    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
+}
+
+# start_vexlor DIR [ENV ARGS...]: launch_vexlor, then wait_splash
+start_vexlor() {
+  launch_vexlor "$@"
+  wait_splash
+}
+
+# click_splash: a click in the middle of the splash, which closes it
+click_splash() {
+  geometry "$SPLASH"
+  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+}
+
+# wait_main: waits for the main window; sets MAIN and its geometry
+wait_main() {
+  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
+    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
+  geometry "$MAIN"
+}
+
+# Dialog units of the main window (geometry GX GY GW GH) to screen pixels: the inside of the
+# frame is 256 dialog units wide, a character 16 pixels high (2 pixels a vertical unit), the
+# border about 3 pixels; the template's y runs up from the inside's lower edge.
+du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
+du_y() { echo $((GY + GH - 3 - $1 * 2)); }
+
+# shown_windows: the number of the program's windows on the screen now
+shown_windows() {
+  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l
+}
+
+# wait_shown COUNT WHAT: polls until the program shows that many windows
+wait_shown() {
+  for _ in $(seq 1 100); do
+    [[ $(shown_windows) -eq $1 ]] && return 0
+    sleep 0.05
+  done
+  "$IMPORT" -window root "$XT_WORK/failed.png" 2>/dev/null || true
+  fail "$2: $(shown_windows) windows shown, expected $1"
+}
+
+# new_window WHAT: waits for a visible window of the program besides MAIN; sets NEW
+new_window() {
+  for _ in $(seq 1 50); do
+    NEW=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$MAIN" | head -n 1 || true)
+    [[ -n "$NEW" ]] && return 0
+    sleep 0.1
+  done
+  fail "$1 did not appear"
+}
