@@ -68,16 +68,8 @@ another_program() {
 # shot_of WINDOW FILE: the window's picture as it is on the screen, once it stops changing
 shot_of() {
   geometry "$1"
-  local crop="${GW}x${GH}+$GX+$GY" prev="$XT_WORK/prev.png"
-  "$IMPORT" -window root -crop "$crop" +repage "$prev"
-  for _ in $(seq 1 30); do
-    sleep 0.1
-    "$IMPORT" -window root -crop "$crop" +repage "$2"
-    [[ "$(compare -metric AE "$prev" "$2" null: 2>&1 || true)" == 0 ]] && return 0
-    cp "$2" "$prev"
-  done
+  settled_shot "$2" "${GW}x${GH}+$GX+$GY"
 }
-same() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == 0 ]]; }
 
 case "$CASE" in
 splash)
@@ -172,18 +164,18 @@ wheel)
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2))
   wheel() { xdotool "$@"; sleep 0.2; shot_of "$PICKER" "$XT_WORK/now.png"; }
   wheel click 5
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "the wheel did not scroll the list down"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "the wheel did not scroll the list down"
   cp "$XT_WORK/now.png" "$XT_WORK/down.png"
   wheel click 4
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "the wheel up did not scroll the list back"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "the wheel up did not scroll the list back"
   wheel keydown shift click 5 keyup shift
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "Shift with the wheel did not scroll sideways"
-  same "$XT_WORK/down.png" "$XT_WORK/now.png" && fail "Shift with the wheel scrolled down, not sideways"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "Shift with the wheel did not scroll sideways"
+  same_picture "$XT_WORK/down.png" "$XT_WORK/now.png" && fail "Shift with the wheel scrolled down, not sideways"
   cp "$XT_WORK/now.png" "$XT_WORK/right.png"
   wheel click 6
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "a tilt to the left did not scroll back"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "a tilt to the left did not scroll back"
   wheel click 7
-  same "$XT_WORK/right.png" "$XT_WORK/now.png" || fail "a tilt to the right did not scroll as Shift with the wheel"
+  same_picture "$XT_WORK/right.png" "$XT_WORK/now.png" || fail "a tilt to the right did not scroll as Shift with the wheel"
   xdotool key Escape
   wait_shown 1 "the picker closed"
   xdotool key F1
@@ -194,11 +186,11 @@ wheel)
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 5
   sleep 0.2
   shot_of "$HELP" "$XT_WORK/helpdown.png"
-  same "$XT_WORK/help.png" "$XT_WORK/helpdown.png" && fail "the wheel did not scroll the help text"
+  same_picture "$XT_WORK/help.png" "$XT_WORK/helpdown.png" && fail "the wheel did not scroll the help text"
   xdotool click 4
   sleep 0.2
   shot_of "$HELP" "$XT_WORK/helpup.png"
-  same "$XT_WORK/help.png" "$XT_WORK/helpup.png" || fail "the wheel up did not scroll the help text back"
+  same_picture "$XT_WORK/help.png" "$XT_WORK/helpup.png" || fail "the wheel up did not scroll the help text back"
   ;;
 *)
   fail "unknown case '$CASE'"

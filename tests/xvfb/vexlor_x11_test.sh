@@ -39,6 +39,12 @@ main_window() {
   wait_main
 }
 
+# below_title: the crop of the main window below its title bar, which stays as it is
+# whichever window has the keyboard; shot FILE: that part of the screen now
+below_title() { echo "${GW}x$((GH - 30))+$GX+$((GY + 30))"; }
+shot() { "$IMPORT" -window root -crop "$(below_title)" +repage "$1"; }
+differs() { ! same_picture "$1" "$2"; }
+
 # property WINDOW NAME: the value of one property as xprop prints it
 property() {
   xprop -id "$1" "$2"
@@ -239,19 +245,10 @@ owner-*)
   now_ms() { echo $(($(date +%s%N) / 1000000)); }
   start_vexlor "$RUN_DIR"
   main_window
-  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
-  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
-  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
   xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
   xdotool key --delay 20 ctrl+a
-  # the picture with the field's text selected, once two shots a little apart agree
-  shot "$XT_WORK/before.png"
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    shot "$XT_WORK/again.png"
-    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
-    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
-  done
+  # the picture with the field's text selected
+  settled_shot "$XT_WORK/before.png" "$(below_title)"
   start_owner
   # the read blocks the program; the keys after Ctrl+V wait for it, and Ctrl+C then takes
   # the clipboard back from the owner, which says so
@@ -306,18 +303,8 @@ owner-*)
 exposed)
   start_vexlor "$RUN_DIR"
   main_window
-  # the window below its title bar, which stays as it is whichever window has the keyboard
-  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
-  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
-  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
-  # painted once two shots a little apart agree
-  shot "$XT_WORK/before.png"
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    shot "$XT_WORK/again.png"
-    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
-    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
-  done
+  # the window below its title bar, once painted
+  settled_shot "$XT_WORK/before.png" "$(below_title)"
   xmessage -geometry "${GW}x${GH}+$GX+$GY" 'another program' >/dev/null 2>&1 &
   other_pid=$!
   wait_window --onlyvisible --class '^Xmessage$' >/dev/null || fail "the other program's window did not appear"

@@ -204,3 +204,21 @@ new_window() {
   done
   fail "$1 did not appear"
 }
+
+# same_picture A B: the two pictures are the same to the pixel
+same_picture() {
+  [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == 0 ]]
+}
+
+# settled_shot FILE CROP: the part CROP (WxH+X+Y) of the screen, once it stops changing:
+# shots a little apart until two agree (bounded); FILE holds the last
+settled_shot() {
+  local prev="$XT_WORK/settling.png"
+  "$IMPORT" -window root -crop "$2" +repage "$prev"
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    "$IMPORT" -window root -crop "$2" +repage "$1"
+    same_picture "$prev" "$1" && return 0
+    cp "$1" "$prev"
+  done
+}
