@@ -48,14 +48,7 @@ xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
 new_window "the picker of a click on the quantity type button at the new place"
 picker=$NEW
 xdotool key Escape
-wait_window_gone_id() {
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  fail "the picker is still shown after Esc"
-}
-wait_window_gone_id "$picker"
+wait_id_gone "$picker" "the picker after Esc"
 kill "$app_pid"
 wait_exit "$app_pid" "SIGTERM"
 app_pid=

@@ -108,12 +108,7 @@ minimise)
   wait_shown 2 "the system menu for Minimize"
   xdotool key n
   # the main window goes and its icon shows at the screen's lower left
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 || break
-    sleep 0.05
-  done
-  xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 &&
-    fail "the main window is still shown after Minimize"
+  wait_window_gone '^Tarnovelquimbrastone$' "the main window after Minimize"
   wait_shown 1 "the icon of the minimised window"
   icon=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
   geometry "$icon"

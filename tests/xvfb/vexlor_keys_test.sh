@@ -54,14 +54,11 @@ open_picker() {
 
 # another_program: a window of another program with the keyboard
 another_program() {
-  xmessage -geometry +700+600 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  local other
-  other=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) || fail "the other program's window did not appear"
+  other_program +700+600
   if [[ $DESKTOP == wm ]]; then
-    xdotool windowactivate --sync "$other"
+    xdotool windowactivate --sync "$OTHER"
   else
-    xdotool windowfocus --sync "$other"
+    xdotool windowfocus --sync "$OTHER"
   fi
 }
 
@@ -146,12 +143,7 @@ minimised)
     wait_focus "$PICKER" "the picker after the help window was minimised"
   fi
   xdotool key Escape
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$PICKER" || break
-    sleep 0.1
-  done
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$PICKER" &&
-    fail "Esc did not reach the picker after the help window was minimised"
+  wait_id_gone "$PICKER" "Esc to the picker after the help window was minimised"
   [[ $DESKTOP == wm ]] && wait_focus "$MAIN" "the main window after the picker"
   ;;
 wheel)

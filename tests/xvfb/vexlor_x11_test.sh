@@ -60,11 +60,8 @@ focus)
   tx=$((GX + 40)) ty=$((GY + 12))
   ACTIVE='#000080' INACTIVE='#808080'
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar at start"
-  xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  other=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) ||
-    fail "the other program's window did not appear"
-  xdotool windowactivate --sync "$other"
+  other_program +600+600
+  xdotool windowactivate --sync "$OTHER"
   wait_pixel "$tx" "$ty" "$INACTIVE" "the title bar after another program took the keyboard"
   xdotool windowactivate --sync "$MAIN"
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar after the keyboard came back"
@@ -305,9 +302,7 @@ exposed)
   main_window
   # the window below its title bar, once painted
   settled_shot "$XT_WORK/before.png" "$(below_title)"
-  xmessage -geometry "${GW}x${GH}+$GX+$GY" 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  wait_window --onlyvisible --class '^Xmessage$' >/dev/null || fail "the other program's window did not appear"
+  other_program "${GW}x${GH}+$GX+$GY"
   covered=
   for _ in $(seq 1 50); do
     shot "$XT_WORK/covered.png"

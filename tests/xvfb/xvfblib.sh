@@ -63,6 +63,15 @@ wait_window_gone() {
   fail "$2: window '$1' is still shown"
 }
 
+# wait_id_gone WINDOW WHAT: polls until the program (app_pid) no longer shows the window
+wait_id_gone() {
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "$2: window $1 is still shown"
+}
+
 # wait_exit PID WHAT: waits (bounded) for a child process to end; sets XT_RC to its code
 wait_exit() {
   for _ in $(seq 1 100); do
@@ -221,4 +230,13 @@ settled_shot() {
     same_picture "$prev" "$1" && return 0
     cp "$1" "$prev"
   done
+}
+
+# other_program GEOMETRY: a window of another program (xmessage) at GEOMETRY, waited for;
+# sets other_pid (name it to xt_begin) and OTHER
+other_program() {
+  xmessage -geometry "$1" 'another program' >/dev/null 2>&1 &
+  other_pid=$!
+  OTHER=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) ||
+    fail "the other program's window did not appear"
 }
