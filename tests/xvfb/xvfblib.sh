@@ -1,4 +1,5 @@
-# Shared helpers of the real-display test scripts (sourced). Expects DISPLAY set.
+# Shared helpers of the real-display test scripts (sourced). Expects DISPLAY set, and VEXLOR
+# (the program under test) for the helpers that start the converter.
 
 fail() {
   echo "FAIL: $*" >&2
