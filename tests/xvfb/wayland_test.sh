@@ -24,9 +24,7 @@ source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 command -v weston >/dev/null 2>&1 || fail "weston is not installed (scripts/deps.sh test installs it)"
 
-xt_begin
-weston_pid=
-trap 'xt_end; [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null || true' EXIT
+xt_begin weston_pid
 
 BG='#204060'              # the compositor's background, set below
 ACTIVE='#000080'          # an active title bar
@@ -98,9 +96,6 @@ frame() {
   GW=$((2 * (x - GX)))
   GH=$((bottom - GY))
 }
-# dialog units of the main window to screen pixels (as vexlor_test.sh measures them)
-du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-du_y() { echo $((GY + GH - 3 - $1 * 2)); }
 crop_of() {   # crop_of SHOT DU_X DU_Y DU_W DU_H: a control's pixels as text
   "$CONVERT" "$XT_WORK/$1.png" -crop "$(($4 * (GW - 6) / 256))x$(($5 * 2))+$(du_x "$2")+$(du_y $(($3 + $5)))" \
       -depth 8 txt:- | md5sum
@@ -416,10 +411,8 @@ case_clipboard() {
 enter_output
 xdotool windowfocus --sync "$output" 2>/dev/null || xdotool windowfocus "$output"
 
-(cd "$RUN_DIR" && exec env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$VEXLOR") \
-    >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-app_pid=$!
+launch_vexlor "$RUN_DIR" -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # the splash: a window shows (more than Weston's pointer), and Return closes it
 shown=
