@@ -118,17 +118,11 @@ wait_toplevels() {
   park; shot failed
   fail "$2: $(toplevels) windows shown, expected $1"
 }
-same() { [[ "$(compare -metric AE "$XT_WORK/$1.png" "$XT_WORK/$2.png" null: 2>&1 || true)" == 0 ]]; }
-# settled NAME: a screenshot once the screen has stopped changing, the pointer parked
+same() { same_picture "$XT_WORK/$1.png" "$XT_WORK/$2.png"; }
+# settled NAME: the compositor's output once it has stopped changing, the pointer parked
 settled() {
   park
-  shot "$1"
-  for _ in $(seq 1 40); do
-    sleep 0.15
-    shot settling
-    same "$1" settling && return 0
-    cp "$XT_WORK/settling.png" "$XT_WORK/$1.png"
-  done
+  settled_shot "$XT_WORK/$1.png" "${OUT_W}x${OUT_H}+0+0"
 }
 # new_window BEFORE AFTER ["X,Y X2,Y2"]: sets NW NH NX NY to the box of what changed from shot
 # BEFORE to shot AFTER, the main window's title bar (it turns inactive) and the rectangle
