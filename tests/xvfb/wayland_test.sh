@@ -387,11 +387,20 @@ case_clipboard() {
   sleep 0.3
   xdotool key shift+Home ctrl+c
   wl_paste 7.25 "Ctrl+V of another client's copy"
+  # PRIMARY: the selection made by Shift+Home, pasted by a middle click at the field's end.
+  # A compositor with the primary-selection protocol carries it between clients too; one
+  # without it (Weston 10) leaves it to the program.
+  source_keys End shift+Home
   if grep -q '"zwp_primary_selection_device_manager_v1"' "$XT_WORK/err.log"; then
-    fail "todo primary"
+    wl_paste 7.25 "a selection in the source field" --primary
+    printf 3.5 | WAYLAND_DISPLAY=$socket timeout 10 wl-copy --primary
+    wl_paste 3.5 "another client's selection" --primary
+    source_keys End BackSpace BackSpace BackSpace BackSpace
+    xdotool mousemove "$(du_x 124)" "$(du_y 82)" click 2
+    sleep 0.3
+    xdotool key shift+Home ctrl+c
+    wl_paste 3.5 "a middle click in the field: another client's selection"
   else
-    # the selection made by Shift+Home, pasted by a middle click at the field's end
-    source_keys End shift+Home
     xdotool mousemove "$(du_x 124)" "$(du_y 82)" click 2
     sleep 0.3
     xdotool key shift+Home ctrl+c
