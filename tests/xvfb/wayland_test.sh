@@ -124,16 +124,16 @@ settled() {
   park
   settled_shot "$XT_WORK/$1.png" "${OUT_W}x${OUT_H}+0+0"
 }
-# new_window BEFORE AFTER ["X,Y X2,Y2"]: sets NW NH NX NY to the box of what changed from shot
+# changed_box BEFORE AFTER ["X,Y X2,Y2"]: sets NW NH NX NY to the box of what changed from shot
 # BEFORE to shot AFTER, the main window's title bar (it turns inactive) and the rectangle
 # given (another title bar) left out
-new_window() {
+changed_box() {
   local masks=(-fill black -draw "rectangle $TX,$TY $((TX + TW - 1)),$((TY + TH - 1))")
   [[ -n ${3:-} ]] && masks+=(-draw "rectangle $3")
   read -r NW NH NX NY < <("$CONVERT" \( "$XT_WORK/$1.png" "${masks[@]}" \) \( "$XT_WORK/$2.png" "${masks[@]}" \) \
       -compose difference -composite -threshold 0 -trim -format '%w %h %X %Y\n' info:- | tr -d '+')
 }
-# free_point X Y ...: sets PX PY to the first point given outside the box of new_window
+# free_point X Y ...: sets PX PY to the first point given outside the box of changed_box
 free_point() {
   while (( $# >= 2 )); do
     if (( $1 < NX - 2 || $1 > NX + NW + 1 || $2 < NY - 2 || $2 > NY + NH + 1 )); then
@@ -145,7 +145,7 @@ free_point() {
   return 1
 }
 # main_free_point: a point of the main window's own background (beside its controls) that
-# the window of new_window does not cover
+# the window of changed_box does not cover
 main_free_point() {
   free_point $((GX + 5)) $((TY + TH + 8))  $((GX + GW - 6)) $((TY + TH + 8)) \
              $((GX + 5)) $((GY + GH - 5))  $((GX + GW - 6)) $((GY + GH - 5)) ||
@@ -218,7 +218,7 @@ case_modal() {
   xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
   wait_toplevels 2 "the picker"
   settled picker
-  new_window main picker
+  changed_box main picker
   main_free_point
   xdotool mousemove "$PX" "$PY" click 1
   sleep 0.5
@@ -245,7 +245,7 @@ case_help() {
     xdotool key F1
     wait_toplevels 2 "the help window ($key)"
     settled help
-    new_window main help
+    changed_box main help
     local HX=$NX HY=$NY HW=$NW HH=$NH
     # the main window in front, and Space on its type button opens the picker
     main_free_point
@@ -255,7 +255,7 @@ case_help() {
       xdotool key space
       wait_toplevels 3 "the picker over the help window ($key)"
       settled picker
-      new_window help picker "$HX,$HY $((HX + HW - 1)),$((HY + TH + 4))"
+      changed_box help picker "$HX,$HY $((HX + HW - 1)),$((HY + TH + 4))"
       free_point $((HX + HW / 2)) $((HY + HH / 2))  $((HX + 12)) $((HY + HH - 12)) \
                  $((HX + HW - 30)) $((HY + HH - 12))  $((HX + 12)) $((HY + TH + 50)) \
                  $((HX + HW - 30)) $((HY + TH + 50)) && break
@@ -306,7 +306,7 @@ case_wheel() {
   xdotool key space
   wait_toplevels 2 "the picker"
   settled p0
-  new_window main p0
+  changed_box main p0
   local cx=$((NX + NW / 2)) cy=$((NY + NH / 2)) bw bh bx by0 by row
   # the selected row (the main window is inactive) and, by Up and Down, a row's height
   read -r bw bh bx by0 <<<"$(bbox p0 "$ACTIVE")"
@@ -338,7 +338,7 @@ case_wheel() {
   xdotool key F1
   wait_toplevels 2 "the help window"
   settled h0
-  new_window main h0
+  changed_box main h0
   cx=$((NX + NW / 2)) cy=$((NY + NH / 2))
   NOW=h1 wheel_at click 5
   same h0 h1 && fail "the wheel did not scroll the help text"
