@@ -205,6 +205,9 @@ PMWND *PmModalOver(PMWND *top);
 // window, the window that should have the keyboard next is activated (the modal dialog that
 // waits, else its owner, its minimised icon, or the topmost window that can take it).
 void PmPassKeyboard(PMWND *gone);
+// The window that top-level window w gives the keyboard to (as PmPassKeyboard chooses) is
+// activated, whether w is active or not.
+void PmActivateSuccessor(PMWND *w);
 // The keyboard went to another program: open menus close, and the active window is
 // deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
 // place. The window keeps its saved focus, so activating it again gives the focus back.
