@@ -7,14 +7,15 @@ set -euo pipefail
 # build: what the program and its tools need (the release preset; on Wayland SDL draws the
 # windows through EGL and OpenGL ES, which Mesa gives in software where nothing else does;
 # libsystemd-dev: the header of sd-bus, which serves assistive tools);
-# test: the test libraries and the tools the tests run (weston: a nested Wayland compositor;
+# test: the test libraries and the tools the tests run (weston: a nested Wayland compositor,
+# wl-clipboard: another client of its clipboard;
 # dbus, at-spi2-core, python3-pyatspi: an accessibility bus and a client on it);
 # bench: the benchmark library and comparisons (libxtst-dev: keys pressed from outside).
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
             libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libsystemd-dev)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
            imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
-           weston python3 dbus at-spi2-core python3-pyatspi)
+           weston wl-clipboard python3 dbus at-spi2-core python3-pyatspi)
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxtst-dev units hyperfine valgrind python3)
 
 want=()

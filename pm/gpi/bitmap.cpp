@@ -42,7 +42,7 @@ static const size_t BM_PACK_MIN_PIXELS = 4096;
 
 // Never destroyed: objects still held at exit (a picture kept for the life of the
 // process) stay reachable instead of being torn down behind their owners' backs.
-static GPIHANDLES &BmTable = *new GPIHANDLES{{}, {}, GPI_HTAG_BITMAP};
+static GPIHANDLES &BmTable = *GpiNewHandleTable(GPI_HTAG_BITMAP);
 
 LONG GpiLiveBitmaps(void)
 {

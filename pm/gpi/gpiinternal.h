@@ -3,6 +3,9 @@
 // Nothing outside pm/ includes this header.
 #pragma once
 
+#include <deque>
+#include <vector>
+
 #include "pmdef.h"
 #include "pmgpi.h"
 
@@ -71,9 +74,27 @@ void GpiSetInternalFramebuffer(HPS hps, PMFRAMEBUFFER *fb, LONG originX, LONG or
 LONG GpiLivePresentationSpaces(void);
 LONG GpiLiveBitmaps(void);                  // bitmap.cpp
 
-// ======== inside the graphics layer: the window layer does not use what follows ========
+// ---- handle.cpp: the slots behind a table of handles (the window table's too). A freed
+// slot comes back later with its next generation; a slot whose generations are used up is
+// retired, so no handle is handed out twice in a run of any length.
+struct GPISLOTS
+{
+    std::vector<uint16_t> generation;          // per slot, the generation of its current or next handle
+    std::deque<uint32_t>  freed;               // freed slots, oldest first; retired ones are not
+    size_t                maxSlots = 0;        // slots the table's handles have room for
+    uint16_t              lastGeneration = 0;  // the highest generation they have room for
+    uint16_t              lowestGeneration = 1; // no slot is taken below it (1 but in tests)
+};
+// A slot for a new handle and its generation (at least 1), or -1 when every slot is taken
+// or retired.
+long GpiSlotTake(GPISLOTS *s, uint16_t *generation);
+void GpiSlotFree(GPISLOTS *s, uint32_t slot);   // its handle ended
+// For tests of long runs: every slot taken later is taken at least at that generation, so
+// that the end of a slot's generations comes within a short test.
+void GpiSlotAge(GPISLOTS *s, uint16_t generation);
+void GpiAgeHandleSlots(uint16_t generation);    // GpiSlotAge of the graphics layer's tables
 
-#include <vector>
+// ======== inside the graphics layer: the window layer does not use what follows ========
 
 // Device coordinates: framebuffer columns, and rows counted from the framebuffer's BOTTOM
 // (so y still grows upward); pixel row index = fb->height - 1 - y.
@@ -91,16 +112,16 @@ struct GPIPS
     std::vector<RECTL> clip;       // disjoint device rectangles, exclusive; empty + clipSet: nothing
 };
 
-// ---- handles (ps.cpp): opaque values tag | generation | slot, a freed slot's next
-// handle differs from the old one, so a stale handle is rejected.
+// The graphics layer's handles: opaque values tag | generation | slot + 1, over GPISLOTS.
 #define GPI_HTAG_PS     0x1u
 #define GPI_HTAG_BITMAP 0x2u
 struct GPIHANDLES
 {
-    std::vector<void *>   items;      // null: free slot
-    std::vector<uint16_t> generation; // per slot, bumped on free
-    uint32_t              tag;        // GPI_HTAG_
+    std::vector<void *> items;                 // per slot, null: free or retired
+    GPISLOTS            slots;
+    uint32_t            tag;                   // GPI_HTAG_
 };
+GPIHANDLES *GpiNewHandleTable(uint32_t tag);    // lives as long as the process
 ULONG GpiHandleAlloc(GPIHANDLES *t, void *item);    // 0 when the table is full
 void *GpiHandleFind(const GPIHANDLES *t, ULONG h);  // null when stale or foreign
 void  GpiHandleFree(GPIHANDLES *t, ULONG h);

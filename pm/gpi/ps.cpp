@@ -1,66 +1,14 @@
-// Presentation spaces: handles, state (colour, position, character box), clipping and the
-// clipped rectangle fill that every other drawing call builds on.
+// Presentation spaces: their handle table, state (colour, position, character box), clipping
+// and the clipped rectangle fill that every other drawing call builds on.
 #include "gpiinternal.h"
 
 #include <algorithm>
-
-// ---- handles
-
-static const uint32_t HANDLE_SLOT_MASK = 0xFFFFu;
-static const uint32_t HANDLE_GEN_SHIFT = 16;
-static const uint32_t HANDLE_GEN_MASK  = 0xFFFu;
-static const uint32_t HANDLE_TAG_SHIFT = 28;
-
-ULONG GpiHandleAlloc(GPIHANDLES *t, void *item)
-{
-    size_t slot = 0;
-    while (slot < t->items.size() && t->items[slot])
-        slot++;
-    if (slot >= HANDLE_SLOT_MASK)
-        return 0;
-    if (slot == t->items.size())
-    {
-        t->items.push_back(nullptr);
-        t->generation.push_back(1);
-    }
-    t->items[slot] = item;
-    return (t->tag << HANDLE_TAG_SHIFT) | ((t->generation[slot] & HANDLE_GEN_MASK) << HANDLE_GEN_SHIFT) |
-           (uint32_t)(slot + 1);
-}
-
-void *GpiHandleFind(const GPIHANDLES *t, ULONG h)
-{
-    if ((h >> HANDLE_TAG_SHIFT) != t->tag)
-        return nullptr;
-    uint32_t slot = (h & HANDLE_SLOT_MASK);
-    if (slot == 0 || slot > t->items.size())
-        return nullptr;
-    slot--;
-    if (((h >> HANDLE_GEN_SHIFT) & HANDLE_GEN_MASK) != (t->generation[slot] & HANDLE_GEN_MASK))
-        return nullptr;
-    return t->items[slot];
-}
-
-void GpiHandleFree(GPIHANDLES *t, ULONG h)
-{
-    if (!GpiHandleFind(t, h))
-        return;
-    uint32_t slot = (h & HANDLE_SLOT_MASK) - 1;
-    t->items[slot] = nullptr;
-    uint16_t g = (uint16_t)((t->generation[slot] + 1) & HANDLE_GEN_MASK);
-    t->generation[slot] = g ? g : 1;
-}
-
-LONG GpiHandleCount(const GPIHANDLES *t)
-{
-    return (LONG)std::count_if(t->items.begin(), t->items.end(), [](const void *item) { return item != nullptr; });
-}
 
 // ---- presentation spaces
 
 // Never destroyed: presentation spaces still open at exit stay reachable, not torn down
 // behind their owners' backs.
-static GPIHANDLES &PsTable = *new GPIHANDLES{{}, {}, GPI_HTAG_PS};
+static GPIHANDLES &PsTable = *GpiNewHandleTable(GPI_HTAG_PS);
 
 LONG GpiLivePresentationSpaces(void)
 {

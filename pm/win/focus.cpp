@@ -140,13 +140,17 @@ static PMWND *FocSuccessor(PMWND *gone)
     return nullptr;
 }
 
-void PmPassKeyboard(PMWND *gone)
+void PmActivateSuccessor(PMWND *w)
 {
-    if (!gone || PmActive() != gone->self)
-        return;
-    PMWND *next = FocSuccessor(gone);
+    PMWND *next = FocSuccessor(w);
     if (next)
         PmActivate(next, true);
+}
+
+void PmPassKeyboard(PMWND *gone)
+{
+    if (gone && PmActive() == gone->self)
+        PmActivateSuccessor(gone);
 }
 
 void PmDeactivate(void)

@@ -236,6 +236,15 @@ static void InSurface(const PMEVENT *ev)
             break;
         if (top->minimisedIcon)
             break;
+        // A compositor may give the keyboard to a window it has minimised (Weston does when
+        // the window above goes): that window is not made active; when none is, the window
+        // that would take the keyboard from it is, since the keys come to the focus window
+        if (top->style & WS_MINIMIZED)
+        {
+            if (!PmActive())
+                PmActivateSuccessor(top);
+            break;
+        }
         if (top->style & WS_DISABLED)
         {
             PMWND *modal = PmModalOver(top);

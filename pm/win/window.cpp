@@ -1,25 +1,19 @@
 // Windows: the handle table, classes, creation and destruction, relations, window words and
 // window text.
 //
-// A handle is (generation << 16) | slot. Slots are reused oldest-freed first and every
-// reuse bumps the generation; a slot whose generations are used up is retired, never to be
-// used again, so that no handle is handed out twice however long the program runs (the
-// table runs out after some four billion windows, and creation then fails). Generations
-// start at 1, so no window handle collides with the reserved HWND_ values.
+// A handle is (generation << 16) | (slot + 1), over the slots every handle table shares
+// (gpiinternal.h): no handle is handed out twice however long the program runs (the table
+// runs out after some four billion windows, and creation then fails). Generations start at
+// 1, so no window handle collides with the reserved HWND_ values.
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 #include "wininternal.h"
 
-static const size_t WND_MAX_SLOTS = 0xFFFF;
-static const uint16_t WND_LAST_GENERATION = 0xFFFF;
 static const size_t WND_MIN_WORDS = 16;        // every window can hold QWL_USER and more
 
-static std::vector<PMWND *>  s_slots;          // index = slot; null: free
-static std::vector<uint16_t> s_generation;     // per slot, the generation of its next window
-static std::deque<uint16_t>  s_freeSlots;      // freed slots, oldest first; retired ones are not
-static uint16_t s_agedGeneration = 1;          // the generation of a new slot (1 but in tests)
+static std::vector<PMWND *>  s_slots;          // index = slot; null: free or retired
+static GPISLOTS s_slotTable = {{}, {}, 0xFFFF, 0xFFFF, 1}; // slot + 1 and the generation fill 16 bits each
 static std::vector<PMWND *>  s_graveyard;      // destroyed records, freed when no procedure runs
 static std::vector<PMCLASS *> s_classes;
 static PMWND s_desktop;                        // HWND_DESKTOP: parent of the top-level windows
@@ -33,7 +27,7 @@ PMWND *PmWnd(HWND hwnd)
         return &s_desktop;
     if (hwnd == HWND_OBJECT)
         return &s_object;
-    size_t slot = hwnd & 0xFFFFu;
+    size_t slot = (hwnd & 0xFFFFu) - 1;
     if (hwnd < 0x10000u || slot >= s_slots.size())
         return nullptr;
     PMWND *w = s_slots[slot];
@@ -145,41 +139,23 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch)
 
 static PMWND *WndAllocate(void)
 {
-    size_t slot;
-    if (!s_freeSlots.empty() && (s_slots.size() >= WND_MAX_SLOTS || s_freeSlots.size() > 64))
-    {
-        slot = s_freeSlots.front();
-        s_freeSlots.pop_front();
-    }
-    else if (s_slots.size() < WND_MAX_SLOTS)
-    {
-        if (s_slots.empty())
-        {
-            // slot 0 stays unused, so that no handle has a zero low half
-            s_slots.push_back(nullptr);
-            s_generation.push_back(1);
-        }
-        slot = s_slots.size();
-        s_slots.push_back(nullptr);
-        s_generation.push_back(s_agedGeneration);
-    }
-    else
+    uint16_t generation = 0;
+    long slot = GpiSlotTake(&s_slotTable, &generation);
+    if (slot < 0)
         return nullptr;
+    if ((size_t)slot == s_slots.size())
+        s_slots.push_back(nullptr);
     PMWND *w = new PMWND();
-    w->self = ((HWND)s_generation[slot] << 16) | (HWND)slot;
-    s_slots[slot] = w;
+    w->self = ((HWND)generation << 16) | (HWND)(slot + 1);
+    s_slots[(size_t)slot] = w;
     return w;
 }
 
 static void WndFreeSlot(PMWND *w)
 {
-    size_t slot = w->self & 0xFFFFu;
+    uint32_t slot = (w->self & 0xFFFFu) - 1;
     s_slots[slot] = nullptr;
-    if (s_generation[slot] < WND_LAST_GENERATION)
-    {
-        s_generation[slot]++;
-        s_freeSlots.push_back((uint16_t)slot);
-    }
+    GpiSlotFree(&s_slotTable, slot);
     w->self = 0;
     s_graveyard.push_back(w);
 }
@@ -191,9 +167,7 @@ LONG PmLiveWindows(void)
 
 void PmAgeWindowSlots(uint16_t generation)
 {
-    for (uint16_t &g : s_generation)
-        g = std::max(g, generation);
-    s_agedGeneration = generation;
+    GpiSlotAge(&s_slotTable, generation);
 }
 
 void PmPurgeDestroyed(void)

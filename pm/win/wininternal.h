@@ -146,8 +146,7 @@ PMSURFACE PmSurfaceOfWindow(HWND hwnd);          // the surface of hwnd's top-le
 void   PmWindowsTerm(void);                      // destroys every window and class
 void   PmPurgeDestroyed(void);                   // frees records of destroyed windows
 LONG   PmLiveWindows(void);                      // windows not yet destroyed (not the two roots)
-// For tests of long runs: every slot, and every slot made later, starts at least at that
-// generation, so that the end of a slot's generations comes within a short test.
+// For tests of long runs: GpiSlotAge of the window table.
 void   PmAgeWindowSlots(uint16_t generation);
 // Places w among its parent's children behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void   PmLinkBehind(PMWND *w, HWND behind);
@@ -206,6 +205,9 @@ PMWND *PmModalOver(PMWND *top);
 // window, the window that should have the keyboard next is activated (the modal dialog that
 // waits, else its owner, its minimised icon, or the topmost window that can take it).
 void PmPassKeyboard(PMWND *gone);
+// The window that top-level window w gives the keyboard to (as PmPassKeyboard chooses) is
+// activated, whether w is active or not.
+void PmActivateSuccessor(PMWND *w);
 // The keyboard went to another program: open menus close, and the active window is
 // deactivated (WM_ACTIVATE, then WM_SETFOCUS to the focus window) with none of ours taking its
 // place. The window keeps its saved focus, so activating it again gives the focus back.

@@ -318,6 +318,29 @@ protected:
     {
         WinSendMsg(Inst(h)->client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | flags, 1, 0), MPFROM2SHORT(0, vk));
     }
+
+    // An instance of LONG.HLP, a library of one panel of 60 paragraphs, far longer than the
+    // help window; 0 when it could not be created.
+    HWND CreateLongPanel()
+    {
+        std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
+        for (int i = 0; i < 60; i++)
+            text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
+        WriteFile("LONG.HLP", text);
+        ULONG rc;
+        return Create("LONG.HLP", &rc);
+    }
+
+    // The pixels of the help window's client, the frame painted first; empty (and a failed
+    // expectation) when the window has no surface.
+    static std::vector<uint32_t> ClientPixels(HWND client, HWND frame)
+    {
+        WinUpdateWindow(frame);
+        int32_t w = 0, hh = 0;
+        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
+        EXPECT_NE(px, nullptr);
+        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
+    }
 };
 
 TEST_F(HelpInstanceTest, LibrariesThatCannotBeLoadedGiveNoInstance)
@@ -620,25 +643,14 @@ TEST_F(HelpInstanceTest, ALongPanelScrollsAndWrapsWithinTheWindow)
 // button scrolls back.
 TEST_F(HelpInstanceTest, TheScrollBarHasArrowButtonsThatScrollALine)
 {
-    std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
-    for (int i = 0; i < 60; i++)
-        text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
-    WriteFile("LONG.HLP", text);
-    ULONG rc;
-    HWND h = Create("LONG.HLP", &rc);
+    HWND h = CreateLongPanel();
     ASSERT_NE(h, 0u);
     ASSERT_EQ(Send(h, HM_DISPLAY_HELP, 1, HM_RESOURCEID), 0u);
     HWND client = Inst(h)->client, frame = Inst(h)->frame;
     RECTL rc2;
     WinQueryWindowRect(client, &rc2);
     LONG cx = rc2.xRight;
-    auto snapshot = [&]() {
-        WinUpdateWindow(frame);
-        int32_t w = 0, hh = 0;
-        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
-        EXPECT_NE(px, nullptr);
-        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
-    };
+    auto snapshot = [&]() { return ClientPixels(client, frame); };
     auto pixel = [&](LONG x, LONG y) {
         POINTL p = {x, y};
         WinMapWindowPoints(client, frame, &p, 1);
@@ -685,22 +697,13 @@ TEST_F(HelpInstanceTest, TheScrollBarHasArrowButtonsThatScrollALine)
 // text has no horizontal bar, so Shift with the wheel leaves it as it is.
 TEST_F(HelpInstanceTest, TheWheelScrollsTheTextThreeLinesANotch)
 {
-    std::string text = ":helplibrary 1\n:panel 1\n:title Long\n";
-    for (int i = 0; i < 60; i++)
-        text += "Paragraph " + std::to_string(i) + " of a panel far longer than the window.\n\n";
-    WriteFile("LONG.HLP", text);
-    ULONG rc;
-    HWND h = Create("LONG.HLP", &rc);
+    HWND h = CreateLongPanel();
     ASSERT_NE(h, 0u);
     ASSERT_EQ(Send(h, HM_DISPLAY_HELP, 1, HM_RESOURCEID), 0u);
     HWND client = Inst(h)->client, frame = Inst(h)->frame;
     auto snapshot = [&]() {
         PmDriveRunUntilIdle();
-        WinUpdateWindow(frame);
-        int32_t w = 0, hh = 0;
-        const uint32_t *px = HeadlessSurfacePixels(PmDriveSurfaceOf(client), &w, &hh);
-        EXPECT_NE(px, nullptr);
-        return px ? std::vector<uint32_t>(px, px + (size_t)w * (size_t)hh) : std::vector<uint32_t>();
+        return ClientPixels(client, frame);
     };
     std::vector<uint32_t> atTop = snapshot();
     for (int i = 0; i < 3; i++)

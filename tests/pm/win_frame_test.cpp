@@ -556,6 +556,34 @@ TEST_F(WinFrame, AnotherProgramTakingTheKeyboardDeactivatesTheFrameUntilItComesB
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef);
 }
 
+// A desktop that gives the keyboard to a frame it has minimised (a compositor does so when
+// the window above it goes) makes nothing active over the active frame; when no frame is
+// active, the keyboard goes to the frame that would take it from the minimised one.
+TEST_F(WinFrame, TheKeyboardGivenToAMinimisedFrameGoesToTheWindowThatShouldHaveIt)
+{
+    HWND a = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, 40, 40);
+    HWND b = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, 300, 40);
+    WinSetActiveWindow(HWND_DESKTOP, b);
+    WinSendMsg(b, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPVOID);
+    PmDriveRunUntilIdle();
+    ASSERT_TRUE(WinQueryWindowULong(b, QWL_STYLE) & WS_MINIMIZED);
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
+    auto focusEvent = [](HWND f, int down) {
+        PMEVENT ev = {};
+        ev.type = PMEV_SURFACEFOCUS;
+        ev.surface = PmDriveSurfaceOf(f);
+        ev.down = down;
+        HeadlessPostEvent(&ev);
+        PmDriveRunUntilIdle();
+    };
+    focusEvent(b, 1);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a) << "the active frame stays active";
+    focusEvent(b, 0);
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), 0u);
+    focusEvent(b, 1);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a) << "the keyboard came through the minimised frame";
+}
+
 // What the desktop is told each top-level window is: a frame of its own, a dialog kept with
 // its owner, a title picture, or a short-lived pop-up.
 TEST_F(WinFrame, EachTopLevelWindowTellsTheDesktopItsKind)

@@ -33,15 +33,6 @@ const char SOURCE[] =
     "  unit \"second per metre\" s/m 1 noprefix\n" // 22
     "reciprocal pace v\n";                         // 23
 
-std::string Replace(std::string text, const std::string &from, const std::string &to)
-{
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 int ReadNames(const std::string &text, CatNames *names, CatMessages *msgs)
 {
     Catalogue cat;

@@ -36,15 +36,6 @@ const char SMALL[] =
     "  source 0\n"                                 // 23
     "  target 0\n";                                // 24
 
-std::string Replace(std::string text, const std::string &from, const std::string &to)
-{
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class SourceTest : public ::testing::Test
 {
 protected:

@@ -22,6 +22,15 @@ std::string Joined(const CatMessages &msgs)
     return out;
 }
 
+std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string TempPath(const char *name)
 {
     static std::atomic<int> counter{0};

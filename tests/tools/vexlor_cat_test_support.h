@@ -16,6 +16,9 @@ using Bytes = std::vector<uint8_t>;
 int ReadSource(const std::string &text, Catalogue *cat, CatMessages *msgs);
 // All messages joined by newlines, for failure output and substring checks.
 std::string Joined(const CatMessages &msgs);
+// The text with the first occurrence of from replaced by to; a failed expectation when from
+// is not in it.
+std::string Replace(std::string text, const std::string &from, const std::string &to);
 
 std::string TempPath(const char *name);     // a fresh path in the system temporary directory
 Bytes ReadBytes(const std::string &path);

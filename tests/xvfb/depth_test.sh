@@ -15,8 +15,7 @@ source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 xt_begin
 
-(cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-app_pid=$!
+launch_vexlor "$RUN_DIR"
 
 case "$CASE" in
 refuses)
@@ -26,13 +25,9 @@ refuses)
   grep -q "^vexlor: cannot \(draw\|make a window\) on this display" "$XT_WORK/err.log" || { cat "$XT_WORK/err.log" >&2; fail "nothing was said on stderr"; }
   ;;
 draws)
-  splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-  geometry "$splash"
-  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-  main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-  geometry "$main"
-  du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-  du_y() { echo $((GY + GH - 3 - $1 * 2)); }
+  wait_splash
+  click_splash
+  wait_main
 
   # near GOT WANT: every channel of the two #RRGGBB colours within 8 of each other
   near() {

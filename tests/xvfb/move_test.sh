@@ -11,31 +11,19 @@ VEXLOR=$2
 RUN_DIR=$3
 source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
-xt_begin
-wm_pid=
-trap 'xt_end; [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true' EXIT
+xt_begin wm_pid
 
 case "$CASE" in
 openbox)
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+  start_wm
   ;;
 nowm) ;;
 *) fail "unknown case '$CASE'" ;;
 esac
 
-(cd "$RUN_DIR" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-app_pid=$!
-splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-geometry "$splash"
-xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-main=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) || { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-geometry "$main"
+start_vexlor "$RUN_DIR"
+click_splash
+wait_main
 x0=$GX y0=$GY
 
 # the drag, in steps as a hand makes it
@@ -48,7 +36,7 @@ done
 sleep 0.2
 xdotool mouseup 1
 for _ in $(seq 1 50); do
-  geometry "$main"
+  geometry "$MAIN"
   [[ $GX -eq $((x0 + 80)) && $GY -eq $((y0 + 50)) ]] && break
   sleep 0.1
 done
@@ -56,22 +44,11 @@ done
   fail "the title-bar drag moved the window from $x0,$y0 to $GX,$GY, expected $((x0 + 80)),$((y0 + 50))"
 
 # the quantity type button (dialog units 24, 100, 208 by 12) at the window's new place
-xdotool mousemove $((GX + 3 + 128 * (GW - 6) / 256)) $((GY + GH - 3 - 106 * 2)) click 1
-for _ in $(seq 1 50); do
-  picker=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$main" | head -n 1 || true)
-  [[ -n $picker ]] && break
-  sleep 0.1
-done
-[[ -n $picker ]] || fail "a click on the quantity type button at the new place opened no picker"
+xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
+new_window "the picker of a click on the quantity type button at the new place"
+picker=$NEW
 xdotool key Escape
-wait_window_gone_id() {
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  fail "the picker is still shown after Esc"
-}
-wait_window_gone_id "$picker"
+wait_id_gone "$picker" "the picker after Esc"
 kill "$app_pid"
 wait_exit "$app_pid" "SIGTERM"
 app_pid=

@@ -20,22 +20,6 @@ source "$(dirname "$0")/xvfblib.sh"
 
 xt_begin
 
-
-# the number of the program's windows on the screen now
-shown_windows() {
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l
-}
-
-# wait_shown COUNT WHAT: polls until the program shows that many windows
-wait_shown() {
-  for _ in $(seq 1 100); do
-    [[ $(shown_windows) -eq $1 ]] && return 0
-    sleep 0.05
-  done
-  "$IMPORT" -window root "$XT_WORK/failed.png" 2>/dev/null || true
-  fail "$2: $(shown_windows) windows shown, expected $1"
-}
-
 # holds_for COUNT WHAT: the program keeps showing that many windows for half a second
 holds_for() {
   for _ in $(seq 1 10); do
@@ -47,15 +31,10 @@ holds_for() {
 # start [ENV=VALUE...]: starts the program, clicks the splash away, waits for the main
 # window (MAIN) and its geometry
 start() {
-  (cd "$RUN_DIR" && exec env "$@" "$VEXLOR") >"$XT_WORK/out.log" 2>&1 &
-  app_pid=$!
-  local splash
-  splash=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
-    { cat "$XT_WORK/out.log" >&2; fail "the splash did not appear"; }
-  geometry "$splash"
+  start_vexlor "$RUN_DIR" "$@"
+  geometry "$SPLASH"
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) mousedown 1
-  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
-    { cat "$XT_WORK/out.log" >&2; fail "the main window did not appear"; }
+  wait_main
   xdotool mouseup 1
   wait_shown 1 "the main window alone"
   geometry "$MAIN"
@@ -65,8 +44,8 @@ start() {
 finish() {
   wait_exit "$app_pid" "$1"
   app_pid=
-  check_sanitizers "$XT_WORK/out.log"
-  [[ $XT_RC -eq 0 ]] || { cat "$XT_WORK/out.log" >&2; fail "$1: exit code $XT_RC"; }
+  check_sanitizers "$XT_WORK/err.log"
+  [[ $XT_RC -eq 0 ]] || { cat "$XT_WORK/err.log" >&2; fail "$1: exit code $XT_RC"; }
 }
 
 # close_by_menu: the system menu's Close from the keyboard
@@ -129,12 +108,7 @@ minimise)
   wait_shown 2 "the system menu for Minimize"
   xdotool key n
   # the main window goes and its icon shows at the screen's lower left
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 || break
-    sleep 0.05
-  done
-  xdotool search --onlyvisible --name '^Tarnovelquimbrastone$' >/dev/null 2>&1 &&
-    fail "the main window is still shown after Minimize"
+  wait_window_gone '^Tarnovelquimbrastone$' "the main window after Minimize"
   wait_shown 1 "the icon of the minimised window"
   icon=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
   geometry "$icon"

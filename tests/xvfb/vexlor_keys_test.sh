@@ -22,35 +22,10 @@ RUN_DIR=$4
 source "$(dirname "$0")/xvfblib.sh"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-xt_begin
-wm_pid= other_pid= xev_pid=
-trap 'for p in "$wm_pid" "$other_pid" "$xev_pid"; do [[ -n "$p" ]] && kill "$p" 2>/dev/null || true; done; xt_end' EXIT
-
+xt_begin wm_pid other_pid xev_pid
 if [[ $DESKTOP == wm ]]; then
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+  start_wm
 fi
-
-# Dialog units of the main window to screen pixels (see vexlor_test.sh)
-du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-du_y() { echo $((GY + GH - 3 - $1 * 2)); }
-
-shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-
-# wait_shown COUNT WHAT: polls until the program shows that many windows
-wait_shown() {
-  for _ in $(seq 1 100); do
-    [[ $(shown_windows) -eq $1 ]] && return 0
-    sleep 0.05
-  done
-  "$IMPORT" -window root "$XT_WORK/failed.png" 2>/dev/null || true
-  fail "$2: $(shown_windows) windows shown, expected $1"
-}
 
 # wait_focus WINDOW WHAT: polls until the display's keyboard focus is in the window
 wait_focus() {
@@ -61,19 +36,9 @@ wait_focus() {
   fail "$2: the keyboard is in $(xdotool getwindowfocus), not in $1"
 }
 
-# start_app [ENV=VALUE...]: starts the converter; sets SPLASH to its first window
-start_app() {
-  (cd "$RUN_DIR" && exec env "$@" "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-  app_pid=$!
-  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-}
-
-# main_window: waits for the main window (the splash closed); sets MAIN and its geometry
+# main_window: waits for the main window (the splash closed) alone; sets MAIN and its geometry
 main_window() {
-  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-  geometry "$MAIN"
+  wait_main
   wait_shown 1 "the main window alone"
 }
 
@@ -89,36 +54,25 @@ open_picker() {
 
 # another_program: a window of another program with the keyboard
 another_program() {
-  xmessage -geometry +700+600 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  local other
-  other=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) || fail "the other program's window did not appear"
+  other_program +700+600
   if [[ $DESKTOP == wm ]]; then
-    xdotool windowactivate --sync "$other"
+    xdotool windowactivate --sync "$OTHER"
   else
-    xdotool windowfocus --sync "$other"
+    xdotool windowfocus --sync "$OTHER"
   fi
 }
 
 # shot_of WINDOW FILE: the window's picture as it is on the screen, once it stops changing
 shot_of() {
   geometry "$1"
-  local crop="${GW}x${GH}+$GX+$GY" prev="$XT_WORK/prev.png"
-  "$IMPORT" -window root -crop "$crop" +repage "$prev"
-  for _ in $(seq 1 30); do
-    sleep 0.1
-    "$IMPORT" -window root -crop "$crop" +repage "$2"
-    [[ "$(compare -metric AE "$prev" "$2" null: 2>&1 || true)" == 0 ]] && return 0
-    cp "$2" "$prev"
-  done
+  settled_shot "$2" "${GW}x${GH}+$GX+$GY"
 }
-same() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == 0 ]]; }
 
 case "$CASE" in
 splash)
   for key in Return Escape; do
     another_program
-    start_app
+    start_vexlor "$RUN_DIR"
     started=$SECONDS
     wait_focus "$SPLASH" "the splash ($key)"
     xdotool key "$key"
@@ -136,7 +90,7 @@ launched)
   xev -root -event property >"$XT_WORK/xev.log" 2>&1 &
   xev_pid=$!
   sleep 0.5
-  start_app DESKTOP_STARTUP_ID='menu/vexlor-42_TIME5000'
+  start_vexlor "$RUN_DIR" DESKTOP_STARTUP_ID='menu/vexlor-42_TIME5000'
   xprop -id "$SPLASH" _NET_STARTUP_ID | grep -qx '_NET_STARTUP_ID(UTF8_STRING) = "menu/vexlor-42_TIME5000"' ||
     fail "the splash's start-up id: $(xprop -id "$SPLASH" _NET_STARTUP_ID)"
   xprop -id "$SPLASH" _NET_WM_USER_TIME | grep -qx '_NET_WM_USER_TIME(CARDINAL) = 5000' ||
@@ -149,7 +103,7 @@ launched)
   main_window
   ;;
 modal)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   open_picker
@@ -162,7 +116,7 @@ modal)
   wait_shown 1 "Shift+Esc closed the picker"
   ;;
 minimised)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   xdotool key F1
@@ -189,16 +143,11 @@ minimised)
     wait_focus "$PICKER" "the picker after the help window was minimised"
   fi
   xdotool key Escape
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$PICKER" || break
-    sleep 0.1
-  done
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$PICKER" &&
-    fail "Esc did not reach the picker after the help window was minimised"
+  wait_id_gone "$PICKER" "Esc to the picker after the help window was minimised"
   [[ $DESKTOP == wm ]] && wait_focus "$MAIN" "the main window after the picker"
   ;;
 wheel)
-  start_app
+  start_vexlor "$RUN_DIR"
   xdotool key Return
   main_window
   open_picker
@@ -207,18 +156,18 @@ wheel)
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2))
   wheel() { xdotool "$@"; sleep 0.2; shot_of "$PICKER" "$XT_WORK/now.png"; }
   wheel click 5
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "the wheel did not scroll the list down"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "the wheel did not scroll the list down"
   cp "$XT_WORK/now.png" "$XT_WORK/down.png"
   wheel click 4
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "the wheel up did not scroll the list back"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "the wheel up did not scroll the list back"
   wheel keydown shift click 5 keyup shift
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "Shift with the wheel did not scroll sideways"
-  same "$XT_WORK/down.png" "$XT_WORK/now.png" && fail "Shift with the wheel scrolled down, not sideways"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" && fail "Shift with the wheel did not scroll sideways"
+  same_picture "$XT_WORK/down.png" "$XT_WORK/now.png" && fail "Shift with the wheel scrolled down, not sideways"
   cp "$XT_WORK/now.png" "$XT_WORK/right.png"
   wheel click 6
-  same "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "a tilt to the left did not scroll back"
+  same_picture "$XT_WORK/start.png" "$XT_WORK/now.png" || fail "a tilt to the left did not scroll back"
   wheel click 7
-  same "$XT_WORK/right.png" "$XT_WORK/now.png" || fail "a tilt to the right did not scroll as Shift with the wheel"
+  same_picture "$XT_WORK/right.png" "$XT_WORK/now.png" || fail "a tilt to the right did not scroll as Shift with the wheel"
   xdotool key Escape
   wait_shown 1 "the picker closed"
   xdotool key F1
@@ -229,11 +178,11 @@ wheel)
   xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 5
   sleep 0.2
   shot_of "$HELP" "$XT_WORK/helpdown.png"
-  same "$XT_WORK/help.png" "$XT_WORK/helpdown.png" && fail "the wheel did not scroll the help text"
+  same_picture "$XT_WORK/help.png" "$XT_WORK/helpdown.png" && fail "the wheel did not scroll the help text"
   xdotool click 4
   sleep 0.2
   shot_of "$HELP" "$XT_WORK/helpup.png"
-  same "$XT_WORK/help.png" "$XT_WORK/helpup.png" || fail "the wheel up did not scroll the help text back"
+  same_picture "$XT_WORK/help.png" "$XT_WORK/helpup.png" || fail "the wheel up did not scroll the help text back"
   ;;
 *)
   fail "unknown case '$CASE'"

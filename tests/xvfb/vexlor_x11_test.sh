@@ -29,60 +29,21 @@ VEXLOR=$2
 RUN_DIR=$3
 OWNER=${4:-}
 source "$(dirname "$0")/xvfblib.sh"
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run me through run-xvfb.sh)"
 [[ -f "$RUN_DIR/Vexlor.Dta" ]] || fail "no Vexlor.Dta in $RUN_DIR"
 
-XT_WORK=$(mktemp -d)
-app_pid= other_pid= wm_pid= clip_pid= owner_pid=
-cleanup() {
-  for p in "$app_pid" "$other_pid" "$wm_pid" "$clip_pid" "$owner_pid"; do
-    [[ -n "$p" ]] && kill "$p" 2>/dev/null || true
-  done
-  rm -rf "$XT_WORK"
-}
-trap cleanup EXIT
-
-# Dialog units of the main window to screen pixels (see vexlor_test.sh)
-du_x() { echo $((GX + 3 + $1 * (GW - 6) / 256)); }
-du_y() { echo $((GY + GH - 3 - $1 * 2)); }
-
-# start_app DIR: starts the converter in DIR; sets SPLASH to its first window
-start_app() {
-  (cd "$1" && exec "$VEXLOR") >"$XT_WORK/out.log" 2>"$XT_WORK/err.log" &
-  app_pid=$!
-  SPLASH=$(wait_window --onlyvisible --pid "$app_pid" | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the splash did not appear"; }
-}
+xt_begin other_pid wm_pid clip_pid owner_pid
 
 # main_window: clicks the splash away; sets MAIN and its geometry
 main_window() {
-  geometry "$SPLASH"
-  xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
-  MAIN=$(wait_window --onlyvisible --name '^Tarnovelquimbrastone$' | head -n 1) ||
-    { cat "$XT_WORK/err.log" >&2; fail "the main window did not appear"; }
-  geometry "$MAIN"
+  click_splash
+  wait_main
 }
 
-# new_window WHAT: waits for a visible window of the program besides MAIN; sets NEW
-new_window() {
-  for _ in $(seq 1 50); do
-    NEW=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$MAIN" | head -n 1 || true)
-    [[ -n "$NEW" ]] && return 0
-    sleep 0.1
-  done
-  fail "$1 did not appear"
-}
-
-# start_wm: a window manager on the display, waited for until it has taken over
-start_wm() {
-  openbox --sm-disable >"$XT_WORK/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  fail "the window manager did not start"
-}
+# below_title: the crop of the main window below its title bar, which stays as it is
+# whichever window has the keyboard; shot FILE: that part of the screen now
+below_title() { echo "${GW}x$((GH - 30))+$GX+$((GY + 30))"; }
+shot() { "$IMPORT" -window root -crop "$(below_title)" +repage "$1"; }
+differs() { ! same_picture "$1" "$2"; }
 
 # property WINDOW NAME: the value of one property as xprop prints it
 property() {
@@ -92,24 +53,21 @@ property() {
 case "$CASE" in
 focus)
   start_wm
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # a pixel of the title bar between the system menu button and the title: dark blue while
   # the frame is active, dark grey while it is not
   tx=$((GX + 40)) ty=$((GY + 12))
   ACTIVE='#000080' INACTIVE='#808080'
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar at start"
-  xmessage -geometry +600+600 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  other=$(wait_window --onlyvisible --class '^Xmessage$' | head -n 1) ||
-    fail "the other program's window did not appear"
-  xdotool windowactivate --sync "$other"
+  other_program +600+600
+  xdotool windowactivate --sync "$OTHER"
   wait_pixel "$tx" "$ty" "$INACTIVE" "the title bar after another program took the keyboard"
   xdotool windowactivate --sync "$MAIN"
   wait_pixel "$tx" "$ty" "$ACTIVE" "the title bar after the keyboard came back"
   ;;
 splash)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   xwininfo -id "$SPLASH" | grep -q 'Override Redirect State: no' ||
     fail "the splash is override-redirect"
   property "$SPLASH" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_SPLASH$' ||
@@ -121,7 +79,7 @@ splash)
   ;;
 managed)
   start_wm
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   # ob_record WINDOW NAME: what openbox recorded when it took the window over
   ob_record() { property "$1" "_OB_APP_$2" | sed -n 's/.*= "\(.*\)"$/\1/p'; }
   for _ in $(seq 1 50); do [[ -n "$(ob_record "$SPLASH" TYPE)" ]] && break; sleep 0.1; done
@@ -133,7 +91,7 @@ managed)
     fail "the main window as openbox took it over: $(xprop -id "$MAIN" | grep _OB_APP_)"
   ;;
 picker)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # the quantity type button: (24,100) size 208x12
   xdotool mousemove "$(du_x 128)" "$(du_y 106)" click 1
@@ -153,7 +111,7 @@ picker)
 alarm)
   # without its help library the program sounds the alarm, then shows a message box
   cp "$RUN_DIR/Vexlor.Dta" "$XT_WORK/"
-  start_app "$XT_WORK"
+  start_vexlor "$XT_WORK"
   main_window
   new_window "the help failure message box"
   # stderr holds the reason for whoever looks into it, and nothing else (no bell character)
@@ -166,7 +124,7 @@ alarm)
     fail "the message box is not transient for the main window: $(property "$NEW" WM_TRANSIENT_FOR)"
   ;;
 clipboard)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # the Copy button: (110,24) size 20x14; the shipped start pair converts 1.0 km/h to m/s
   xdotool mousemove "$(du_x 120)" "$(du_y 31)" click 1
@@ -187,7 +145,7 @@ clipboard)
   done
   ;;
 paste)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   # offer FILE as TARGET from xclip, which stays behind as the clipboard's owner
   offer() {
@@ -227,7 +185,7 @@ paste)
   done
   ;;
 primary)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   src_x=$(du_x 68) src_y=$(du_y 82)
   # another program's PRIMARY, pasted into the emptied source field by a middle click
@@ -282,21 +240,12 @@ owner-*)
   }
   owner_says() { grep -cx "$1" "$XT_WORK/owner.log" || true; }
   now_ms() { echo $(($(date +%s%N) / 1000000)); }
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
-  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
-  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
-  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
   xdotool mousemove "$(du_x 68)" "$(du_y 82)" click 1
   xdotool key --delay 20 ctrl+a
-  # the picture with the field's text selected, once two shots a little apart agree
-  shot "$XT_WORK/before.png"
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    shot "$XT_WORK/again.png"
-    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
-    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
-  done
+  # the picture with the field's text selected
+  settled_shot "$XT_WORK/before.png" "$(below_title)"
   start_owner
   # the read blocks the program; the keys after Ctrl+V wait for it, and Ctrl+C then takes
   # the clipboard back from the owner, which says so
@@ -349,23 +298,11 @@ owner-*)
   echo "owner-$mode: SIGTERM during the read ended the program with 143 after $ms ms"
   ;;
 exposed)
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
-  # the window below its title bar, which stays as it is whichever window has the keyboard
-  crop="${GW}x$((GH - 30))+$GX+$((GY + 30))"
-  shot() { "$IMPORT" -window root "$XT_WORK/screen.png" && "$CONVERT" "$XT_WORK/screen.png" -crop "$crop" +repage "$1"; }
-  differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]]; }
-  # painted once two shots a little apart agree
-  shot "$XT_WORK/before.png"
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    shot "$XT_WORK/again.png"
-    differs "$XT_WORK/before.png" "$XT_WORK/again.png" || break
-    mv "$XT_WORK/again.png" "$XT_WORK/before.png"
-  done
-  xmessage -geometry "${GW}x${GH}+$GX+$GY" 'another program' >/dev/null 2>&1 &
-  other_pid=$!
-  wait_window --onlyvisible --class '^Xmessage$' >/dev/null || fail "the other program's window did not appear"
+  # the window below its title bar, once painted
+  settled_shot "$XT_WORK/before.png" "$(below_title)"
+  other_program "${GW}x${GH}+$GX+$GY"
   covered=
   for _ in $(seq 1 50); do
     shot "$XT_WORK/covered.png"
@@ -386,7 +323,7 @@ exposed)
   ;;
 lost)
   [[ -n "${XT_XVFB_PID:-}" ]] || fail "the X server's process id is not known (run me through run-xvfb.sh)"
-  start_app "$RUN_DIR"
+  start_vexlor "$RUN_DIR"
   main_window
   kill "$XT_XVFB_PID"
   wait_exit "$app_pid" "the end after the X server went away"

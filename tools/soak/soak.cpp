@@ -119,6 +119,35 @@ static std::string SkText(SoakRng &rng)
     }
 }
 
+// Where the wheel matters on the 1024x768 desktop (pixels, origin lower left): the lists of
+// the pickers, which open over the main window, and the text of the help window.
+struct SkArea
+{
+    int x, y, cx, cy;
+};
+static const SkArea SK_PICKER_LISTS = {40, 10, 430, 330};
+static const SkArea SK_HELP_TEXT = {600, 10, 385, 260};
+static const SkArea SK_DESKTOP = {0, 0, 1024, 768};
+
+// A turn of the wheel at a point of the area: up or down, or a tilt, with or without Shift or
+// Ctrl, one notch or several.
+static std::string SkWheel(SoakRng &rng, const SkArea &area)
+{
+    static const char *const mods[] = {"", "", "", "", "", "SHIFT+", "SHIFT+", "CTRL+"};
+    static const char *const dirs[] = {"UP", "DOWN", "UP", "DOWN", "UP", "DOWN", "LEFT", "RIGHT"};
+    std::string line = "wheel " + std::to_string(area.x + SkPick(rng, area.cx)) + " "
+                       + std::to_string(area.y + SkPick(rng, area.cy)) + " " + SkOneOf(rng, mods) + SkOneOf(rng, dirs);
+    switch (SkPick(rng, 4))
+    {
+    case 0:
+        return line;
+    case 1:
+        return line + " 100";                               // the most one command turns
+    default:
+        return line + " " + std::to_string(1 + SkPick(rng, 10));
+    }
+}
+
 // Appends one action of one or a few commands.
 static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
 {
@@ -146,8 +175,14 @@ static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
         // or Cancel.
         static const int openers[] = {1024, 1026, 1032, 1038, 1039, 1040};
         lines->push_back("click " + std::to_string(SkOneOf(rng, openers)));
-        switch (SkPick(rng, 3))
+        switch (SkPick(rng, 4))
         {
+        case 3:                                 // the list scrolled by the wheel, then keys
+            for (int i = SkPick(rng, 4); i >= 0; i--)
+                lines->push_back(SkWheel(rng, SK_PICKER_LISTS));
+            if (SkPick(rng, 2))
+                lines->push_back(std::string("key ") + SkOneOf(rng, SK_KEYS));
+            break;
         case 0:
             for (int i = SkPick(rng, 6); i >= 0; i--)
                 lines->push_back(SkPick(rng, 3) ? std::string("key ") + SkOneOf(rng, SK_KEYS)
@@ -174,11 +209,17 @@ static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
             lines->push_back("key ENTER");
         }
         else
+        {
             lines->push_back("key F1");
+            for (int i = SkPick(rng, 4) - 1; i >= 0; i--)
+                lines->push_back(SkWheel(rng, SK_HELP_TEXT));
+        }
         lines->push_back(SkPick(rng, 2) ? "key ESC" : "wait 10000");
     }
-    else if (kind < 95)
+    else if (kind < 93)
         lines->push_back(SkPick(rng, 2) ? "wait 10000" : "wait " + std::to_string(SkPick(rng, 500)));
+    else if (kind < 96)
+        lines->push_back(SkWheel(rng, SK_DESKTOP));       // over whatever is there
     else
         lines->push_back("click 1033");                  // copy
 }
@@ -199,16 +240,17 @@ static std::vector<std::string> SkScript(uint64_t seed, uint64_t index, int acti
 
 // The openers of every kind of window over the main window, each closed again at once: the
 // pickers (quantity type, both derivations, a term), the system menu, the About box and the
-// help window.
+// help window; the lists and the help text are turned by the wheel on the way (a point that
+// the lists of these pickers cover).
 static const char *const SK_WINDOW_ROUNDS[][3] = {
-    {"click 1024", "key ESC", nullptr},
+    {"click 1024", "wheel 250 200 DOWN 3", "key ESC"},
     {"click 1026", "key ENTER", nullptr},
-    {"click 1032", "key ESC", nullptr},
-    {"click 1038", "key ENTER", nullptr},
+    {"click 1032", "wheel 250 200 DOWN", "key ESC"},      // three rows: nothing to scroll
+    {"click 1038", "wheel 250 200 SHIFT+UP 2", "key ENTER"},
     {"key ALT+SPACE", "key ESC", nullptr},
     {"key ALT+SPACE", "key UP", "key ENTER"},       // About..., the last item
     {"key ESC", nullptr, nullptr},                   // closes the About box
-    {"key F1", "key ESC", nullptr},
+    {"key F1", "wheel 790 150 DOWN 5", "key ESC"},
 };
 
 // The long run's script: random actions as in the short scripts, and after every few a

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 static std::vector<std::unique_ptr<SDLSURFACE>> SdlSurfaces;
 static int32_t           SdlDeskW = 1024, SdlDeskH = 768;   // desktop pixels
@@ -671,6 +672,11 @@ static uint64_t SdlClockMs(void)
     return SDL_GetTicks64();
 }
 
+// The primary selection where the desktop has none (a Wayland compositor without the
+// primary-selection protocol): kept in the program, so that a middle click still pastes
+// what was selected in another of its fields. Empty while the desktop carries it.
+static std::string SdlKeptPrimary;
+
 // A selection of the desktop's: the X display's own, else SDL's (Wayland).
 static char *SdlGetSelection(int which)
 {
@@ -679,6 +685,8 @@ static char *SdlGetSelection(int which)
     char *own = nullptr;
     if (SdlDisplaySelection(which, &own))
         return own;
+    if (which == SDLSEL_PRIMARY && !SdlKeptPrimary.empty())
+        return strdup(SdlKeptPrimary.c_str());
     // "" when empty or on failure
     char *text = which == SDLSEL_PRIMARY ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     if (!text)
@@ -693,7 +701,12 @@ static void SdlSetSelection(int which, const char *utf8)
     if (!SdlStarted || SdlDisplaySetSelection(which, utf8))
         return;
     if (which == SDLSEL_PRIMARY)
+    {
         SDL_SetPrimarySelectionText(utf8 ? utf8 : "");
+        // SDL takes text it cannot offer without a word; it then has none to show
+        bool carried = !utf8 || !*utf8 || SDL_HasPrimarySelectionText();
+        SdlKeptPrimary = carried ? "" : utf8;
+    }
     else
         SDL_SetClipboardText(utf8 ? utf8 : "");
 }

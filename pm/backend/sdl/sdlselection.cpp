@@ -171,6 +171,16 @@ static Bool SsIsAwaited(Display *, XEvent *e, XPointer arg)
            (e->xproperty.atom == w->property && e->xproperty.state == PropertyNewValue);
 }
 
+// The awaited event, or the news that we deleted a piece: one for every piece taken, which
+// nothing reads, so that left in the display's queue they would pile up by the thousand in
+// one read of small pieces (and the queue's memory stays with the process).
+static Bool SsIsAwaitedOrTaken(Display *d, XEvent *e, XPointer arg)
+{
+    const SSAWAITED *w = (const SSAWAITED *)arg;
+    return SsIsAwaited(d, e, arg) || (e->type == PropertyNotify && e->xany.window == w->window &&
+                                      e->xproperty.state == PropertyDelete);
+}
+
 // An exposure of one of our windows that can be shown again now.
 static Bool SsIsExposure(Display *, XEvent *e, XPointer)
 {
@@ -205,8 +215,12 @@ static SSWAIT SsAwait(const SSTRANSFER *t, int type, XEvent *got)
     SSAWAITED want = {t->window, type, t->property};
     for (;;)
     {
-        if (XCheckIfEvent(SxDisplay, got, SsIsAwaited, (XPointer)&want))
-            return SS_GOT;
+        if (XCheckIfEvent(SxDisplay, got, SsIsAwaitedOrTaken, (XPointer)&want))
+        {
+            if (SsIsAwaited(SxDisplay, got, (XPointer)&want))
+                return SS_GOT;
+            continue;
+        }
         if (SsQuitAsked())
             return SS_QUIT;
         SsShowExposed();
