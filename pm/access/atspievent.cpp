@@ -17,6 +17,8 @@
 //   bounds              object:bounds-changed with the new extents
 #include "atspiinternal.h"
 
+#include <cstring>
+
 static PMACCID AeFocused;       // the object last said to have the focus; PMACC_NONE none
 
 struct AEVALUE                  // the signal's value ("v")
@@ -208,14 +210,37 @@ static void AeListener(const PMACCEVENT *ev, void *)
     }
 }
 
+// A key press or release, to the registry, which shows it to the screen readers that listen
+// for keys (their key echo, their own commands). Sent without waiting for the answer: the
+// program takes its keys at once whatever a reader does with them, so a key a reader says it
+// consumed still reaches the program.
+static void AeKey(const PMKEYREPORT *key)
+{
+    const ATSPISDBUS *s = AtspiLib();
+    sd_bus *bus = AtspiBus();
+    if (!s || !bus || !key)
+        return;
+    char text[sizeof key->text + 1];
+    memcpy(text, key->text, sizeof key->text);
+    text[sizeof key->text] = '\0';
+    // type: 0 pressed, 1 released; id: the key symbol; then the key code, the modifier mask,
+    // the time, the text and whether it is text
+    s->call_method_async(bus, nullptr, "org.a11y.atspi.Registry", ATSPI_DEC_PATH, "org.a11y.atspi.DeviceEventController",
+                         "NotifyListenersSync", nullptr, nullptr, "(uinnisb)", (uint32_t)(key->released ? 1 : 0),
+                         (int32_t)key->keysym, (int16_t)key->keycode, (int16_t)key->modifiers,
+                         (int32_t)key->timeMs, text, key->isText ? 1 : 0);
+}
+
 void AtspiEventsStart(void)
 {
     AeFocused = PMACC_NONE;
     PmAccSetListener(AeListener, nullptr);
+    PmBackend()->setKeyReport(AeKey);
 }
 
 void AtspiEventsStop(void)
 {
+    PmBackend()->setKeyReport(nullptr);
     PmAccSetListener(nullptr, nullptr);
     AeFocused = PMACC_NONE;
 }

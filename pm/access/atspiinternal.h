@@ -62,6 +62,7 @@ struct ATSPISDBUS
 #define ATSPI_PATH_PREFIX   "/org/a11y/atspi/accessible"
 #define ATSPI_NULL_PATH     "/org/a11y/atspi/null"
 #define ATSPI_CACHE_PATH    "/org/a11y/atspi/cache"
+#define ATSPI_DEC_PATH      "/org/a11y/atspi/registry/deviceeventcontroller"
 
 // ---- atspibus.cpp
 const ATSPISDBUS *AtspiLib(void);              // the loaded library; null while not loaded

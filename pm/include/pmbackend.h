@@ -69,6 +69,19 @@ struct PMICONIMAGE              // one size of a window's icon
     int32_t         height;
 };
 
+// One key press or release as the desktop reports it, for the accessibility registry,
+// which shows every key to a screen reader (its key echo and its own commands).
+struct PMKEYREPORT
+{
+    int32_t     released;       // 0 a press, 1 a release
+    uint32_t    keysym;         // the desktop's key symbol (X11 keysym)
+    uint32_t    keycode;        // the hardware key code
+    uint32_t    modifiers;      // the desktop's modifier mask (X11: Shift 1, Lock 2, Control 4, Mod1 8, ...)
+    uint32_t    timeMs;         // the desktop's time of the key, milliseconds
+    char        text[16];       // UTF-8: the character typed, or the key's name for other keys
+    int32_t     isText;         // 1 when text is the character typed
+};
+
 struct PMBACKEND
 {
     const char *name;                                           // "headless", "sdl"
@@ -146,6 +159,11 @@ struct PMBACKEND
     // descriptor may get the same number). Left null when waitEvent never waits for long
     // (the headless backend): the window system then offers no such service.
     void (*watchFd)(int fd, short events);
+
+    // Optional: report(key) is called for each key press and release the desktop reports,
+    // inside waitEvent on the window system's thread, before the key's own event; null stops
+    // it. A backend that cannot tell the desktop's key symbols leaves it null.
+    void (*setKeyReport)(void (*report)(const PMKEYREPORT *key));
 
     // Screen pixels per desktop pixel (1 to 3): the desktop's integer scale, which the
     // backend applies when it shows a surface. Where left null it is 1.

@@ -38,6 +38,7 @@ static bool             s_hasWatch;     // the backend's wait watches a descript
 //   wake             nothing: the backend's wait does not wait long
 //   watchFd          nothing: the backend's wait does not wait long, and no bus is served
 //   displayScale     1: a desktop pixel is a screen pixel
+//   setKeyReport     nothing: no key is reported
 // The others (init, desktopSize, createSurface, destroySurface, moveSurface, sizeSurface,
 // showSurface, present, waitEvent) have no sensible stand-in: without any of them
 // WinInitialize refuses the backend.
@@ -118,6 +119,10 @@ static void BeNoWatch(int, short)
 {
 }
 
+static void BeNoKeyReport(void (*)(const PMKEYREPORT *))
+{
+}
+
 static int32_t BeUnscaled(void)
 {
     return 1;
@@ -167,6 +172,7 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.wake, BeNoWake);
     BeFill(&s_table.watchFd, BeNoWatch);
     BeFill(&s_table.displayScale, BeUnscaled);
+    BeFill(&s_table.setKeyReport, BeNoKeyReport);
     if (!s_table.presentKept || !s_table.releasePixels)
     {
         s_table.presentKept = nullptr;              // one without the other is no use

@@ -135,6 +135,18 @@ pyatspi.Registry.registerEventListener(
     "object:children-changed", "object:selection-changed", "window:activate", "window:deactivate",
     "window:create", "window:destroy", "object:property-change:accessible-name")
 
+KEYS = []                       # (pressed, keysym, key code, modifiers, text, is text) from the registry
+
+
+def on_key(event):
+    KEYS.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.hw_code, event.modifiers,
+                 event.event_string, bool(event.is_text)))
+    return False                # not consumed: the program has the key anyway
+
+
+# no modifier, and Control alone (the display's masks: Control is 4)
+pyatspi.Registry.registerKeystrokeListener(on_key, mask=[0, 4], synchronous=False, preemptive=False)
+
 # ---- the application and its windows
 
 
@@ -291,6 +303,18 @@ wait_for("the target value to read the conversion", lambda: text_of(target).star
 OUT.write("typed 2: source value '%s', target value '%s'\n" % (text_of(source), text_of(target)))
 wait_for("the typing's text-changed events", lambda: heard("object:text-changed:insert", "Source value", since=mark))
 wait_for("the new target value announced", lambda: heard("object:announcement", since=mark))
+# Each key the program received went to the registry, press and release, as a screen reader
+# reads them: (what, pressed, key symbol, modifier mask, text, is text); the key code is never 0.
+for what, pressed, sym, mods, text, is_text in (
+        ("the typed 2's press", True, ord("2"), 0, "2", True),
+        ("the typed 2's release", False, ord("2"), 0, "2", True),
+        ("the a of Ctrl+A with Control held, not text", True, ord("a"), 4, "a", False),
+        ("the Control key's press by its name", True, 0xFFE3, 0, "Control_L", False),
+        ("the Control key's release with Control held", False, 0xFFE3, 4, "Control_L", False)):
+    wait_for(what + " from the registry",
+             lambda: any(k == (pressed, sym, k[2], mods, text, is_text) and k[2] > 0 for k in KEYS))
+OUT.write("keys from the registry: %d, the digit's press: %s\n" %
+          (len(KEYS), next(k for k in KEYS if k[0] and k[4] == "2")))
 
 # ---- Tab moves the focus
 mark = len(HEARD)

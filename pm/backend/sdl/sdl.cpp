@@ -182,6 +182,13 @@ static SDL_HitTestResult SDLCALL SdlHitTest(SDL_Window *window, const SDL_Point 
     return SDL_HITTEST_DRAGGABLE;
 }
 
+void (*SdlKeyReport)(const PMKEYREPORT *key);
+
+static void SdlSetKeyReport(void (*report)(const PMKEYREPORT *key))
+{
+    SdlKeyReport = report;
+}
+
 static void SdlSetMoveArea(int (*moveArea)(PMSURFACE, int32_t *, int32_t *, int32_t *, int32_t *))
 {
     SdlMoveArea = moveArea;
@@ -774,6 +781,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.waitEvent = SdlWaitEvent;
         be.wake = SdlWake;
         be.watchFd = SdlWatchFd;
+        be.setKeyReport = SdlSetKeyReport;
         be.displayScale = SdlScale;
         be.clockMs = SdlClockMs;
         be.getClipboard = SdlGetClipboard;

@@ -466,6 +466,7 @@ static void SdlTranslate(const SDL_Event *e)
     {
         SdlDisplayEvent = SdlDisplayEventKind(e);
         SdlNoteUserTime(e);
+        SdlReportDisplayKey(e, SdlKeyReport);
         if (SdlDisplayClipboardEvent(e))
             break;
         if (SdlDisplayFocusChange(e))

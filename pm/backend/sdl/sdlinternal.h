@@ -126,6 +126,10 @@ void SdlDescribeFirstWindow(SDL_Window *window);
 void SdlFirstWindowShown(SDL_Window *window);
 // Keeps the time of each key and button press in our windows, for activation requests.
 void SdlNoteUserTime(const SDL_Event *e);
+// Tells report (when one is set) of a key press or release in our windows, as the display
+// reports it: key symbol, key code, modifier mask, time and the text typed.
+extern void (*SdlKeyReport)(const PMKEYREPORT *key);   // the window system's, set by setKeyReport; null none
+void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key));
 // Asks the window manager to activate the window, as a program asks for its own windows, with
 // the time of the user's last press (or of the start); false when there is no X display.
 bool SdlAskActivation(SDL_Window *window);

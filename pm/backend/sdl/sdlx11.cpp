@@ -517,6 +517,50 @@ void SdlNoteUserTime(const SDL_Event *e)
 #endif
 }
 
+void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key))
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XEvent *xe = SxEvent(e);
+    if (!report || !xe || (xe->type != KeyPress && xe->type != KeyRelease) || !SxWindowIdOf(xe->xany.window))
+        return;
+    XKeyEvent key = xe->xkey;
+    PMKEYREPORT r;
+    memset(&r, 0, sizeof r);
+    r.released = xe->type == KeyRelease;
+    r.keycode = key.keycode;
+    r.modifiers = key.state;
+    r.timeMs = (uint32_t)key.time;
+    KeySym sym = NoSymbol;
+    char text[sizeof r.text];
+    // no compose state: the lookup reads the key alone and changes nothing SDL keeps
+    int n = XLookupString(&key, text, (int)sizeof text - 1, &sym, nullptr);
+    r.keysym = (uint32_t)sym;
+    if (n > 0 && (unsigned char)text[0] >= 0x20 && text[0] != 0x7F)
+    {
+        // Latin-1 from the lookup; the key's text as UTF-8
+        size_t at = 0;
+        for (int i = 0; i < n && at + 2 < sizeof r.text; i++)
+        {
+            unsigned char c = (unsigned char)text[i];
+            if (c < 0x80)
+                r.text[at++] = (char)c;
+            else
+            {
+                r.text[at++] = (char)(0xC0 | (c >> 6));
+                r.text[at++] = (char)(0x80 | (c & 0x3F));
+            }
+        }
+        r.isText = 1;
+    }
+    else if (const char *name = sym != NoSymbol ? XKeysymToString(sym) : nullptr)
+        snprintf(r.text, sizeof r.text, "%s", name);
+    report(&r);
+#else
+    (void)e;
+    (void)report;
+#endif
+}
+
 bool SdlAskActivation(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
