@@ -77,7 +77,7 @@ ULONG AccWindowKind(const PMWND *w)
             return AK_MENU;
         // the icon a minimised frame shows on a desktop without a window manager stands
         // for the frame, which stays in the tree
-        if (w->cls->name == "PmMinimisedIcon")
+        if (w->cls->name == "PmMinimizedIcon")
             return AK_NONE;
         return AK_FRAME;
     }

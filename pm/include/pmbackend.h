@@ -30,7 +30,7 @@ enum PMEVENTTYPE
                                 // 0: the focus left all of the program's surfaces (surface lost it)
     PMEV_SURFACECLOSE,          // the desktop asks to close the surface (window manager close)
     PMEV_SURFACEEXPOSE,         // the surface must be presented again whole
-    PMEV_SURFACEMINIMISED,      // down != 0: minimised; 0: restored
+    PMEV_SURFACEMINIMIZED,      // down != 0: minimised; 0: restored
     PMEV_QUIT,                  // the process is asked to end (SIGTERM, session end), or a
                                 // headless run has no more input to give
     PMEV_WHEEL,                 // the mouse wheel turned: x, y the pointer; wheelX notches to
@@ -97,7 +97,7 @@ struct PMBACKEND
     void (*moveSurface)(PMSURFACE s, int32_t x, int32_t y);
     void (*sizeSurface)(PMSURFACE s, int32_t width, int32_t height);
     void (*showSurface)(PMSURFACE s, int show);
-    void (*minimiseSurface)(PMSURFACE s, int minimise);         // 0 restores
+    void (*minimizeSurface)(PMSURFACE s, int minimize);         // 0 restores
     // 1 when a window manager runs that shows minimised windows; 0 when none does and the
     // window system shows them itself.
     int  (*windowManaged)(void);

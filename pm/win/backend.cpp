@@ -21,7 +21,7 @@ static bool             s_hasWatch;     // the backend's wait watches a descript
 // What each missing function becomes, that is what a desktop without the service gives:
 //   quit             nothing to end
 //   pointerPos       the pointer where the last input event put it
-//   minimiseSurface  nothing: the surface stays as it is
+//   minimizeSurface  nothing: the surface stays as it is
 //   windowManaged    1: the desktop is taken to show minimised windows itself, so the
 //                    window system draws no minimised icons of its own
 //   raiseSurface     nothing (the window system's own z-order still changes)
@@ -53,7 +53,7 @@ static void BeLastPointer(int32_t *x, int32_t *y)
     *y = g_pmPointer.y;
 }
 
-static void BeNoMinimise(PMSURFACE, int)
+static void BeNoMinimize(PMSURFACE, int)
 {
 }
 
@@ -156,7 +156,7 @@ const PMBACKEND *PmBackendComplete(void)
     s_memoryPrimary.clear();
     BeFill(&s_table.quit, BeNoQuit);
     BeFill(&s_table.pointerPos, BeLastPointer);
-    BeFill(&s_table.minimiseSurface, BeNoMinimise);
+    BeFill(&s_table.minimizeSurface, BeNoMinimize);
     BeFill(&s_table.windowManaged, BeManaged);
     BeFill(&s_table.raiseSurface, BeNoRaise);
     BeFill(&s_table.focusSurface, BeNoFocus);

@@ -128,7 +128,7 @@ static PMWND *FocSuccessor(PMWND *gone)
     PMWND *owner = PmTopLevelOf(PmWnd(gone->owner));
     if (FocCanTake(owner, gone))
         return owner;
-    PMWND *icon = PmWnd(gone->minimisedIcon);
+    PMWND *icon = PmWnd(gone->minimizedIcon);
     if (icon && !icon->destroying && (icon->style & WS_VISIBLE))
         return icon;
     for (HWND t : z)

@@ -45,7 +45,7 @@ void PmRegisterFrameClasses(HAB hab)
     WinRegisterClass(hab, WC_FRAME, PmFrameWndProc, 0, 16);
     WinRegisterClass(hab, WC_TITLEBAR, PmTitleBarWndProc, 0, 32);
     WinRegisterClass(hab, FRM_MINMAX_CLASS, PmMinMaxWndProc, 0, 16);
-    PmRegisterMinimisedIconClass(hab);
+    PmRegisterMinimizedIconClass(hab);
 }
 
 // ---- frame controls
@@ -178,12 +178,12 @@ void PmFrameMinimize(HWND frame, bool minimize)
         f->style &= ~WS_MINIMIZED;
     PmFrameUpdateSysMenu(frame, minimize);
     const PMBACKEND *be = PmBackend();
-    if (minimize ? !PmDesktopShowsMinimised() : f->minimisedIcon != NULLHANDLE)
+    if (minimize ? !PmDesktopShowsMinimized() : f->minimizedIcon != NULLHANDLE)
     {
         if (minimize)
-            PmShowMinimisedIcon(f);
+            PmShowMinimizedIcon(f);
         else
-            PmHideMinimisedIcon(f);
+            PmHideMinimizedIcon(f);
         if (!(f = PmWnd(frame)))
             return;
         if (minimize)
@@ -198,7 +198,7 @@ void PmFrameMinimize(HWND frame, bool minimize)
             PmPassKeyboard(f);
         if (!(f = PmWnd(frame)))
             return;
-        be->minimiseSurface(f->surface, minimize ? 1 : 0);
+        be->minimizeSurface(f->surface, minimize ? 1 : 0);
     }
     if (!minimize)
         WinInvalidateRect(frame, nullptr, TRUE);

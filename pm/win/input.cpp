@@ -234,7 +234,7 @@ static void InSurface(const PMEVENT *ev)
         // the keyboard.
         if (PmActive() == hwnd || (PmActive() && !PmIsClass(top, WC_FRAME) && !PmIsClass(top, WC_MENU)))
             break;
-        if (top->minimisedIcon)
+        if (top->minimizedIcon)
             break;
         // A compositor may give the keyboard to a window it has minimised (Weston does when
         // the window above goes): that window is not made active; when none is, the window
@@ -268,7 +268,7 @@ static void InSurface(const PMEVENT *ev)
     case PMEV_SURFACEEXPOSE:
         PmPresentWhole(top);
         break;
-    case PMEV_SURFACEMINIMISED:
+    case PMEV_SURFACEMINIMIZED:
         if (ev->down && !(top->style & WS_MINIMIZED))
         {
             // minimised by the desktop: the keyboard goes on as after our own Minimize
@@ -306,7 +306,7 @@ void PmTranslateEvent(const PMEVENT *ev)
     case PMEV_SURFACEFOCUS:
     case PMEV_SURFACECLOSE:
     case PMEV_SURFACEEXPOSE:
-    case PMEV_SURFACEMINIMISED:
+    case PMEV_SURFACEMINIMIZED:
         InSurface(ev);
         break;
     case PMEV_WHEEL:

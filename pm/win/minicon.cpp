@@ -4,7 +4,7 @@
 // minimised windows itself and this window is never made.
 #include "wininternal.h"
 
-static const char MIC_CLASS[] = "PmMinimisedIcon";
+static const char MIC_CLASS[] = "PmMinimizedIcon";
 static const LONG MIC_SIZE = 40;        // pixels, square: a 32 by 32 icon inside a raised edge
 
 static void MicPaint(HWND hwnd)
@@ -52,18 +52,18 @@ static MRESULT EXPENTRY MicWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void PmRegisterMinimisedIconClass(HAB hab)
+void PmRegisterMinimizedIconClass(HAB hab)
 {
     WinRegisterClass(hab, MIC_CLASS, MicWndProc, 0, 0);
 }
 
-bool PmDesktopShowsMinimised(void)
+bool PmDesktopShowsMinimized(void)
 {
     const PMBACKEND *be = PmBackend();
     return !be || be->windowManaged() != 0;
 }
 
-void PmShowMinimisedIcon(PMWND *frame)
+void PmShowMinimizedIcon(PMWND *frame)
 {
     const PMBACKEND *be = PmBackend();
     HWND self = frame->self;
@@ -74,14 +74,14 @@ void PmShowMinimisedIcon(PMWND *frame)
                                 MIC_SIZE, self, HWND_TOP, 0, nullptr, nullptr);
     if (!(frame = PmWnd(self)))
         return;
-    frame->minimisedIcon = icon;
+    frame->minimizedIcon = icon;
 }
 
-void PmHideMinimisedIcon(PMWND *frame)
+void PmHideMinimizedIcon(PMWND *frame)
 {
     HWND self = frame->self;
-    HWND icon = frame->minimisedIcon;
-    frame->minimisedIcon = NULLHANDLE;
+    HWND icon = frame->minimizedIcon;
+    frame->minimizedIcon = NULLHANDLE;
     if (icon && PmWnd(icon))
         WinDestroyWindow(icon);
     if (!(frame = PmWnd(self)))

@@ -118,7 +118,7 @@ struct PMWND                    // one window; owned by the handle table in wind
     HPOINTER    icon;           // WM_SETICON, 0 when none
     std::vector<uint32_t> iconPixels;   // every size of it as the desktop was given them
     PMDLG      *dlg;            // dialog state; null when the frame is no dialog
-    HWND        minimisedIcon;  // shown while minimised on a desktop that does not; 0 none
+    HWND        minimizedIcon;  // shown while minimised on a desktop that does not; 0 none
     // accessibility (WinSetAccessibleName and its kin)
     std::string accName;        // code page 437; empty: the window's own text is its name
     std::string accDescription; // code page 437; empty when none
@@ -252,15 +252,15 @@ MRESULT EXPENTRY PmFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void  PmFrameMinimize(HWND frame, bool minimize);
 
 // ---- minicon.cpp
-void  PmRegisterMinimisedIconClass(HAB hab);
+void  PmRegisterMinimizedIconClass(HAB hab);
 // True when the desktop shows minimised windows (a window manager runs); otherwise the
 // window system hides a minimised frame and shows its icon itself.
-bool  PmDesktopShowsMinimised(void);
+bool  PmDesktopShowsMinimized(void);
 // Hides the frame's surface and shows its icon window, which takes the keyboard when no other
 // window should have it (PmPassKeyboard).
-void  PmShowMinimisedIcon(PMWND *frame);
+void  PmShowMinimizedIcon(PMWND *frame);
 // Removes the icon window and shows and activates the frame again.
-void  PmHideMinimisedIcon(PMWND *frame);
+void  PmHideMinimizedIcon(PMWND *frame);
 
 // ---- titlebar.cpp
 MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -197,9 +197,9 @@ TEST_F(HeadlessTest, SurfacesKeepWhatWasPresented)
     EXPECT_FALSE(HeadlessSurfaceVisible(s));
     b->showSurface(s, 1);
     EXPECT_TRUE(HeadlessSurfaceVisible(s));
-    b->minimiseSurface(s, 1);
+    b->minimizeSurface(s, 1);
     EXPECT_FALSE(HeadlessSurfaceVisible(s));
-    b->minimiseSurface(s, 0);
+    b->minimizeSurface(s, 0);
     b->setTitle(s, "Tarnovelquimbrastone");
     EXPECT_STREQ(HeadlessSurfaceTitle(s), "Tarnovelquimbrastone");
 

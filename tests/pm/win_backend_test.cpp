@@ -14,7 +14,7 @@ static const PMBACKEND *SparseBackend(void)
         b.name = "sparse";
         b.quit = nullptr;
         b.pointerPos = nullptr;
-        b.minimiseSurface = nullptr;
+        b.minimizeSurface = nullptr;
         b.windowManaged = nullptr;
         b.raiseSurface = nullptr;
         b.focusSurface = nullptr;

@@ -242,7 +242,7 @@ TEST_F(WinFrame, SystemCommandsAndTheDesktopsCloseRequest)
     }
 }
 
-TEST_F(WinFrame, MinimiseButtonMinimisesAndTheDesktopRestores)
+TEST_F(WinFrame, MinimizeButtonMinimizesAndTheDesktopRestores)
 {
     HWND f = MakeFrame(FCF_TITLEBAR | FCF_MINBUTTON);
     HWND mm = WinWindowFromID(f, FID_MINMAX);
@@ -255,7 +255,7 @@ TEST_F(WinFrame, MinimiseButtonMinimisesAndTheDesktopRestores)
     PmDriveRunUntilIdle();
     EXPECT_TRUE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
     PMEVENT ev = {};
-    ev.type = PMEV_SURFACEMINIMISED;
+    ev.type = PMEV_SURFACEMINIMIZED;
     ev.surface = PmDriveSurfaceOf(f);
     ev.down = 0;
     HeadlessPostEvent(&ev);
@@ -368,7 +368,7 @@ TEST_F(WinFrame, SystemMenuOffersRestoreOrMinimizeToSuitTheState)
         if (row.step == 3 || row.step == 4)
         {
             PMEVENT ev = {};
-            ev.type = PMEV_SURFACEMINIMISED;
+            ev.type = PMEV_SURFACEMINIMIZED;
             ev.surface = PmDriveSurfaceOf(f);
             ev.down = row.step == 3;
             HeadlessPostEvent(&ev);
@@ -559,7 +559,7 @@ TEST_F(WinFrame, AnotherProgramTakingTheKeyboardDeactivatesTheFrameUntilItComesB
 // A desktop that gives the keyboard to a frame it has minimised (a compositor does so when
 // the window above it goes) makes nothing active over the active frame; when no frame is
 // active, the keyboard goes to the frame that would take it from the minimised one.
-TEST_F(WinFrame, TheKeyboardGivenToAMinimisedFrameGoesToTheWindowThatShouldHaveIt)
+TEST_F(WinFrame, TheKeyboardGivenToAMinimizedFrameGoesToTheWindowThatShouldHaveIt)
 {
     HWND a = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, 40, 40);
     HWND b = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, 300, 40);

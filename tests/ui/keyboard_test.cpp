@@ -124,7 +124,7 @@ expect-focus 1024
 // else the main window with the focus where it was. The main window lies at the lower left
 // of the 1024 by 768 desktop with its type button at (320, 280), the help window beside it
 // on the right.
-TEST_F(KeyboardTest, TheKeyboardPassesOnFromAWindowThatIsHiddenMinimisedOrClosed)
+TEST_F(KeyboardTest, TheKeyboardPassesOnFromAWindowThatIsHiddenMinimizedOrClosed)
 {
     const Row rows[] = {
         {"the help window minimised while a picker waits", R"vxs(key ENTER

@@ -33,7 +33,7 @@ struct HLSURFACE
     int32_t               height;
     int                   kind;       // PMSK_
     bool                  visible;
-    bool                  minimised;
+    bool                  minimized;
     PMSURFACE             owner;      // kept below this surface; 0 none
     std::string           title;      // UTF-8
     std::vector<uint32_t> pixels;     // as last presented, rows top first, width apart;
@@ -205,7 +205,7 @@ const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *heig
 int HeadlessSurfaceVisible(PMSURFACE s)
 {
     HLSURFACE *p = HlFind(s);
-    return p && p->visible && !p->minimised;
+    return p && p->visible && !p->minimized;
 }
 
 const char *HeadlessSurfaceTitle(PMSURFACE s)
@@ -263,7 +263,7 @@ int HeadlessSnapshotDesktop(const char *pngPath)
     HlCompositionOrder(order);
     for (const HLSURFACE *p : order)
     {
-        if (!p->visible || p->minimised)
+        if (!p->visible || p->minimized)
             continue;
         HlShown(const_cast<HLSURFACE *>(p));
         if (p->pixels.empty())
@@ -377,10 +377,10 @@ static void HlShowSurface(PMSURFACE s, int show)
         p->visible = show != 0;
 }
 
-static void HlMinimiseSurface(PMSURFACE s, int minimise)
+static void HlMinimizeSurface(PMSURFACE s, int minimize)
 {
     if (HLSURFACE *p = HlFind(s))
-        p->minimised = minimise != 0;
+        p->minimized = minimize != 0;
 }
 
 // Moves s and, above it, every surface it owns (directly or not) to the top.
@@ -499,7 +499,7 @@ static PMSURFACE HlSurfaceAt(int32_t x, int32_t y)
     for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
         const HLSURFACE *p = *it;
-        if (p->visible && !p->minimised && x >= p->x && x < p->x + p->width && y >= p->y && y < p->y + p->height)
+        if (p->visible && !p->minimized && x >= p->x && x < p->x + p->width && y >= p->y && y < p->y + p->height)
             return p->id;
     }
     return 0;
@@ -607,7 +607,7 @@ static void HlCreate(PMBACKEND *b)
     b->moveSurface = HlMoveSurface;
     b->sizeSurface = HlSizeSurface;
     b->showSurface = HlShowSurface;
-    b->minimiseSurface = HlMinimiseSurface;
+    b->minimizeSurface = HlMinimizeSurface;
     b->raiseSurface = HlRaiseSurface;
     b->focusSurface = HlFocusSurface;
     b->setOwner = HlSetOwner;

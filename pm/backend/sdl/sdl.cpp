@@ -545,12 +545,12 @@ void SdlMapShown(void)
             SdlMap(SdlSurfaces[i].get(), nullptr, 0, 0, 0, 0, 0);
 }
 
-static void SdlMinimiseSurface(PMSURFACE s, int minimise)
+static void SdlMinimizeSurface(PMSURFACE s, int minimize)
 {
     SDLSURFACE *p = SdlFind(s);
     if (!p || !p->window)
         return;
-    if (minimise)
+    if (minimize)
         SDL_MinimizeWindow(p->window);
     else
         SDL_RestoreWindow(p->window);
@@ -767,7 +767,7 @@ const PMBACKEND *PmDefaultBackend(void)
         be.moveSurface = SdlMoveSurface;
         be.sizeSurface = SdlSizeSurface;
         be.showSurface = SdlShowSurface;
-        be.minimiseSurface = SdlMinimiseSurface;
+        be.minimizeSurface = SdlMinimizeSurface;
         be.windowManaged = SdlWindowManaged;
         be.raiseSurface = SdlRaiseSurface;
         be.focusSurface = SdlFocusSurface;

@@ -411,7 +411,7 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-        ev.type = PMEV_SURFACEMINIMISED;
+        ev.type = PMEV_SURFACEMINIMIZED;
         ev.down = w->event == SDL_WINDOWEVENT_MINIMIZED;
         break;
     default:
