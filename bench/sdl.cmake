@@ -2,8 +2,6 @@
 # the title picture's size. bench/startup_sdl.sh runs both under Xvfb through bench_first_frame
 # (an X client that times each from its start to its first frame and reads its peak memory)
 # and reports medians and their ratios.
-find_package(SDL2 REQUIRED)
-find_package(X11 REQUIRED)
 add_executable(bench_bare_sdl ${CMAKE_CURRENT_SOURCE_DIR}/bare_sdl.cpp)
 target_link_libraries(bench_bare_sdl PRIVATE SDL2::SDL2)
 add_executable(bench_first_frame ${CMAKE_CURRENT_SOURCE_DIR}/first_frame.cpp)
