@@ -16,15 +16,15 @@
 
 namespace {
 
-std::string benchDir;
-std::string dataPath;                // the generated catalogue, stored once
-const char *const shippedPath = VEXLOR_SHIPPED_CATALOGUE;
+std::string bcDir;
+std::string bcDataPath;                // the generated catalogue, stored once
+const char *const bcShippedPath = VEXLOR_SHIPPED_CATALOGUE;
 
 const char *BcPath(const benchmark::State &state)
 {
-    return state.range(0) ? shippedPath : dataPath.c_str();
+    return state.range(0) ? bcShippedPath : bcDataPath.c_str();
 }
-std::string outPath;                 // what the store benchmarks write
+std::string bcOutPath;                 // what the store benchmarks write
 
 // A malloc'd text formatted from fmt and up to two numbers.
 char *BcText(const char *fmt, int a = 0, int b = 0)
@@ -85,7 +85,7 @@ void BcGenerate(Catalogue *cat, int types, int units, int prefixes)
     }
 }
 
-void BM_LoadCatalogue(benchmark::State &state)
+void BcLoadCatalogue(benchmark::State &state)
 {
     for (auto _ : state)
     {
@@ -98,7 +98,7 @@ void BM_LoadCatalogue(benchmark::State &state)
     }
 }
 
-void BM_PlainRead(benchmark::State &state)
+void BcPlainRead(benchmark::State &state)
 {
     for (auto _ : state)
     {
@@ -120,20 +120,20 @@ void BM_PlainRead(benchmark::State &state)
     }
 }
 
-void BM_StoreCatalogue(benchmark::State &state)
+void BcStoreCatalogue(benchmark::State &state)
 {
     Catalogue cat;
-    LoadCatalogueFile(&cat, dataPath.c_str());
+    LoadCatalogueFile(&cat, bcDataPath.c_str());
     for (auto _ : state)
-        if (StoreCatalogueFile(&cat, 1, outPath.c_str()) != 0)
+        if (StoreCatalogueFile(&cat, 1, bcOutPath.c_str()) != 0)
             state.SkipWithError("store failed");
     ReleaseCatalogue(&cat);
 }
 
 // A plain write of the same bytes, without and with the sync the store does before its rename.
-void BM_PlainWrite(benchmark::State &state)
+void BcPlainWrite(benchmark::State &state)
 {
-    FILE *in = fopen(dataPath.c_str(), "rb");
+    FILE *in = fopen(bcDataPath.c_str(), "rb");
     std::string bytes;
     char chunk[65536];
     size_t n;
@@ -143,7 +143,7 @@ void BM_PlainWrite(benchmark::State &state)
     bool sync = state.range(0) != 0;
     for (auto _ : state)
     {
-        FILE *f = fopen(outPath.c_str(), "wb");
+        FILE *f = fopen(bcOutPath.c_str(), "wb");
         fwrite(bytes.data(), 1, bytes.size(), f);
         fflush(f);
         if (sync)
@@ -152,13 +152,13 @@ void BM_PlainWrite(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_LoadCatalogue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreCatalogue)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BcLoadCatalogue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BcPlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BcStoreCatalogue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BcPlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per iteration of each run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+class BcRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> perIteration;
@@ -171,7 +171,7 @@ public:
     }
 };
 
-void PrintRatio(const RatioReporter &r, const char *what, const char *a, const char *b)
+void BcPrintRatio(const BcRatioReporter &r, const char *what, const char *a, const char *b)
 {
     auto ia = r.perIteration.find(a), ib = r.perIteration.find(b);
     if (ia != r.perIteration.end() && ib != r.perIteration.end() && ib->second > 0)
@@ -185,30 +185,30 @@ int main(int argc, char **argv)
     std::string tmpl = (std::filesystem::temp_directory_path() / "vexlor-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data()))
         return 1;
-    benchDir = tmpl;
-    dataPath = benchDir + "/" CATALOGUE_FILE_NAME;
-    outPath = benchDir + "/stored.dta";
+    bcDir = tmpl;
+    bcDataPath = bcDir + "/" CATALOGUE_FILE_NAME;
+    bcOutPath = bcDir + "/stored.dta";
 
     Catalogue cat;
     BcGenerate(&cat, 300, 100, 24);
-    if (StoreCatalogueFile(&cat, 0, dataPath.c_str()) != 0)
+    if (StoreCatalogueFile(&cat, 0, bcDataPath.c_str()) != 0)
     {
         fprintf(stderr, "bench_catalogue_io: cannot write the catalogue\n");
         return 1;
     }
     printf("catalogue: 300 types x 100 units, 24 prefixes, %ju bytes\n",
-           (uintmax_t)std::filesystem::file_size(dataPath));
+           (uintmax_t)std::filesystem::file_size(bcDataPath));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BcRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "load / plain read:", "BM_LoadCatalogue/0", "BM_PlainRead/0");
-    PrintRatio(reporter, "shipped catalogue, load / plain read:", "BM_LoadCatalogue/1", "BM_PlainRead/1");
-    PrintRatio(reporter, "store / plain write:", "BM_StoreCatalogue", "BM_PlainWrite/0");
-    PrintRatio(reporter, "store / plain write with fsync:", "BM_StoreCatalogue", "BM_PlainWrite/1");
+    BcPrintRatio(reporter, "load / plain read:", "BcLoadCatalogue/0", "BcPlainRead/0");
+    BcPrintRatio(reporter, "shipped catalogue, load / plain read:", "BcLoadCatalogue/1", "BcPlainRead/1");
+    BcPrintRatio(reporter, "store / plain write:", "BcStoreCatalogue", "BcPlainWrite/0");
+    BcPrintRatio(reporter, "store / plain write with fsync:", "BcStoreCatalogue", "BcPlainWrite/1");
     benchmark::Shutdown();
 
     std::error_code ec;
-    std::filesystem::remove_all(benchDir, ec);
+    std::filesystem::remove_all(bcDir, ec);
     return 0;
 }

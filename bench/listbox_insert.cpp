@@ -52,11 +52,11 @@ void BlInsert(benchmark::State &state, bool shuffled)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_InsertShuffled(benchmark::State &state) { BlInsert(state, true); }
-void BM_InsertInOrder(benchmark::State &state)  { BlInsert(state, false); }
+void BlInsertShuffled(benchmark::State &state) { BlInsert(state, true); }
+void BlInsertInOrder(benchmark::State &state)  { BlInsert(state, false); }
 
-BENCHMARK(BM_InsertShuffled)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertInOrder)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BlInsertShuffled)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BlInsertInOrder)->Arg(2500)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,24 +15,24 @@
 
 extern const DLGTEMPLATE DlgPickerTemplate;
 
-static const RESDIALOG BenchDialogs[] = {{DLG_PICKER, &DlgPickerTemplate}};
-static const PMRESOURCES BenchResources = {nullptr, 0, nullptr, 0, BenchDialogs, 1,
+static const RESDIALOG OpDialogs[] = {{DLG_PICKER, &DlgPickerTemplate}};
+static const PMRESOURCES OpResources = {nullptr, 0, nullptr, 0, OpDialogs, 1,
                                            nullptr, 0, nullptr, 0, nullptr, 0};
 
-typedef std::chrono::steady_clock BenchClock;
+typedef std::chrono::steady_clock OpClock;
 
-struct BenchHook
+struct OpHook
 {
-    BenchClock::time_point shown;
+    OpClock::time_point shown;
     bool                   seen;
 };
 
-static int BenchIdle(void *context)
+static int OpIdle(void *context)
 {
-    BenchHook *hook = (BenchHook *)context;
+    OpHook *hook = (OpHook *)context;
     if (!hook->seen)
     {
-        hook->shown = BenchClock::now();
+        hook->shown = OpClock::now();
         hook->seen = true;
         PMEVENT ev = {};
         ev.type = PMEV_KEYDOWN;
@@ -44,7 +44,7 @@ static int BenchIdle(void *context)
 }
 
 // A catalogue whose texts live in the vectors below.
-struct BenchCatalogue
+struct OpCatalogue
 {
     std::vector<std::string>  texts;
     std::vector<Prefix>       prefixes;
@@ -58,7 +58,7 @@ struct BenchCatalogue
 
 // Type t is named after number (t * scramble) % typeCount: 1 keeps the names in type order,
 // a number prime to typeCount scrambles them.
-static void BuildCatalogue(BenchCatalogue &b, int prefixCount, int unitCount, int typeCount, int namesPerType,
+static void OpBuildCatalogue(OpCatalogue &b, int prefixCount, int unitCount, int typeCount, int namesPerType,
                            int scramble = 1)
 {
     char text[64];
@@ -122,18 +122,18 @@ static void BuildCatalogue(BenchCatalogue &b, int prefixCount, int unitCount, in
     b.cat.prefixes = b.prefixes.data();
 }
 
-struct BenchSession
+struct OpSession
 {
-    BenchSession()
+    OpSession()
     {
-        PmSetResources(&BenchResources);
+        PmSetResources(&OpResources);
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         ULONG fcf = 0;
         owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 400, 300, NULLHANDLE, HWND_TOP, 1,
                                 &fcf, NULL);
     }
-    ~BenchSession()
+    ~OpSession()
     {
         HeadlessSetIdleHook(nullptr, nullptr);
         WinDestroyWindow(owner);
@@ -147,13 +147,13 @@ struct BenchSession
 };
 
 template <typename Pick>
-static void TimeToFirstPaint(benchmark::State &state, BenchSession &session, Pick pick)
+static void OpTimeToFirstPaint(benchmark::State &state, OpSession &session, Pick pick)
 {
     for (auto _ : state)
     {
-        BenchHook hook = {};
-        HeadlessSetIdleHook(BenchIdle, &hook);
-        BenchClock::time_point start = BenchClock::now();
+        OpHook hook = {};
+        HeadlessSetIdleHook(OpIdle, &hook);
+        OpClock::time_point start = OpClock::now();
         pick(session.owner);
         HeadlessSetIdleHook(nullptr, nullptr);
         if (!hook.seen)
@@ -165,37 +165,37 @@ static void TimeToFirstPaint(benchmark::State &state, BenchSession &session, Pic
     }
 }
 
-static void BM_OpenUnitPicker2500Rows(benchmark::State &state)
+static void OpUnitPicker2500Rows(benchmark::State &state)
 {
-    BenchSession session;
-    BenchCatalogue b;
-    BuildCatalogue(b, 24, 100, 1, 1);
+    OpSession session;
+    OpCatalogue b;
+    OpBuildCatalogue(b, 24, 100, 1, 1);
     UnitRef ref = {-1, 50};
-    TimeToFirstPaint(state, session, [&](HWND owner) { PickUnit(owner, &b.cat, &b.cat.types[0], &ref); });
+    OpTimeToFirstPaint(state, session, [&](HWND owner) { PickUnit(owner, &b.cat, &b.cat.types[0], &ref); });
     state.counters["rows"] = 2500;
 }
-BENCHMARK(BM_OpenUnitPicker2500Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpUnitPicker2500Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-static void BM_OpenTypePicker5000Names(benchmark::State &state)
+static void OpTypePicker5000Names(benchmark::State &state)
 {
-    BenchSession session;
-    BenchCatalogue b;
-    BuildCatalogue(b, 0, 0, 1000, 5);
+    OpSession session;
+    OpCatalogue b;
+    OpBuildCatalogue(b, 0, 0, 1000, 5);
     b.cat.currentType = 500;
-    TimeToFirstPaint(state, session, [&](HWND owner) { PickQuantityType(owner, &b.cat); });
+    OpTimeToFirstPaint(state, session, [&](HWND owner) { PickQuantityType(owner, &b.cat); });
     state.counters["rows"] = 5000;
 }
-BENCHMARK(BM_OpenTypePicker5000Names)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpTypePicker5000Names)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-static void BM_OpenTypePicker5000ScrambledNames(benchmark::State &state)
+static void OpTypePicker5000ScrambledNames(benchmark::State &state)
 {
-    BenchSession session;
-    BenchCatalogue b;
-    BuildCatalogue(b, 0, 0, 1000, 5, 383);
+    OpSession session;
+    OpCatalogue b;
+    OpBuildCatalogue(b, 0, 0, 1000, 5, 383);
     b.cat.currentType = 500;
-    TimeToFirstPaint(state, session, [&](HWND owner) { PickQuantityType(owner, &b.cat); });
+    OpTimeToFirstPaint(state, session, [&](HWND owner) { PickQuantityType(owner, &b.cat); });
     state.counters["rows"] = 5000;
 }
-BENCHMARK(BM_OpenTypePicker5000ScrambledNames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpTypePicker5000ScrambledNames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

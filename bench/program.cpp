@@ -17,15 +17,15 @@
 
 // Start-up: at the first wait (the splash) Enter; at the next (the main window shown and
 // painted) the clock stops and the window is closed.
-struct StartRun
+struct BpStartRun
 {
     int calls = 0;
     benchmark::State *state;
 };
 
-static int StartHook(void *context)
+static int BpStartHook(void *context)
 {
-    StartRun *run = (StartRun *)context;
+    BpStartRun *run = (BpStartRun *)context;
     switch (run->calls++)
     {
     case 0:
@@ -39,14 +39,14 @@ static int StartHook(void *context)
     return run->calls < 100;
 }
 
-static void BM_StartToFirstPaintedWindow(benchmark::State &state)
+static void BpStartToFirstPaintedWindow(benchmark::State &state)
 {
     for (auto _ : state)
     {
         SplashPicture = NULLHANDLE;     // every start loads its picture, as a new process does
-        StartRun run;
+        BpStartRun run;
         run.state = &state;
-        HeadlessSetIdleHook(StartHook, &run);
+        HeadlessSetIdleHook(BpStartHook, &run);
         int rc = VexlorMain();
         HeadlessSetIdleHook(nullptr, nullptr);
         state.ResumeTiming();
@@ -54,11 +54,11 @@ static void BM_StartToFirstPaintedWindow(benchmark::State &state)
             state.SkipWithError("the program did not start");
     }
 }
-BENCHMARK(BM_StartToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BpStartToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A keystroke: one digit typed and taken back, each followed by the conversion update and
 // the painting of what changed.
-static void BM_KeystrokeToRepaintedTarget(benchmark::State &state)
+static void BpKeystrokeToRepaintedTarget(benchmark::State &state)
 {
     SplashPicture = NULLHANDLE;
     AppAnchorBlock = WinInitialize(0);
@@ -96,7 +96,7 @@ static void BM_KeystrokeToRepaintedTarget(benchmark::State &state)
     WinTerminate(AppAnchorBlock);
     MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
 }
-BENCHMARK(BM_KeystrokeToRepaintedTarget)->ArgName("listener")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BpKeystrokeToRepaintedTarget)->ArgName("listener")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

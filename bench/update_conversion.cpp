@@ -11,10 +11,10 @@
 // Counting allocator: the program's own malloc family, forwarding to the C library's, so
 // that allocations inside the C library (formatting, strtod) are counted as well. Under
 // AddressSanitizer, whose allocator must stay in place, nothing is counted (reported as -1).
-static long BnAllocations = 0;
+static long UcAllocations = 0;
 
 #if !defined(__SANITIZE_ADDRESS__)
-#define BN_COUNTING 1
+#define UC_COUNTING 1
 extern "C" void *__libc_malloc(size_t);
 extern "C" void *__libc_calloc(size_t, size_t);
 extern "C" void *__libc_realloc(void *, size_t);
@@ -22,19 +22,19 @@ extern "C" void __libc_free(void *);
 
 extern "C" void *malloc(size_t size)
 {
-    BnAllocations++;
+    UcAllocations++;
     return __libc_malloc(size);
 }
 
 extern "C" void *calloc(size_t count, size_t size)
 {
-    BnAllocations++;
+    UcAllocations++;
     return __libc_calloc(count, size);
 }
 
 extern "C" void *realloc(void *p, size_t size)
 {
-    BnAllocations++;
+    UcAllocations++;
     return __libc_realloc(p, size);
 }
 
@@ -45,43 +45,43 @@ extern "C" void free(void *p)
 #endif
 
 // A small catalogue: Length (m, ft), Mass (kg, g), Time (s), Force with one derivation.
-static Prefix BnPrefixes[] = {{(char *)"kilo", (char *)"k", 1000.0}};
-static Unit BnLengthUnits[] = {{(char *)"metre", (char *)"m", 1.0, 0.0, 0, 0, nullptr},
+static Prefix UcPrefixes[] = {{(char *)"kilo", (char *)"k", 1000.0}};
+static Unit UcLengthUnits[] = {{(char *)"metre", (char *)"m", 1.0, 0.0, 0, 0, nullptr},
                                {(char *)"foot", (char *)"ft", 0.3048, 0.0, 0, 0, nullptr}};
-static Unit BnMassUnits[] = {{(char *)"kilogram", (char *)"kg", 1.0, 0.0, 0, 0, nullptr},
+static Unit UcMassUnits[] = {{(char *)"kilogram", (char *)"kg", 1.0, 0.0, 0, 0, nullptr},
                              {(char *)"gram", (char *)"g", 0.001, 0.0, 0, 0, nullptr}};
-static Unit BnTimeUnits[] = {{(char *)"second", (char *)"s", 1.0, 0.0, 0, 0, nullptr},
+static Unit UcTimeUnits[] = {{(char *)"second", (char *)"s", 1.0, 0.0, 0, 0, nullptr},
                              {(char *)"hour", (char *)"h", 3600.0, 0.0, 0, 0, nullptr}};
-static Unit BnForceUnits[] = {{(char *)"newton", (char *)"N", 1.0, 0.0, 0, 0, nullptr}};
-static DerivationTerm BnForceTerms[] = {
+static Unit UcForceUnits[] = {{(char *)"newton", (char *)"N", 1.0, 0.0, 0, 0, nullptr}};
+static DerivationTerm UcForceTerms[] = {
     {0, {0, 0}, {-1, 1}, 1},        // km -> ft
     {1, {-1, 0}, {-1, 1}, 1},       // kg -> g
     {2, {-1, 1}, {-1, 0}, -2},      // h -> s
 };
-static Derivation BnForceDerivations[] = {{3, BnForceTerms, {0, 0, 0, 0}}};
-static QuantityType BnTypes[] = {
-    {(char *)"Length", 0, 0, nullptr, 0, nullptr, -1, -1, 2, BnLengthUnits, {-1, 0}, {-1, 1}},
-    {(char *)"Mass", 0, 0, nullptr, 0, nullptr, -1, -1, 2, BnMassUnits, {-1, 0}, {-1, 1}},
-    {(char *)"Time", 0, 0, nullptr, 0, nullptr, -1, -1, 2, BnTimeUnits, {-1, 0}, {-1, 1}},
-    {(char *)"Force", 0, 0, nullptr, 1, BnForceDerivations, 0, 0, 1, BnForceUnits, {-1, 0}, {-1, 0}},
+static Derivation UcForceDerivations[] = {{3, UcForceTerms, {0, 0, 0, 0}}};
+static QuantityType UcTypes[] = {
+    {(char *)"Length", 0, 0, nullptr, 0, nullptr, -1, -1, 2, UcLengthUnits, {-1, 0}, {-1, 1}},
+    {(char *)"Mass", 0, 0, nullptr, 0, nullptr, -1, -1, 2, UcMassUnits, {-1, 0}, {-1, 1}},
+    {(char *)"Time", 0, 0, nullptr, 0, nullptr, -1, -1, 2, UcTimeUnits, {-1, 0}, {-1, 1}},
+    {(char *)"Force", 0, 0, nullptr, 1, UcForceDerivations, 0, 0, 1, UcForceUnits, {-1, 0}, {-1, 0}},
 };
-static Catalogue BnCatalogue = {4, BnTypes, 0, 1, BnPrefixes, {0, 0, 0, 0}, nullptr, nullptr};
+static Catalogue UcCatalogue = {4, UcTypes, 0, 1, UcPrefixes, {0, 0, 0, 0}, nullptr, nullptr};
 
-static void BnUpdate(benchmark::State &state, int16_t type, const char *source)
+static void UcUpdate(benchmark::State &state, int16_t type, const char *source)
 {
-    BnCatalogue.currentType = type;
+    UcCatalogue.currentType = type;
     char target[LABEL_SIZE], sample[LABEL_SIZE];
     for (auto _ : state)
     {
-        ComputeConversion(&BnCatalogue, source, target, sample);
+        ComputeConversion(&UcCatalogue, source, target, sample);
         benchmark::DoNotOptimize(target);
         benchmark::DoNotOptimize(sample);
     }
-    long before = BnAllocations;
+    long before = UcAllocations;
     for (int i = 0; i < 1000; i++)
-        ComputeConversion(&BnCatalogue, source, target, sample);
-#if defined(BN_COUNTING)
-    state.counters["allocations"] = (double)(BnAllocations - before);
+        ComputeConversion(&UcCatalogue, source, target, sample);
+#if defined(UC_COUNTING)
+    state.counters["allocations"] = (double)(UcAllocations - before);
 #else
     (void)before;
     state.counters["allocations"] = -1;
@@ -89,10 +89,10 @@ static void BnUpdate(benchmark::State &state, int16_t type, const char *source)
     state.SetLabel(sample);
 }
 
-static void BM_UpdateRootPair(benchmark::State &state) { BnUpdate(state, 0, "1234.5678"); }
-static void BM_UpdateThreeTermDerivation(benchmark::State &state) { BnUpdate(state, 3, "1234.5678"); }
+static void UcRootPair(benchmark::State &state) { UcUpdate(state, 0, "1234.5678"); }
+static void UcThreeTermDerivation(benchmark::State &state) { UcUpdate(state, 3, "1234.5678"); }
 
-BENCHMARK(BM_UpdateRootPair);
-BENCHMARK(BM_UpdateThreeTermDerivation);
+BENCHMARK(UcRootPair);
+BENCHMARK(UcThreeTermDerivation);
 
 BENCHMARK_MAIN();

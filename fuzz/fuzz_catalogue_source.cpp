@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-static void FzFail(const char *what, const std::string &text, const CatMessages *msgs)
+static void FcsFail(const char *what, const std::string &text, const CatMessages *msgs)
 {
     fprintf(stderr, "fuzz_catalogue_source: %s\n", what);
     if (msgs)
@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Catalogue again;
     CatMessages againMsgs;
     if (ReadCatalogueSource(first.data(), first.size(), "written.txt", &again, &againMsgs) != 0)
-        FzFail("the text written back does not read", first, &againMsgs);
+        FcsFail("the text written back does not read", first, &againMsgs);
     std::string second;
     WriteCatalogueSource(&again, &second);
     ReleaseCatalogue(&again);
     if (second != first)
-        FzFail("the text written back writes back to another text", second, nullptr);
+        FcsFail("the text written back writes back to another text", second, nullptr);
     return 0;
 }

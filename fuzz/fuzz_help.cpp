@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-static void FzCheckLoaded(const HELPLIBRARY *lib)
+static void FhlCheckLoaded(const HELPLIBRARY *lib)
 {
     LONG count = (LONG)lib->panels.size();
     if (count == 0 || lib->index < 0 || lib->index >= count || lib->helpOnHelp < -1 || lib->helpOnHelp >= count)
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (err[sizeof err - 1] != 'x' || !memchr(err, 0, sizeof err - 1))
         abort();                              // the message stays inside its buffer
     if (rc == 0)
-        FzCheckLoaded(&lib);
+        FhlCheckLoaded(&lib);
     else if (rc != 1 || !lib.panels.empty() || lib.helpOnHelp != -1 || lib.index != -1 || err[0] == 0)
         abort();                              // a refused library is empty and says why
     return 0;

@@ -8,18 +8,18 @@
 #include <string>
 #include <unistd.h>
 
-static std::string fzDir;               // the private directory, removed at exit
+static std::string flcDir;               // the private directory, removed at exit
 
-static void FzRemoveDirectory()
+static void FlcRemoveDirectory()
 {
     for (const char *name : {"/" CATALOGUE_FILE_NAME, "/first.dta", "/second.dta"})
-        unlink((fzDir + name).c_str());
-    rmdir(fzDir.c_str());
+        unlink((flcDir + name).c_str());
+    rmdir(flcDir.c_str());
 }
 
-static std::string FzDirectory()
+static std::string FlcDirectory()
 {
-    std::string &dir = fzDir;
+    std::string &dir = flcDir;
     if (!dir.empty())
         return dir;
     // A memory file system where there is one: the writer syncs every file it stores.
@@ -30,11 +30,11 @@ static std::string FzDirectory()
     if (!mkdtemp(tmpl.data()))
         abort();
     dir = tmpl;
-    atexit(FzRemoveDirectory);
+    atexit(FlcRemoveDirectory);
     return dir;
 }
 
-static std::string FzReadAll(const std::string &path)
+static std::string FlcReadAll(const std::string &path)
 {
     std::string bytes;
     FILE *f = fopen(path.c_str(), "rb");
@@ -50,7 +50,7 @@ static std::string FzReadAll(const std::string &path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string dir = FzDirectory();
+    const std::string dir = FlcDirectory();
     const std::string input = dir + "/" CATALOGUE_FILE_NAME;
     const std::string first = dir + "/first.dta";
     const std::string second = dir + "/second.dta";
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     if (StoreCatalogueFile(&again, 0, second.c_str()) != 0)
         abort();
-    if (FzReadAll(first) != FzReadAll(second))
+    if (FlcReadAll(first) != FlcReadAll(second))
         abort();                              // store, load, store gives the same bytes
     ReleaseCatalogue(&cat);
     return 0;

@@ -19,26 +19,26 @@
 
 // Term buttons pressed, from the first: enough for every derivation of the shipped
 // catalogue, few enough that a derivation of many terms stays quick.
-static const int FZ_MAX_TERMS = 12;
+static const int FPG_MAX_TERMS = 12;
 // Idle waits a dialog other than the main window may take to close after Enter (and then
 // Esc) before the run counts as a hang.
-static const int FZ_MODAL_PATIENCE = 6;
+static const int FPG_MODAL_PATIENCE = 6;
 // Idle waits of one whole run: far more than the sequence needs.
-static const int FZ_MAX_IDLES = 2000;
+static const int FPG_MAX_IDLES = 2000;
 
-static std::string fzDir;               // the private directory the program runs in
+static std::string fpgDir;               // the private directory the program runs in
 
-static void FzRemoveDirectory()
+static void FpgRemoveDirectory()
 {
     for (const char *name : {"/" CATALOGUE_FILE_NAME, "/VEXLOR.HLP"})
-        unlink((fzDir + name).c_str());
-    rmdir(fzDir.c_str());
+        unlink((fpgDir + name).c_str());
+    rmdir(fpgDir.c_str());
 }
 
 // Makes the private directory, with the help library the program opens.
-static void FzMakeDirectory()
+static void FpgMakeDirectory()
 {
-    if (!fzDir.empty())
+    if (!fpgDir.empty())
         return;
     const char *base = getenv("TMPDIR");
     if (!base || !*base)
@@ -46,9 +46,9 @@ static void FzMakeDirectory()
     std::string tmpl = std::string(base) + "/vexlor-fuzz-program-XXXXXX";
     if (!mkdtemp(tmpl.data()))
         abort();
-    fzDir = tmpl;
-    atexit(FzRemoveDirectory);
-    FILE *in = fopen(VEXLOR_HLP_PATH, "rb"), *out = fopen((fzDir + "/VEXLOR.HLP").c_str(), "wb");
+    fpgDir = tmpl;
+    atexit(FpgRemoveDirectory);
+    FILE *in = fopen(VEXLOR_HLP_PATH, "rb"), *out = fopen((fpgDir + "/VEXLOR.HLP").c_str(), "wb");
     if (!in || !out)
         abort();
     char buf[4096];
@@ -60,7 +60,7 @@ static void FzMakeDirectory()
         abort();
 }
 
-struct FzRun
+struct FpgRun
 {
     int  step;                  // the next step of the sequence
     int  term;                  // the next term button to press
@@ -69,14 +69,14 @@ struct FzRun
     int  modalIdles;            // idle waits since that dialog became active
 };
 
-static HWND FzItem(USHORT id)
+static HWND FpgItem(USHORT id)
 {
     return WinWindowFromID(MainWindowHandle, id);
 }
 
 // Runs the next step of the sequence on the main window; 1 when it gave input, 0 when the
 // sequence has ended.
-static int FzMainStep(FzRun *run)
+static int FpgMainStep(FpgRun *run)
 {
     for (;;)
     {
@@ -86,25 +86,25 @@ static int FzMainStep(FzRun *run)
             WinPostMsg(MainWindowHandle, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
             return 1;
         case 1:
-            PmDriveClickWindow(FzItem(ID_TYPE_BUTTON));
+            PmDriveClickWindow(FpgItem(ID_TYPE_BUTTON));
             return 1;
         case 2:
-            PmDriveClickWindow(FzItem(ID_SOURCE_DERIV));
+            PmDriveClickWindow(FpgItem(ID_SOURCE_DERIV));
             return 1;
         case 3:
-            PmDriveClickWindow(FzItem(ID_TARGET_DERIV));
+            PmDriveClickWindow(FpgItem(ID_TARGET_DERIV));
             return 1;
         case 4:
             // Every term button in turn; the refresh after each choice makes them anew.
-            if (run->term < FZ_MAX_TERMS && FzItem((USHORT)(ID_FIRST_TERM + run->term)))
+            if (run->term < FPG_MAX_TERMS && FpgItem((USHORT)(ID_FIRST_TERM + run->term)))
             {
-                PmDriveClickWindow(FzItem((USHORT)(ID_FIRST_TERM + run->term++)));
+                PmDriveClickWindow(FpgItem((USHORT)(ID_FIRST_TERM + run->term++)));
                 run->step = 4;
                 return 1;
             }
             continue;
         case 5:
-            PmDriveClickWindow(FzItem(ID_SOURCE_VALUE));
+            PmDriveClickWindow(FpgItem(ID_SOURCE_VALUE));
             return 1;
         case 6:
             PmDriveKey(VK_HOME, 0);
@@ -113,10 +113,10 @@ static int FzMainStep(FzRun *run)
             return 1;
         case 7:
             HeadlessSetClipboard("-17.25");
-            PmDriveClickWindow(FzItem(ID_PASTE));
+            PmDriveClickWindow(FpgItem(ID_PASTE));
             return 1;
         case 8:
-            PmDriveClickWindow(FzItem(ID_COPY));
+            PmDriveClickWindow(FpgItem(ID_COPY));
             return 1;
         case 9:
             WinPostMsg(MainWindowHandle, WM_COMMAND, MPFROMSHORT(CMD_ABOUT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -132,12 +132,12 @@ static int FzMainStep(FzRun *run)
 
 // Each time the program waits: a dialog over the main window (the splash, a picker, a
 // message box) is closed with Enter, then Esc; otherwise the sequence goes on.
-static int FzIdle(void *context)
+static int FpgIdle(void *context)
 {
-    FzRun *run = (FzRun *)context;
-    if (++run->idles > FZ_MAX_IDLES)
+    FpgRun *run = (FpgRun *)context;
+    if (++run->idles > FPG_MAX_IDLES)
     {
-        fprintf(stderr, "fuzz_program: the sequence did not end in %d waits\n", FZ_MAX_IDLES);
+        fprintf(stderr, "fuzz_program: the sequence did not end in %d waits\n", FPG_MAX_IDLES);
         abort();
     }
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
@@ -149,12 +149,12 @@ static int FzIdle(void *context)
             run->modalIdles = 0;
         }
         int n = run->modalIdles++;
-        if (n > FZ_MODAL_PATIENCE)
+        if (n > FPG_MODAL_PATIENCE)
         {
             fprintf(stderr, "fuzz_program: a dialog does not close with Enter or Esc\n");
             abort();
         }
-        PmDriveKey(n < FZ_MODAL_PATIENCE / 2 ? VK_NEWLINE : VK_ESC, 0);
+        PmDriveKey(n < FPG_MODAL_PATIENCE / 2 ? VK_NEWLINE : VK_ESC, 0);
         return 1;
     }
     run->modal = NULLHANDLE;
@@ -164,12 +164,12 @@ static int FzIdle(void *context)
         fprintf(stderr, "fuzz_program: the program waits with no window to take input\n");
         abort();
     }
-    return FzMainStep(run);
+    return FpgMainStep(run);
 }
 
 // The program reads its files from the current directory: the private one while it runs,
 // and the caller's again afterwards (the replay names its inputs relative to it).
-static int FzRunProgram(void)
+static int FpgRunProgram(void)
 {
     // A catalogue the main window cannot open on ends the process with a start-up
     // message, which would end the fuzzer too: such files are left to the loader's fuzzer.
@@ -182,10 +182,10 @@ static int FzRunProgram(void)
     if (!opens)
         return 0;
 
-    FzRun run = {};
+    FpgRun run = {};
     HeadlessConfigure(1024, 768);
     HeadlessSetPointer(0, 0);
-    HeadlessSetIdleHook(FzIdle, &run);
+    HeadlessSetIdleHook(FpgIdle, &run);
     PmSetResources(&VexlorResources);
     int result = VexlorMain();
     HeadlessSetIdleHook(nullptr, nullptr);
@@ -211,14 +211,14 @@ static int FzRunProgram(void)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FzMakeDirectory();
-    FILE *f = fopen((fzDir + "/" CATALOGUE_FILE_NAME).c_str(), "wb");
+    FpgMakeDirectory();
+    FILE *f = fopen((fpgDir + "/" CATALOGUE_FILE_NAME).c_str(), "wb");
     if (!f || (size && fwrite(data, 1, size, f) != size) || fclose(f) != 0)
         abort();
     int home = open(".", O_RDONLY | O_DIRECTORY);
-    if (home < 0 || chdir(fzDir.c_str()) != 0)
+    if (home < 0 || chdir(fpgDir.c_str()) != 0)
         abort();
-    FzRunProgram();
+    FpgRunProgram();
     if (fchdir(home) != 0)
         abort();
     close(home);

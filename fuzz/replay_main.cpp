@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-static void FzReplay(const std::filesystem::path &path, int *count)
+static void RplReplay(const std::filesystem::path &path, int *count)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -27,10 +27,10 @@ int main(int argc, char **argv)
         {
             for (const auto &entry : std::filesystem::directory_iterator(argv[i], ec))
                 if (entry.is_regular_file())
-                    FzReplay(entry.path(), &count);
+                    RplReplay(entry.path(), &count);
         }
         else if (std::filesystem::is_regular_file(argv[i], ec))
-            FzReplay(argv[i], &count);
+            RplReplay(argv[i], &count);
         else
         {
             fprintf(stderr, "replay: no such file or directory: %s\n", argv[i]);
