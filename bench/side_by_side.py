@@ -36,3 +36,20 @@ def side_by_side(ours, theirs, runs, who):
     ratios = sorted(a / b for a, b in zip(v, u))
     q = statistics.quantiles(ratios, n=4)
     return statistics.median(v), statistics.median(u), statistics.median(ratios), q[0], q[2]
+
+
+# The same with the cost of starting a trivial process (floor, e.g. true) timed beside them:
+# returns the median milliseconds of ours, theirs and the floor, the median of the pairwise
+# ratios of what each takes above the floor, (ours - floor) / (theirs - floor), and the ends
+# of their middle half.
+def above_floor(ours, theirs, floor, runs, who):
+    for _ in range(3):
+        once(ours, who); once(theirs, who); once(floor, who)
+    v, u, f = [], [], []
+    for _ in range(runs):
+        v.append(once(ours, who))
+        u.append(once(theirs, who))
+        f.append(once(floor, who))
+    ratios = sorted((a - c) / (b - c) for a, b, c in zip(v, u, f) if b > c)
+    q = statistics.quantiles(ratios, n=4)
+    return statistics.median(v), statistics.median(u), statistics.median(f), statistics.median(ratios), q[0], q[2]

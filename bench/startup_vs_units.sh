@@ -2,9 +2,11 @@
 # Compares one whole start of the converter (headless, through vexlor-drive: the splash
 # closed at once, the main window painted, then closed) with one run of
 #   units -t '1 km/hr' 'm/s'
-# The two commands run alternately in one session, so that a machine whose load changes
-# affects both alike; prints the median of each, the median of the pairwise ratios and
-# their spread (the middle half of the ratios).
+# and with the start of a trivial process (true), the floor that every process pays. The
+# three commands run in turn in one session, so that a machine whose load changes affects
+# them alike; prints the median of each, the median of the pairwise ratios vexlor/units and
+# their spread (the middle half of the ratios), and the same for what each takes above the
+# floor.
 # Usage: bench/startup_vs_units.sh [BUILD_DIR] [RUNS]     (default build/release, 60 runs)
 set -euo pipefail
 build=${1:-$(dirname "$0")/../build/release}
@@ -22,13 +24,16 @@ printf 'key ENTER\nexpect-title "Tarnovelquimbrastone"\n' >"$work/start.vxs"
 # the timing helper beside this script, read without leaving a byte-code cache in the tree
 PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1 python3 - "$runs" "$drive" "$rundir" "$work/start.vxs" <<'PY'
 import shutil, sys
-from side_by_side import side_by_side
+from side_by_side import above_floor
 runs, drive, rundir, script = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 vexlor = [drive, "--dir", rundir, script]
 units = [shutil.which("units"), "-t", "1 km/hr", "m/s"]
-v, u, ratio, low, high = side_by_side(vexlor, units, runs, "startup_vs_units.sh")
+floor = [shutil.which("true")]
+v, u, f, above, low, high = above_floor(vexlor, units, floor, runs, "startup_vs_units.sh")
 print(f"vexlor start (headless): {v:.2f} ms median")
 print(f"units -t:                {u:.2f} ms median")
-print(f"ratio vexlor/units:      {ratio:.2f} median of {runs} alternating pairs"
+print(f"true (the floor):        {f:.2f} ms median")
+print(f"ratio vexlor/units:      {v / u:.2f} of the medians")
+print(f"above the floor:         {above:.2f} median of {runs} rounds of (vexlor - true)/(units - true)"
       f" (middle half {low:.2f} to {high:.2f})")
 PY
