@@ -528,11 +528,14 @@ void GpiPutBmpRow(const unsigned char *data, uint32_t start, bool rle4, const ui
 {
     if (to <= from)
         return;
-    std::fill_n(out, (size_t)(to - from), palette[0] ^ invert);
-    // Each stretch is cut to [from, to); out[0] is column from.
+    // Each stretch is cut to [from, to); out[0] is column from. Without deltas the stretches
+    // follow each other from column 0, so what they leave is the row's end: reached marks it,
+    // and only that is filled with colour 0.
+    LONG reached = from;
     auto cut = [&](LONG x, LONG n, LONG *first, LONG *last) {
         *first = std::max(x, from);
         *last = std::min(x + n, to);
+        reached = std::max(reached, *last);
         return *first < *last;
     };
     BmpWalkRow(
@@ -557,4 +560,5 @@ void GpiPutBmpRow(const unsigned char *data, uint32_t start, bool rle4, const ui
             for (LONG c = first; c < last; c++)
                 out[c - from] = palette[BmpLiteral(src, (uint32_t)(c - x), rle4)] ^ invert;
         });
+    std::fill(out + (reached - from), out + (to - from), palette[0] ^ invert);
 }
