@@ -4,9 +4,9 @@
 #   units -t '1 km/hr' 'm/s'
 # and with the start of a trivial process (true), the floor that every process pays. The
 # three commands run in turn in one session, so that a machine whose load changes affects
-# them alike; prints the median of each, the median of the pairwise ratios vexlor/units and
-# their spread (the middle half of the ratios), and the same for what each takes above the
-# floor.
+# them alike. Prints, on the clock and on the processor (user and system time, which a busy
+# machine disturbs less), the median of each, their ratio, and what the converter takes above
+# the floor for what units takes above it, with the spread of that ratio over the rounds.
 # Usage: bench/startup_vs_units.sh [BUILD_DIR] [RUNS]     (default build/release, 60 runs)
 set -euo pipefail
 build=${1:-$(dirname "$0")/../build/release}
@@ -29,11 +29,14 @@ runs, drive, rundir, script = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.ar
 vexlor = [drive, "--dir", rundir, script]
 units = [shutil.which("units"), "-t", "1 km/hr", "m/s"]
 floor = [shutil.which("true")]
-v, u, f, above, low, high = above_floor(vexlor, units, floor, runs, "startup_vs_units.sh")
-print(f"vexlor start (headless): {v:.2f} ms median")
-print(f"units -t:                {u:.2f} ms median")
-print(f"true (the floor):        {f:.2f} ms median")
-print(f"ratio vexlor/units:      {v / u:.2f} of the medians")
-print(f"above the floor:         {above:.2f} median of {runs} rounds of (vexlor - true)/(units - true)"
-      f" (middle half {low:.2f} to {high:.2f})")
+result = above_floor(vexlor, units, floor, runs, "startup_vs_units.sh")
+for kind in ("clock", "processor"):
+    v, u, f, above, low, high = result[kind]
+    print(f"{kind} time, medians of {runs} rounds:")
+    print(f"  vexlor start (headless): {v:.2f} ms")
+    print(f"  units -t:                {u:.2f} ms")
+    print(f"  true (the floor):        {f:.2f} ms")
+    print(f"  ratio vexlor/units:      {v / u:.2f}")
+    print(f"  above the floor:         {above:.2f} (vexlor - true)/(units - true);"
+          f" middle half of the rounds {low:.2f} to {high:.2f}")
 PY
