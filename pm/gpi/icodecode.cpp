@@ -44,16 +44,19 @@ static int IcoDecodeEntry(const unsigned char *p, size_t size, GPIBMPIMAGE *out)
     out->pixels.assign((size_t)width * height, 0);
     out->alpha.assign((size_t)width * height, 0);
     out->bits.clear();
-    bool anyAlpha = false;
+    uint8_t anyAlpha = 0;
     for (uint32_t row = 0; row < height; row++)
     {
-        size_t y = height - 1 - row;
-        for (uint32_t x = 0; x < width; x++)
+        // Plain pointers to the row: a store through the byte pointer of the alpha could
+        // otherwise be any byte, and every pixel would read the vectors again.
+        const unsigned char *s = rows + (size_t)row * width * 4;
+        uint32_t *px = out->pixels.data() + (size_t)(height - 1 - row) * width;
+        uint8_t *alpha = out->alpha.data() + (size_t)(height - 1 - row) * width;
+        for (uint32_t x = 0; x < width; x++, s += 4)
         {
-            const unsigned char *s = rows + ((size_t)row * width + x) * 4;
-            out->pixels[y * width + x] = ((uint32_t)s[2] << 16) | ((uint32_t)s[1] << 8) | s[0];
-            out->alpha[y * width + x] = s[3];
-            anyAlpha |= s[3] != 0;
+            px[x] = ((uint32_t)s[2] << 16) | ((uint32_t)s[1] << 8) | s[0];
+            alpha[x] = s[3];
+            anyAlpha |= s[3];
         }
     }
     if (anyAlpha)
