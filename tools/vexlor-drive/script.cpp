@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "pmcp437.h"
 #include "pmwin.h"
@@ -229,17 +228,47 @@ static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
     return FALSE;
 }
 
+// The lines of an open script file, each without its line end; closes the file at its end.
+struct VsLineReader
+{
+    FILE  *file;                    // the open script
+    char  *line = nullptr;          // getline's buffer, capacity bytes
+    size_t capacity = 0;
+
+    ~VsLineReader()
+    {
+        free(line);
+        fclose(file);
+    }
+};
+
+// The next line into *raw (its bytes as they stand, NULs too); false at the end of the file
+// or when it cannot be read further.
+static bool VsNextLine(VsLineReader *r, std::string *raw)
+{
+    ssize_t n = getline(&r->line, &r->capacity, r->file);
+    if (n < 0)
+        return false;
+    raw->assign(r->line, (size_t)n);
+    if (!raw->empty() && raw->back() == '\n')
+        raw->pop_back();
+    return true;
+}
+
 int ReadDriveScript(const char *path, std::vector<DriveCommand> *out, std::string *error)
 {
-    std::ifstream in(path);
+    // Read with stdio rather than a stream: a stream would set up the locale machinery of the
+    // C++ runtime, a good part of a headless start, for these few lines.
+    FILE *in = fopen(path, "r");
     if (!in)
     {
         *error = std::string(path) + ": cannot read the script";
         return 1;
     }
+    VsLineReader reader = {in};
     std::string raw;
     int lineNo = 0;
-    while (std::getline(in, raw))
+    while (VsNextLine(&reader, &raw))
     {
         lineNo++;
         if (!raw.empty() && raw.back() == '\r')
