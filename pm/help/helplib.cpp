@@ -72,6 +72,7 @@ static bool HlIsSpace(char c)
 static std::string HlCollapse(const char *s, size_t n)
 {
     std::string out;
+    out.reserve(n);                                 // never longer than its source
     bool pending = false;
     for (size_t i = 0; i < n; i++)
     {
