@@ -11,8 +11,8 @@
 #include "pmcp437.h"
 #include "wininternal.h"
 
-#define HELP_INSTANCE_CLASS  "PmHelpInstance"
-#define HELP_MAX_TABLE       1024       // entries of a help table given by address
+#define HM_INSTANCE_CLASS  "PmHelpInstance"
+#define HM_MAX_TABLE       1024       // entries of a help table given by address
 
 static std::vector<HELPINSTANCE *> HmInstances;    // every live instance
 static bool HmAttached;                 // WM_CREATE of the instance being created took its record
@@ -191,7 +191,7 @@ static ULONG HmLoadTable(HELPINSTANCE *inst, const HELPINIT *hi)
             HmCopyEntry(inst, &res->entries[i]);
         return 0;
     }
-    for (LONG i = 0; i < HELP_MAX_TABLE && hi->phtHelpTable[i].idAppWindow != 0; i++)
+    for (LONG i = 0; i < HM_MAX_TABLE && hi->phtHelpTable[i].idAppWindow != 0; i++)
         HmCopyEntry(inst, &hi->phtHelpTable[i]);
     return 0;
 }
@@ -284,7 +284,7 @@ static void HmDestroy(HELPINSTANCE *inst)
     delete inst;
 }
 
-static MRESULT EXPENTRY HelpInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+static MRESULT EXPENTRY HmInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         return HmCreate(hwnd, mp1);
@@ -308,7 +308,7 @@ static MRESULT EXPENTRY HelpInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MP
 
 void PmRegisterHelpClasses(HAB hab)
 {
-    WinRegisterClass(hab, HELP_INSTANCE_CLASS, HelpInstanceWndProc, 0, sizeof(void *));
+    WinRegisterClass(hab, HM_INSTANCE_CLASS, HmInstanceWndProc, 0, sizeof(void *));
     HelpRegisterWindowClass(hab);
 }
 
@@ -344,7 +344,7 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit)
         return NULLHANDLE;
     }
     HmAttached = false;
-    HWND hwnd = WinCreateWindow(HWND_OBJECT, HELP_INSTANCE_CLASS, "", 0, 0, 0, 0, 0, NULLHANDLE,
+    HWND hwnd = WinCreateWindow(HWND_OBJECT, HM_INSTANCE_CLASS, "", 0, 0, 0, 0, 0, NULLHANDLE,
                                 HWND_BOTTOM, 0, inst, nullptr);
     if (!hwnd)
     {
