@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "pmcp437.h"
+#include "pmcase.h"
 #include "wininternal.h"
 
 #define HM_INSTANCE_CLASS  "PmHelpInstance"
@@ -49,9 +50,7 @@ static bool HmSameNameFolded(const char *a, const char *b)
 {
     for (; *a && *b; a++, b++)
     {
-        int ca = (unsigned char)*a, cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        int ca = PmFoldAscii((unsigned char)*a), cb = PmFoldAscii((unsigned char)*b);
         if (ca != cb)
             return false;
     }

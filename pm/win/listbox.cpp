@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pmcase.h"
+
 struct LBSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
 {
     HWND                self;
@@ -51,7 +53,7 @@ struct LBFOLDTABLE
     constexpr LBFOLDTABLE() : to()
     {
         for (int c = 0; c < 256; c++)
-            to[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            to[c] = PmFoldAscii((unsigned char)c);
         to[0x80] = 0x87;    // C cedilla
         to[0x8E] = 0x84;    // A diaeresis
         to[0x8F] = 0x86;    // A ring

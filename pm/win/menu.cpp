@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pmcase.h"
+
 // Messages between a bar and its pull-downs.
 #define MNP_OPEN    0x01A0      // to a pull-down: mp1 the bar, mp2 the MNOPEN record
 #define MNP_CLOSED  0x01A1      // to the bar: its pull-down has closed
@@ -210,10 +212,7 @@ static BOOL MnMnemonicMatches(const char *text, unsigned char ch)
     const char *t = strchr(text, '~');
     if (!t || !t[1])
         return FALSE;
-    unsigned char m = (unsigned char)t[1];
-    if (m >= 'A' && m <= 'Z') m = (unsigned char)(m + 32);
-    if (ch >= 'A' && ch <= 'Z') ch = (unsigned char)(ch + 32);
-    return m == ch;
+    return PmFoldAscii((unsigned char)t[1]) == PmFoldAscii(ch);
 }
 
 static MRESULT MnPopupChar(MNSTATE *mn, MPARAM mp1, MPARAM mp2)
