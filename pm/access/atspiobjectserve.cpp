@@ -143,28 +143,31 @@ static bool ObRect(PMACCID id, uint32_t coord, PMACCRECT *out)
     return PmAccExtents(id, coord == ATSPI_COORD_WINDOW, out) != FALSE;
 }
 
-static int ObGetExtents(ATSPICALL &c)
+// Reads the coordinates a call asks in and gives the object's rectangle in them: all -1 when
+// it has none or the coordinates are not known.
+static int ObReadRect(ATSPICALL &c, PMACCRECT *rc)
 {
     uint32_t coord;
     int r = Ob().message_read(c.call, "u", &coord);
     if (r < 0)
         return r;
-    PMACCRECT rc = {-1, -1, -1, -1};
-    if (coord > ATSPI_COORD_PARENT || !ObRect(c.id, coord, &rc))
-        rc = {-1, -1, -1, -1};
-    return Ob().message_append(c.reply, "(iiii)", (int32_t)rc.x, (int32_t)rc.y, (int32_t)rc.cx, (int32_t)rc.cy);
+    if (coord > ATSPI_COORD_PARENT || !ObRect(c.id, coord, rc))
+        *rc = {-1, -1, -1, -1};
+    return r;
+}
+
+static int ObGetExtents(ATSPICALL &c)
+{
+    PMACCRECT rc;
+    int r = ObReadRect(c, &rc);
+    return r < 0 ? r : Ob().message_append(c.reply, "(iiii)", (int32_t)rc.x, (int32_t)rc.y, (int32_t)rc.cx, (int32_t)rc.cy);
 }
 
 static int ObGetPosition(ATSPICALL &c)
 {
-    uint32_t coord;
-    int r = Ob().message_read(c.call, "u", &coord);
-    if (r < 0)
-        return r;
-    PMACCRECT rc = {-1, -1, -1, -1};
-    if (coord > ATSPI_COORD_PARENT || !ObRect(c.id, coord, &rc))
-        rc = {-1, -1, -1, -1};
-    return Ob().message_append(c.reply, "ii", (int32_t)rc.x, (int32_t)rc.y);
+    PMACCRECT rc;
+    int r = ObReadRect(c, &rc);
+    return r < 0 ? r : Ob().message_append(c.reply, "ii", (int32_t)rc.x, (int32_t)rc.y);
 }
 
 static int ObGetSize(ATSPICALL &c)
