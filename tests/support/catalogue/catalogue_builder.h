@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -111,7 +112,11 @@ struct CatalogueBuilder
     // last Add and before use.
     Catalogue *Finish();
 
-    QuantityType &Type(int16_t index) { return cat.types[index]; }
+    QuantityType &Type(int16_t index)
+    {
+        assert(built && "the builder's records are read before Finish");
+        return cat.types[index];
+    }
     Derivation &Deriv(int16_t type, int16_t index) { return Type(type).derivations[index]; }
     DerivationTerm &Term(int16_t type, int16_t derivation, int16_t term)
     {
