@@ -7,7 +7,7 @@ static const ULONG USER_BUTTON = WS_VISIBLE | WS_TABSTOP | BS_USERBUTTON;
 static const ULONG VALUE_FIELD = WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOSCROLL | ES_MARGIN;
 static const ULONG GROUP_BOX = WS_VISIBLE | WS_GROUP | SS_GROUPBOX;
 
-static const DLGCONTROL MainControls[] = {
+static const DLGCONTROL DmControls[] = {
     {WC_BUTTON,     "",            ID_TYPE_BUTTON,  USER_BUTTON | BS_DEFAULT,           24, 100, 208, 12, 0},
     {WC_STATIC,     "Source",      0xFFFF,          GROUP_BOX,                            4,  60, 248, 38, 0},
     {WC_ENTRYFIELD, "",            ID_SOURCE_VALUE, VALUE_FIELD,                          8,  78, 120,  8, 0},
@@ -33,6 +33,6 @@ extern const DLGTEMPLATE DlgMainTemplate = {
      WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN,
      32, 32, 256, 116,
      FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_NOBYTEALIGN},
-    MainControls,
-    (LONG)(sizeof MainControls / sizeof MainControls[0]),
+    DmControls,
+    (LONG)(sizeof DmControls / sizeof DmControls[0]),
 };

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
-#define DR_TEXT_SIZE 256          // a control's window text, NUL included
+#define DR_TEXT_SIZE 256            // a control's window text, NUL included
 
 // The bevel width is fixed by the first control drawn in the process and then used for
 // every control, whatever its size.
-static LONG  DrBevelWidth;            // pixels; valid once DrBevelWidthPending is cleared
+static LONG  DrBevelWidth;          // pixels; valid once DrBevelWidthPending is cleared
 static BOOL  DrBevelWidthPending = TRUE;
-static RECTL DrBevelInner;            // the inner rectangle of the last DrawBevel
+static RECTL DrBevelInner;          // the inner rectangle of the last DrawBevel
 
 void ResetBevelWidthForTesting(void)
 {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#define PK_TEXT_SIZE  128       // a row or a chosen text: 127 characters and the NUL
-#define PK_WORK_SIZE  256       // the preselection text and its appended ","
-#define PK_MAX_ROWS   32767     // row counts and indices are signed 16-bit
+#define PK_TEXT_SIZE  128           // a row or a chosen text: 127 characters and the NUL
+#define PK_WORK_SIZE  256           // the preselection text and its appended ","
+#define PK_MAX_ROWS   32767         // row counts and indices are signed 16-bit
 #define PK_ROOT_ROW   "Root"
 #define PK_NO_UNITS   "No Units of this Type have Been Defined, Choose a Different " \
                           "Derivation and Try Again."

@@ -48,14 +48,14 @@
 // ---------------------------------------------------------------------------------------
 // Writing scripts
 
-using SoakRng = std::mt19937_64;
+using SkRng = std::mt19937_64;
 
-static int SkPick(SoakRng &rng, int n)
+static int SkPick(SkRng &rng, int n)
 {
     return (int)(rng() % (uint64_t)n);
 }
 
-template <typename T, size_t N> static const T &SkOneOf(SoakRng &rng, const T (&items)[N])
+template <typename T, size_t N> static const T &SkOneOf(SkRng &rng, const T (&items)[N])
 {
     return items[SkPick(rng, (int)N)];
 }
@@ -87,7 +87,7 @@ static std::string SkQuote(const std::string &text)
 }
 
 // A text to type or paste: a value, a long text, non-ASCII or control characters.
-static std::string SkText(SoakRng &rng)
+static std::string SkText(SkRng &rng)
 {
     std::string text;
     switch (SkPick(rng, 6))
@@ -131,7 +131,7 @@ static const SkArea SK_DESKTOP = {0, 0, 1024, 768};
 
 // A turn of the wheel at a point of the area: up or down, or a tilt, with or without Shift or
 // Ctrl, one notch or several.
-static std::string SkWheel(SoakRng &rng, const SkArea &area)
+static std::string SkWheel(SkRng &rng, const SkArea &area)
 {
     static const char *const mods[] = {"", "", "", "", "", "SHIFT+", "SHIFT+", "CTRL+"};
     static const char *const dirs[] = {"UP", "DOWN", "UP", "DOWN", "UP", "DOWN", "LEFT", "RIGHT"};
@@ -149,7 +149,7 @@ static std::string SkWheel(SoakRng &rng, const SkArea &area)
 }
 
 // Appends one action of one or a few commands.
-static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
+static void SkAction(SkRng &rng, std::vector<std::string> *lines)
 {
     int kind = SkPick(rng, 100);
     char buf[64];
@@ -228,7 +228,7 @@ static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
 static std::vector<std::string> SkScript(uint64_t seed, uint64_t index, int actions)
 {
     std::seed_seq seq{(uint32_t)seed, (uint32_t)(seed >> 32), (uint32_t)index, (uint32_t)(index >> 32)};
-    SoakRng rng(seq);
+    SkRng rng(seq);
     std::vector<std::string> lines;
     if (SkPick(rng, 4))
         lines.push_back("key ENTER");                    // usually close the splash at once
@@ -259,7 +259,7 @@ static const char *const SK_WINDOW_ROUNDS[][3] = {
 static std::vector<std::string> SkLongScript(uint64_t seed, long actions)
 {
     std::seed_seq seq{(uint32_t)seed, (uint32_t)(seed >> 32), 0x10e6u};
-    SoakRng rng(seq);
+    SkRng rng(seq);
     std::vector<std::string> lines = {"key ENTER"};
     size_t round = 0;
     while ((long)lines.size() < actions)

@@ -80,7 +80,7 @@ static int VcReadText(const char *path, std::string *text)
         else if (n == 0)
             break;
         else if (text->size() + (size_t)n > CATALOGUE_MAX_FILE_SIZE)
-            refusal = VC_TOO_LARGE;             // it grew while it was read
+            refusal = VC_TOO_LARGE;              // it grew while it was read
         else
             text->append(buf, (size_t)n);
     }

@@ -33,7 +33,7 @@ const size_t MAX_UNIT_TEXT = 256;
 const long MAX_NAMES_FILE = 1 << 20;
 
 // One factor of a product: a unit text and its power (negative in a denominator).
-struct Factor
+struct UtFactor
 {
     std::string text;
     int         exponent;
@@ -429,12 +429,12 @@ UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &t
 // A factor's readings: the power written after it (^N, ^-N, ², trailing digits with an
 // optional minus) split off, and the whole text to the power 1, for symbols that end in a
 // digit.
-std::vector<Factor> UtReadings(const std::string &text, int sign)
+std::vector<UtFactor> UtReadings(const std::string &text, int sign)
 {
-    std::vector<Factor> readings;
+    std::vector<UtFactor> readings;
     size_t end = text.size();
     if (end >= 2 && text[end - 1] == SQUARED)
-        readings.push_back(Factor{text.substr(0, end - 1), 2 * sign});
+        readings.push_back(UtFactor{text.substr(0, end - 1), 2 * sign});
     size_t digits = end;
     while (digits > 0 && UtIsDigit(text[digits - 1]))
         digits--;
@@ -450,15 +450,15 @@ std::vector<Factor> UtReadings(const std::string &text, int sign)
         if (base > 0 && text[base - 1] == '^')
             base--;
         if (base > 0 && power != 0)
-            readings.push_back(Factor{text.substr(0, base), power * sign});
+            readings.push_back(UtFactor{text.substr(0, base), power * sign});
     }
-    readings.push_back(Factor{text, sign});
+    readings.push_back(UtFactor{text, sign});
     return readings;
 }
 
 // Appends the factors of a product without '/' to pieces, each with sign; "1" alone is no
 // factor (as in 1/s). False for an empty factor or a bracket.
-bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *pieces)
+bool UtSplitFactors(const std::string &text, int sign, std::vector<UtFactor> *pieces)
 {
     if (text == "1")
         return true;
@@ -474,7 +474,7 @@ bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *piec
         }
         if (piece.empty())
             return false;
-        pieces->push_back(Factor{piece, sign});
+        pieces->push_back(UtFactor{piece, sign});
         piece.clear();
     }
     return true;
@@ -483,7 +483,7 @@ bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *piec
 // Splits a product such as "kg∙m/s2" or "W/(m2∙K)" into its factors' texts: every factor
 // after the one '/' is in the denominator (sign -1). False when the text is no such
 // product, or has more than MAX_FACTORS factors.
-bool UtSplitProduct(const std::string &text, std::vector<Factor> *pieces)
+bool UtSplitProduct(const std::string &text, std::vector<UtFactor> *pieces)
 {
     size_t slash = text.find('/');
     std::string numerator = text.substr(0, slash);
@@ -504,7 +504,7 @@ bool UtSplitProduct(const std::string &text, std::vector<Factor> *pieces)
 // Assigns the factors from index i on to the terms not yet used, one for one, each factor
 // by one of its readings; backtracks over the choices. *rank is the worst rank used.
 bool UtAssign(const Catalogue *cat, const UnitNames *names, const Derivation *d,
-              const std::vector<std::vector<Factor>> &factors, size_t i,
+              const std::vector<std::vector<UtFactor>> &factors, size_t i,
               std::vector<bool> *used, std::vector<UnitRef> *units, int *rank)
 {
     if (i == factors.size())
@@ -514,7 +514,7 @@ bool UtAssign(const Catalogue *cat, const UnitNames *names, const Derivation *d,
         if ((*used)[t])
             continue;
         const DerivationTerm *term = &d->terms[t];
-        for (const Factor &f : factors[i])
+        for (const UtFactor &f : factors[i])
         {
             if (f.exponent != term->exponent)
                 continue;
@@ -712,11 +712,11 @@ bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitCho
     if (!cat || type < 0 || type >= cat->typeCount || !text)
         return false;
 
-    std::vector<Factor> pieces;
+    std::vector<UtFactor> pieces;
     if (!UtSplitProduct(UtCanonical(text), &pieces))
         return false;
-    std::vector<std::vector<Factor>> factors;
-    for (const Factor &piece : pieces)
+    std::vector<std::vector<UtFactor>> factors;
+    for (const UtFactor &piece : pieces)
         factors.push_back(UtReadings(piece.text, piece.exponent));
 
     const QuantityType *t = &cat->types[type];
