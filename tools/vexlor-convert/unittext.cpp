@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pmcp437.h"
+#include "texts.h"
 
 namespace {
 
@@ -573,13 +573,6 @@ std::string UtPlainForms(const char *utf8)
     return out;
 }
 
-std::string UtFromUtf8(const std::string &utf8)
-{
-    std::string out(utf8.size() + 1, '\0');
-    out.resize(PmUtf8ToCp437(utf8.c_str(), &out[0], out.size()));
-    return out;
-}
-
 // Splits a names file line at its tabs.
 std::vector<std::string> UtFields(const std::string &line)
 {
@@ -588,7 +581,7 @@ std::vector<std::string> UtFields(const std::string &line)
     for (;;)
     {
         size_t tab = line.find('\t', start);
-        fields.push_back(UtFromUtf8(line.substr(start, tab - start)));
+        fields.push_back(Cp437Text(line.substr(start, tab - start)));
         if (tab == std::string::npos)
             return fields;
         start = tab + 1;
@@ -669,7 +662,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
 
 std::string UnitTextFromUtf8(const char *utf8, const UnitNames *names)
 {
-    std::string text = UtFromUtf8(UtPlainForms(utf8 ? utf8 : ""));
+    std::string text = Cp437Text(UtPlainForms(utf8 ? utf8 : ""));
     if (!names)
         return text;
     for (const auto &spelling : names->spellings)
