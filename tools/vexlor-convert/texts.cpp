@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "pmcp437.h"
+#include "cp437.h"
 
 std::string Cp437Text(const std::string &utf8)
 {

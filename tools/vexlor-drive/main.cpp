@@ -22,7 +22,7 @@
 #include <sys/resource.h>
 
 #include "pm.h"
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "script.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmwin.h"
 
 struct VSKEYNAME
