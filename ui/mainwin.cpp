@@ -21,8 +21,10 @@ static Catalogue *MwCatalogue = nullptr;       // owned from WM_INITDLG to WM_CL
 static BOOL       MwStartFailed = FALSE;       // the last initialisation found no catalogue
 static char       MwStartReport[768];          // the places looked in and their faults; "" when none
 
-// Both rows of term buttons, each as long as a catalogue allows, keep their ids below the
-// window system's frame control ids and below the ids a command reads as negative.
+// Both rows of term buttons, the source's and then the target's numbered from ID_FIRST_TERM
+// up, each as long as a catalogue allows (1038 + 2 * 15865 - 1 = 32767), keep their ids
+// below the window system's frame control ids (from 0x8000) and below the ids a command
+// reads as negative.
 static_assert(ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 < FID_SYSMENU &&
                   ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 <= 0x7FFF,
               "term button ids must stay below the reserved ids");
