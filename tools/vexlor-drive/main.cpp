@@ -43,8 +43,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 #include "ui.h"
 
-// A message box's text control (the window system's built-in box).
-#define DRV_MSGBOX_TEXT_ID 100
 // Idle calls allowed for closing the program before the driver gives up.
 #define VD_CLOSE_LIMIT 200
 
@@ -269,7 +267,7 @@ static void VdEchoMessageBox(VDSTATE *st)
     HWND active = VdActive();
     if (!active || active == st->lastEchoed || active == MainWindowHandle)
         return;
-    HWND text = WinWindowFromID(active, DRV_MSGBOX_TEXT_ID);
+    HWND text = WinWindowFromID(active, MBID_TEXT);
     char cls[32];
     if (!text || !WinQueryClassName(text, sizeof cls, cls) || strcmp(cls, "#5") != 0)
         return;
