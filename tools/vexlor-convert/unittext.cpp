@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "labels.h"
 #include "texts.h"
 
 namespace {
 
-const char JOINER = '\xF9';         // the multiplication dot of code page 437
 const char SQUARED = '\xFD';        // ² of code page 437
 const char MICRO = '\xE6';          // µ
 const char DEGREE = '\xF8';         // °
@@ -42,7 +42,7 @@ struct UtFactor
 // The five joiners a product is written with: * . · ∙ and the blank
 bool UtIsJoiner(char ch)
 {
-    return ch == '*' || ch == '.' || ch == '\xFA' || ch == JOINER || ch == ' ';
+    return ch == '*' || ch == '.' || ch == '\xFA' || ch == LABEL_JOINER || ch == ' ';
 }
 
 bool UtIsDigit(char ch)
@@ -158,7 +158,8 @@ std::string UtPowerWords(const std::string &text)
 // number and a unit goes ("s/100 m" is "s/100m").
 std::string UtCanonical(const std::string &text)
 {
-    if (text.find_first_of("*. ^\xFA\xF9\xFD") == std::string::npos)
+    static const char rewritten[] = {'*', '.', ' ', '^', '\xFA', LABEL_JOINER, SQUARED, '\0'};
+    if (text.find_first_of(rewritten) == std::string::npos)
         return text;                // most symbols: nothing to rewrite
     std::string in = UtPowerWords(text);
     std::string out;
@@ -169,7 +170,7 @@ std::string UtCanonical(const std::string &text)
         if (ch == ' ' && i > 0 && UtIsDigit(in[i - 1]) && i + 1 < in.size() && !UtIsDigit(in[i + 1]))
             continue;
         if (UtIsJoiner(ch))
-            out += JOINER;
+            out += LABEL_JOINER;
         else if (ch == SQUARED)
             out += '2';
         else if (ch != '^' || !exponent)
