@@ -336,7 +336,8 @@ static void MwPaste(HWND window)
 static void MwCopy(HWND window)
 {
     HWND field = WinWindowFromID(window, ID_TARGET_VALUE);
-    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 32), MPVOID);
+    // The whole text: the field holds at most its default limit of characters.
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, ENTRYFIELD_DEFAULT_LIMIT), MPVOID);
     WinSendMsg(field, EM_COPY, MPVOID, MPVOID);
     WinSendMsg(field, EM_SETSEL, MPVOID, MPVOID);
 }

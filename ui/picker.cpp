@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#define PK_TEXT_SIZE  128           // a row or a chosen text: 127 characters and the NUL
 #define PK_WORK_SIZE  256           // the preselection text and its appended ","
 #define PK_MAX_ROWS   32767         // row counts and indices are signed 16-bit
 #define PK_ROOT_ROW   "Root"
@@ -39,7 +38,7 @@ static void PkSelectPrefix(HWND dlg, const char *text)
 // Appends text to the row of length *length, cutting it at the row's 127 characters.
 static void PkAppend(char *row, size_t *length, const char *text)
 {
-    size_t room = PK_TEXT_SIZE - 1 - *length;
+    size_t room = PICKER_TEXT_SIZE - 1 - *length;
     size_t n = strnlen(PkText(text), room);
     memcpy(row + *length, PkText(text), n);
     *length += n;
@@ -63,7 +62,7 @@ static void PkComposeRow(const PickerRequest *req, const PickerItem *item, char 
 
 static void PkInsertRows(HWND dlg, const PickerRequest *req)
 {
-    char row[PK_TEXT_SIZE];
+    char row[PICKER_TEXT_SIZE];
     for (LONG i = 0; i < req->itemCount; i++)
     {
         PkComposeRow(req, &req->items[i], row);
@@ -89,7 +88,7 @@ static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
     // A joined row's name part ends at its comma, so "name," finds exactly that name and
     // not a longer one that begins with it.
     char work[PK_WORK_SIZE];
-    snprintf(work, sizeof work, "%.*s%s", PK_TEXT_SIZE - 1, req->text, req->joinedRows ? "," : "");
+    snprintf(work, sizeof work, "%.*s%s", PICKER_TEXT_SIZE - 1, req->text, req->joinedRows ? "," : "");
     PkSelectPrefix(dlg, work);
     return 0;
 }
@@ -123,7 +122,7 @@ static void PkChoose(HWND dlg)
         // characters and the NUL into the 128-byte text.
         if (index >= 0)
             WinSendDlgItemMsg(dlg, ID_PICKER_LIST, LM_QUERYITEMTEXT,
-                              MPFROM2SHORT(index, PK_TEXT_SIZE), MPFROMP(req->text));
+                              MPFROM2SHORT(index, PICKER_TEXT_SIZE), MPFROMP(req->text));
         else
             req->text[0] = 0;
     }
@@ -232,7 +231,7 @@ void PickQuantityType(HWND owner, Catalogue *cat)
 // The label of a derivation as its row shows it: cut at 127 characters.
 static BOOL PkSameRow(const char *chosen, const char *label)
 {
-    return strncmp(chosen, label, PK_TEXT_SIZE - 1) == 0;
+    return strncmp(chosen, label, PICKER_TEXT_SIZE - 1) == 0;
 }
 
 void PickDerivation(HWND owner, USHORT controlId, Catalogue *cat, int16_t *derivationIndex)
@@ -262,7 +261,7 @@ void PickDerivation(HWND owner, USHORT controlId, Catalogue *cat, int16_t *deriv
         memcpy(labels[d], work, length + 1);
         req.items[d] = {"", labels[d], "", ""};
         if (d == *derivationIndex)
-            snprintf(req.text, sizeof req.text, "%.127s", work);
+            snprintf(req.text, sizeof req.text, "%.*s", PICKER_TEXT_SIZE - 1, work);   // as its row shows it
     }
     req.itemCount = (int16_t)count;
     if (built && type->unitCount != 0)

@@ -6,6 +6,11 @@
 
 #define TERM_BUTTON_STYLE (WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_USERBUTTON)
 
+// A fraction's rows are TR_ROW_GAP pixels apart, and its one-pixel bar lies in the middle of
+// that gap, TR_BAR_DROP pixels below the numerator row, so that it touches neither row.
+#define TR_ROW_GAP  3
+#define TR_BAR_DROP ((TR_ROW_GAP + 1) / 2)
+
 void NormalizeUnitRef(UnitRef *ref, const QuantityType *type)
 {
     if (ref->unit < 0 && type->unitCount > 0)
@@ -113,7 +118,7 @@ static void TrPlaceRows(const SWP *area, TRROWS *rows)
         rows->numX = area->x + (rows->denWidth - rows->numWidth) / 2;
     }
     rows->denY = area->y;
-    rows->numY = rows->denCount ? area->y + rows->h + 3 : area->y + rows->h / 2;
+    rows->numY = rows->denCount ? area->y + rows->h + TR_ROW_GAP : area->y + rows->h / 2;
 }
 
 // Second pass: each row from left to right in the reverse of the stored order.
@@ -159,7 +164,7 @@ static void TrShowOneAndBar(const SWP *area, const TRROWS *rows, HWND one, HWND 
     if (rows->denCount)
     {
         WinShowWindow(bar, TRUE);
-        WinSetWindowPos(bar, NULLHANDLE, area->x, rows->numY - 2, rows->barWidth, 1,
+        WinSetWindowPos(bar, NULLHANDLE, area->x, rows->numY - TR_BAR_DROP, rows->barWidth, 1,
                         SWP_SIZE | SWP_MOVE);
     }
     else
