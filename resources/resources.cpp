@@ -7,11 +7,13 @@ extern const DLGTEMPLATE DlgMainTemplate;
 extern const DLGTEMPLATE DlgSplashTemplate;
 extern const DLGTEMPLATE DlgPickerTemplate;
 
-// Pictures embedded at build time from bitmaps/<id>.bmp and pointers/<id>.bmp.
-extern const unsigned char VexlorBitmap1027[];
-extern const unsigned int  VexlorBitmap1027Size;
-extern const unsigned char VexlorBitmap1033[];
-extern const unsigned int  VexlorBitmap1033Size;
+// Pictures embedded at build time (CMakeLists.txt names each file): bitmaps/paste.bmp,
+// bitmaps/copy.bmp, the splash picture drawn by bitmaps/make_splash.cpp, and
+// pointers/<id>.ico. The tables below give each its id.
+extern const unsigned char VexlorBitmapPaste[];
+extern const unsigned int  VexlorBitmapPasteSize;
+extern const unsigned char VexlorBitmapCopy[];
+extern const unsigned int  VexlorBitmapCopySize;
 extern const unsigned char VexlorBitmap27527[];
 extern const unsigned int  VexlorBitmap27527Size;
 extern const unsigned char VexlorPointer1[];
@@ -41,8 +43,8 @@ static const RESDIALOG RsDialogs[] = {
 };
 
 static const RESBINARY RsBitmaps[] = {
-    {BMP_PASTE,  VexlorBitmap1027,  VexlorBitmap1027Size},
-    {BMP_COPY,   VexlorBitmap1033,  VexlorBitmap1033Size},
+    {BMP_PASTE,  VexlorBitmapPaste, VexlorBitmapPasteSize},
+    {BMP_COPY,   VexlorBitmapCopy,  VexlorBitmapCopySize},
     {BMP_SPLASH, VexlorBitmap27527, VexlorBitmap27527Size},
 };
 

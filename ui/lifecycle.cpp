@@ -15,7 +15,9 @@ char ProductTitle[128];
 
 static const char STARTUP_CAPTION[] = "Vexlor Message";
 static const char STARTUP_NO_TEXT[] = "Cannot Load Message Resource Strings";
-static const ULONG STARTUP_STYLE = MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE;   // 0x4020
+// Start-up messages are warnings the user can only acknowledge: OK alone, the exclamation
+// icon, and a box that moves, so that it hides nothing for good (0x4020 as one number).
+static const ULONG STARTUP_STYLE = MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE;
 
 // Shows string id of the string table as a start-up message, owned by the active window.
 BOOL ShowStringMessage(USHORT id)
