@@ -92,22 +92,23 @@ static void HlpRequest(ULONG msg, MPARAM mp1, MPARAM mp2, BOOL alarm)
         HlpReport(MSG_NO_HELP_PANEL, alarm);
 }
 
-void RequestHelpForHelp(MPARAM mp2)
+// The help menu's commands take the mp2 of their WM_COMMAND, which none of them needs.
+void RequestHelpForHelp(MPARAM)
 {
     HlpRequest(HM_DISPLAY_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestExtendedHelp(MPARAM mp2)
+void RequestExtendedHelp(MPARAM)
 {
     HlpRequest(HM_EXT_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestKeysHelp(MPARAM mp2)
+void RequestKeysHelp(MPARAM)
 {
     HlpRequest(HM_KEYS_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestHelpIndex(MPARAM mp2)
+void RequestHelpIndex(MPARAM)
 {
     HlpRequest(HM_HELP_INDEX, MPVOID, MPVOID, FALSE);
 }
