@@ -11,7 +11,7 @@ char HelpWindowTitle[128];
 char HelpLibraryName[128];
 
 // Every help failure is shown the same way: owned by the main window, OK and the error icon.
-static const USHORT HELP_FAILURE_STYLE = MB_OK | MB_ERROR;
+static const USHORT HLP_FAILURE_STYLE = MB_OK | MB_ERROR;
 
 // Shows message id of the message table in a box without caption. A message that cannot
 // be loaded sounds the error alarm and shows nothing.
@@ -30,7 +30,7 @@ ULONG ShowTableMessage(HWND owner, USHORT id, USHORT style, BOOL alarm)
 
 static void HlpReport(USHORT id, BOOL alarm)
 {
-    ShowTableMessage(MainWindowHandle, id, HELP_FAILURE_STYLE, alarm);
+    ShowTableMessage(MainWindowHandle, id, HLP_FAILURE_STYLE, alarm);
 }
 
 // Creates the help instance for the main window and associates it. Each failure is shown

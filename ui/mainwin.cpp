@@ -29,8 +29,8 @@ static_assert(ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 < FID_SYSMENU &&
                   ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 <= 0x7FFF,
               "term button ids must stay below the reserved ids");
 
-static const char ROOT_UNIT_CAPTION[] = "Root Unit";
-static const char ROOT_CAPTION[] = "Root";
+static const char MW_ROOT_UNIT_CAPTION[] = "Root Unit";
+static const char MW_ROOT_CAPTION[] = "Root";
 
 BOOL ConverterStartFailed(void)
 {
@@ -214,8 +214,8 @@ static USHORT MwLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
     char spoken[SPOKEN_NAME_SIZE];
     if (derivation < 0)
     {
-        WinSetDlgItemText(window, buttonId, ROOT_CAPTION);
-        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_CAPTION);
+        WinSetDlgItemText(window, buttonId, MW_ROOT_CAPTION);
+        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, MW_ROOT_CAPTION);
         WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
         LayoutTermButtons(window, cat, nullptr, side, firstId, areaId);
         return (USHORT)(firstId + 1);
@@ -261,12 +261,12 @@ static void MwRefresh(HWND window, Catalogue *cat)
     QuantityType *type = MwCurrentType(cat);
     if (type->derivationCount <= 0)
     {
-        WinSetDlgItemText(window, ID_SOURCE_DERIV, ROOT_UNIT_CAPTION);
-        WinSetDlgItemText(window, ID_TARGET_DERIV, ROOT_UNIT_CAPTION);
+        WinSetDlgItemText(window, ID_SOURCE_DERIV, MW_ROOT_UNIT_CAPTION);
+        WinSetDlgItemText(window, ID_TARGET_DERIV, MW_ROOT_UNIT_CAPTION);
         char spoken[SPOKEN_NAME_SIZE];
         for (USHORT side = 0; side < 2; side++)
         {
-            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_UNIT_CAPTION);
+            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, MW_ROOT_UNIT_CAPTION);
             WinSetAccessibleName(WinWindowFromID(window, side ? ID_TARGET_DERIV : ID_SOURCE_DERIV), spoken);
         }
         LayoutTermButtons(window, cat, nullptr, 0, ID_FIRST_TERM, ID_SOURCE_AREA);

@@ -4,7 +4,7 @@
 #include "ui.h"
 #include "labels.h"
 
-#define TERM_BUTTON_STYLE (WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_USERBUTTON)
+#define TR_BUTTON_STYLE (WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_USERBUTTON)
 
 // A fraction's rows are TR_ROW_GAP pixels apart, and its one-pixel bar lies in the middle of
 // that gap, TR_BAR_DROP pixels below the numerator row, so that it touches neither row.
@@ -33,7 +33,7 @@ static LONG TrLabel(HWND window, const Catalogue *cat, UnitRef ref, const Unit *
 static void TrCreateButton(HWND window, const char *label, LONG x, LONG y, LONG cx, LONG cy,
                            USHORT id, const char *spoken)
 {
-    HWND button = WinCreateWindow(window, WC_BUTTON, label, TERM_BUTTON_STYLE, x, y, cx, cy, window,
+    HWND button = WinCreateWindow(window, WC_BUTTON, label, TR_BUTTON_STYLE, x, y, cx, cy, window,
                                   HWND_TOP, id, NULL, NULL);
     WinSetAccessibleName(button, spoken);
     WinSetAccessibleDescription(button, "Chooses the unit");

@@ -23,28 +23,28 @@
 
 namespace {
 
-const int WIDTH = 420, HEIGHT = 390;
-enum : uint8_t { BLACK = 0, GREY = 1, BLUE = 2, WHITE = 3 };
+const int MS_WIDTH = 420, MS_HEIGHT = 390;
+enum : uint8_t { MS_BLACK = 0, MS_GREY = 1, MS_BLUE = 2, MS_WHITE = 3 };
 // RGB of the four used entries; the other twelve are black.
-const uint32_t PALETTE[4] = {0x000000, 0x808080, 0x2060D0, 0xFFFFFF};
+const uint32_t MS_PALETTE[4] = {0x000000, 0x808080, 0x2060D0, 0xFFFFFF};
 
-const char *TITLE = "Tarnovelquimbrastone";
-const char *RELEASE = "Release 1.0";
-const int TITLE_MAX_WIDTH = 388;      // pixels the title may span, shadow included
-const int RELEASE_PIXELS = 24;        // the release line's font size
-const int SHADOW = 2;                 // the shadow's offset right and down
-const int HALO = 3;                   // black kept around the lettering where it crosses lines
+const char *MS_TITLE = "Tarnovelquimbrastone";
+const char *MS_RELEASE = "Release 1.0";
+const int MS_TITLE_MAX_WIDTH = 388;   // pixels the title may span, shadow included
+const int MS_RELEASE_PIXELS = 24;     // the release line's font size
+const int MS_SHADOW = 2;              // the shadow's offset right and down
+const int MS_HALO = 3;                // black kept around the lettering where it crosses lines
 
 struct MsPicture
 {
-    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)WIDTH * HEIGHT, BLACK);   // top row first
+    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)MS_WIDTH * MS_HEIGHT, MS_BLACK);   // top row first
 
     void Set(int x, int y, uint8_t c)
     {
-        if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT)
-            px[(size_t)y * WIDTH + (size_t)x] = c;
+        if (x >= 0 && x < MS_WIDTH && y >= 0 && y < MS_HEIGHT)
+            px[(size_t)y * MS_WIDTH + (size_t)x] = c;
     }
-    uint8_t At(int x, int y) const { return px[(size_t)y * WIDTH + (size_t)x]; }
+    uint8_t At(int x, int y) const { return px[(size_t)y * MS_WIDTH + (size_t)x]; }
 };
 
 // ---- the emblem: shapes given by "is this point inside", kept where they cover half a pixel
@@ -53,8 +53,8 @@ typedef std::function<bool(double x, double y)> MsShape;
 
 void MsFill(MsPicture &pic, const MsShape &inside, int x0, int y0, int x1, int y1, uint8_t colour)
 {
-    for (int y = std::max(0, y0); y < std::min(HEIGHT, y1); y++)
-        for (int x = std::max(0, x0); x < std::min(WIDTH, x1); x++)
+    for (int y = std::max(0, y0); y < std::min(MS_HEIGHT, y1); y++)
+        for (int x = std::max(0, x0); x < std::min(MS_WIDTH, x1); x++)
         {
             int hits = 0;
             for (int sy = 0; sy < 4; sy++)
@@ -68,7 +68,7 @@ void MsFill(MsPicture &pic, const MsShape &inside, int x0, int y0, int x1, int y
 void MsRing(MsPicture &pic, double cx, double cy, double r, double width)
 {
     MsFill(pic, [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) <= width / 2; },
-           (int)(cx - r - width), (int)(cy - r - width), (int)(cx + r + width) + 2, (int)(cy + r + width) + 2, BLUE);
+           (int)(cx - r - width), (int)(cy - r - width), (int)(cx + r + width) + 2, (int)(cy + r + width) + 2, MS_BLUE);
 }
 
 // A line with round ends, of the given width, from (ax, ay) to (bx, by).
@@ -80,7 +80,7 @@ void MsLine(MsPicture &pic, double ax, double ay, double bx, double by, double w
         return std::hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2;
     };
     MsFill(pic, inside, (int)(std::min(ax, bx) - width), (int)(std::min(ay, by) - width),
-           (int)(std::max(ax, bx) + width) + 2, (int)(std::max(ay, by) + width) + 2, BLUE);
+           (int)(std::max(ax, bx) + width) + 2, (int)(std::max(ay, by) + width) + 2, MS_BLUE);
 }
 
 // Straight lines of whole-pixel width on the grid: [x0, x1) by [y0, y1).
@@ -88,7 +88,7 @@ void MsBar(MsPicture &pic, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++)
-            pic.Set(x, y, BLUE);
+            pic.Set(x, y, MS_BLUE);
 }
 
 // A pan: the lower half of an ellipse outline, its rim from cx - rx to cx + rx at y.
@@ -106,7 +106,7 @@ void MsPan(MsPicture &pic, double cx, double y, double rx, double ry, double wid
         return std::fabs(d - 1) * scale <= width / 2;
     };
     MsFill(pic, inside, (int)(cx - rx - width), (int)(y - width), (int)(cx + rx + width) + 2,
-           (int)(y + ry + width) + 2, BLUE);
+           (int)(y + ry + width) + 2, MS_BLUE);
 }
 
 void MsArrow(MsPicture &pic, int from, int to, int y, int width)
@@ -237,27 +237,28 @@ bool MsRender(MsFont &f, const char *text, int pixels, MsGlyphs *out)
 // shadow, then the white letters.
 void MsDrawLine(MsPicture &pic, const MsGlyphs &g, int baseline)
 {
-    int x0 = (WIDTH - g.width - SHADOW) / 2, y0 = baseline - g.ascent;
+    int x0 = (MS_WIDTH - g.width - MS_SHADOW) / 2, y0 = baseline - g.ascent;
     int rows = g.ascent + g.descent;
     auto ink = [&](int x, int y) { return x >= 0 && x < g.width && y >= 0 && y < rows && g.ink[(size_t)y * g.width + x]; };
-    for (int y = -HALO; y < rows + SHADOW + HALO; y++)
-        for (int x = -HALO; x < g.width + SHADOW + HALO; x++)
+    for (int y = -MS_HALO; y < rows + MS_SHADOW + MS_HALO; y++)
+        for (int x = -MS_HALO; x < g.width + MS_SHADOW + MS_HALO; x++)
         {
             bool near = false;
-            for (int dy = -HALO; dy <= HALO && !near; dy++)
-                for (int dx = -HALO; dx <= HALO && !near; dx++)
-                    near = dx * dx + dy * dy <= HALO * HALO && (ink(x + dx, y + dy) || ink(x + dx - SHADOW, y + dy - SHADOW));
+            for (int dy = -MS_HALO; dy <= MS_HALO && !near; dy++)
+                for (int dx = -MS_HALO; dx <= MS_HALO && !near; dx++)
+                    near = dx * dx + dy * dy <= MS_HALO * MS_HALO &&
+                           (ink(x + dx, y + dy) || ink(x + dx - MS_SHADOW, y + dy - MS_SHADOW));
             if (near)
-                pic.Set(x0 + x, y0 + y, BLACK);
+                pic.Set(x0 + x, y0 + y, MS_BLACK);
         }
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < g.width; x++)
             if (ink(x, y))
-                pic.Set(x0 + x + SHADOW, y0 + y + SHADOW, GREY);
+                pic.Set(x0 + x + MS_SHADOW, y0 + y + MS_SHADOW, MS_GREY);
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < g.width; x++)
             if (ink(x, y))
-                pic.Set(x0 + x, y0 + y, WHITE);
+                pic.Set(x0 + x, y0 + y, MS_WHITE);
 }
 
 // ---- the file
@@ -318,9 +319,9 @@ void MsPut32(std::vector<uint8_t> &b, uint32_t v)
 std::vector<uint8_t> MsBmp(const MsPicture &pic)
 {
     std::vector<uint8_t> body;
-    for (int y = HEIGHT - 1; y >= 0; y--)            // bottom row first
+    for (int y = MS_HEIGHT - 1; y >= 0; y--)         // bottom row first
     {
-        MsRle8Row(&pic.px[(size_t)y * WIDTH], WIDTH, body);
+        MsRle8Row(&pic.px[(size_t)y * MS_WIDTH], MS_WIDTH, body);
         body.push_back(0);
         body.push_back(y > 0 ? 0 : 1);               // end of line; after the top row, of picture
     }
@@ -332,8 +333,8 @@ std::vector<uint8_t> MsBmp(const MsPicture &pic)
     MsPut32(f, 0);
     MsPut32(f, offset);
     MsPut32(f, 40);
-    MsPut32(f, WIDTH);
-    MsPut32(f, HEIGHT);
+    MsPut32(f, MS_WIDTH);
+    MsPut32(f, MS_HEIGHT);
     MsPut16(f, 1);
     MsPut16(f, 8);
     MsPut32(f, 1);                                   // RLE8
@@ -344,7 +345,7 @@ std::vector<uint8_t> MsBmp(const MsPicture &pic)
     MsPut32(f, 4);
     for (int i = 0; i < 16; i++)
     {
-        uint32_t rgb = i < 4 ? PALETTE[i] : 0;
+        uint32_t rgb = i < 4 ? MS_PALETTE[i] : 0;
         f.push_back((uint8_t)rgb);
         f.push_back((uint8_t)(rgb >> 8));
         f.push_back((uint8_t)(rgb >> 16));
@@ -381,11 +382,11 @@ int main(int argc, char **argv)
     bool fits = false;
     for (int size = 48; size > 8 && !fits; size--)
     {
-        if (!MsRender(font, TITLE, size, &title))
+        if (!MsRender(font, MS_TITLE, size, &title))
             break;
-        fits = title.width > 0 && title.width + SHADOW <= TITLE_MAX_WIDTH;
+        fits = title.width > 0 && title.width + MS_SHADOW <= MS_TITLE_MAX_WIDTH;
     }
-    bool ok = fits && MsRender(font, RELEASE, RELEASE_PIXELS, &release);
+    bool ok = fits && MsRender(font, MS_RELEASE, MS_RELEASE_PIXELS, &release);
     FT_Done_Face(font.face);
     FT_Done_FreeType(font.lib);
     if (!ok)
@@ -395,7 +396,7 @@ int main(int argc, char **argv)
     }
 
     MsPicture pic;
-    const int cx = WIDTH / 2, cy = 176;
+    const int cx = MS_WIDTH / 2, cy = 176;
     MsDrawEmblem(pic, cx, cy);
     MsDrawLine(pic, title, cy + 17);                 // across the emblem, below the pans
     MsDrawLine(pic, release, 356);

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char USAGE[] =
+static const char VC_USAGE[] =
     "usage: vexlor-cat build SOURCE [-o FILE]   compile a catalogue source (default output " CATALOGUE_FILE_NAME ")\n"
     "       vexlor-cat names SOURCE [-o FILE]   write the names file of vexlor-convert (default " NAMES_FILE_NAME ")\n"
     "       vexlor-cat check SOURCE             check a catalogue source, write nothing\n"
@@ -39,7 +39,7 @@ static int VcUsage(const char *problem)
 {
     if (problem)
         fprintf(stderr, "vexlor-cat: %s\n", problem);
-    fputs(USAGE, stderr);
+    fputs(VC_USAGE, stderr);
     return 2;
 }
 
@@ -291,7 +291,7 @@ static int VcMain(int argc, char **argv)
     const char *cmd = argv[1];
     if (strcmp(cmd, "-h") == 0 || strcmp(cmd, "--help") == 0 || strcmp(cmd, "help") == 0)
     {
-        fputs(USAGE, stdout);
+        fputs(VC_USAGE, stdout);
         return 0;
     }
     if (strcmp(cmd, "build") == 0 || strcmp(cmd, "names") == 0)

@@ -23,10 +23,10 @@
 namespace {
 
 // The most words the unit and the target of one term are divided from.
-const size_t MAX_UNIT_WORDS = 32;
+const size_t CLI_MAX_UNIT_WORDS = 32;
 
-const char *VERSION_TEXT = "vexlor-convert 1.0";
-const char *USAGE_TEXT =
+const char *CLI_VERSION_TEXT = "vexlor-convert 1.0";
+const char *CLI_USAGE_TEXT =
     "Usage: vexlor-convert [OPTION]... VALUE FROM [TO]\n"
     "       vexlor-convert [OPTION]... [-]\n"
     "Converts VALUE from the unit FROM to the unit TO, or, without TO, into every unit of\n"
@@ -109,12 +109,12 @@ int CliParse(int argc, char **argv, ConvertOptions *opts, FILE *out, FILE *err)
             options = false;
         else if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0)
         {
-            fputs(USAGE_TEXT, out);
+            fputs(CLI_USAGE_TEXT, out);
             return 1;
         }
         else if (strcmp(a, "--version") == 0 || strcmp(a, "-V") == 0)
         {
-            fprintf(out, "%s\n", VERSION_TEXT);
+            fprintf(out, "%s\n", CLI_VERSION_TEXT);
             return 1;
         }
         else if (strcmp(a, "--window") == 0)
@@ -150,7 +150,7 @@ int CliParse(int argc, char **argv, ConvertOptions *opts, FILE *out, FILE *err)
         }
         else
         {
-            fprintf(err, "vexlor-convert: unknown option \"%s\"\n%s", a, USAGE_TEXT);
+            fprintf(err, "vexlor-convert: unknown option \"%s\"\n%s", a, CLI_USAGE_TEXT);
             return 3;
         }
     }
@@ -277,7 +277,7 @@ int CliDivideWords(const Catalogue *cat, const ConvertOptions &opts, const std::
 {
     // Each division reads both parts again: a line of many words would take long, and
     // no unit and target have more than a few.
-    if (words.size() > MAX_UNIT_WORDS)
+    if (words.size() > CLI_MAX_UNIT_WORDS)
     {
         *message = "too many words for a unit and a target (" + std::to_string(words.size()) + ")";
         return 2;

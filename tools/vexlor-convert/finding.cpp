@@ -11,7 +11,7 @@
 namespace {
 
 // The longest typed text that near names are looked for.
-const size_t MAX_SUGGESTED_TEXT = 64;
+const size_t FD_MAX_SUGGESTED_TEXT = 64;
 
 std::string FdLower(std::string text)
 {
@@ -88,7 +88,7 @@ std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, con
     std::string want = FdLower(typed);
     size_t limit = want.size() <= 3 ? 1 : want.size() <= 6 ? 2 : 3;
     // a text far longer than any name is near none, and would be slow to measure
-    if (want.size() > MAX_SUGGESTED_TEXT)
+    if (want.size() > FD_MAX_SUGGESTED_TEXT)
         limit = 0;
     std::vector<std::pair<size_t, std::string>> near;
     auto consider = [&](const char *cp437) {

@@ -17,20 +17,20 @@
 
 namespace {
 
-const char SQUARED = '\xFD';        // ² of code page 437
-const char MICRO = '\xE6';          // µ
-const char DEGREE = '\xF8';         // °
-const char OHM = '\xEA';            // Ω
+const char UT_SQUARED = '\xFD';     // ² of code page 437
+const char UT_MICRO = '\xE6';       // µ
+const char UT_DEGREE = '\xF8';      // °
+const char UT_OHM = '\xEA';         // Ω
 
 // The longest product a command line is read as; beyond it no derivation is tried, which
 // keeps the one-for-one matching of factors to terms cheap.
-const size_t MAX_FACTORS = 12;
+const size_t UT_MAX_FACTORS = 12;
 
 // The longest unit text read; the longest of the shipped catalogue's names has 60 bytes.
-const size_t MAX_UNIT_TEXT = 256;
+const size_t UT_MAX_UNIT_TEXT = 256;
 
 // The largest names file read; the shipped one is a few kilobytes.
-const long MAX_NAMES_FILE = 1 << 20;
+const long UT_MAX_NAMES_FILE = 1 << 20;
 
 // One factor of a product: a unit text and its power (negative in a denominator).
 struct UtFactor
@@ -116,12 +116,12 @@ std::string UtSpellOut(const std::string &text)
     {
         if (text.compare(i, 3, "deg") == 0)
         {
-            out += DEGREE;
+            out += UT_DEGREE;
             i += 2;
         }
         else if (text.compare(i, 3, "ohm") == 0)
         {
-            out += OHM;
+            out += UT_OHM;
             i += 2;
         }
         else
@@ -158,7 +158,7 @@ std::string UtPowerWords(const std::string &text)
 // number and a unit goes ("s/100 m" is "s/100m").
 std::string UtCanonical(const std::string &text)
 {
-    static const char rewritten[] = {'*', '.', ' ', '^', '\xFA', LABEL_JOINER, SQUARED, '\0'};
+    static const char rewritten[] = {'*', '.', ' ', '^', '\xFA', LABEL_JOINER, UT_SQUARED, '\0'};
     if (text.find_first_of(rewritten) == std::string::npos)
         return text;                // most symbols: nothing to rewrite
     std::string in = UtPowerWords(text);
@@ -171,7 +171,7 @@ std::string UtCanonical(const std::string &text)
             continue;
         if (UtIsJoiner(ch))
             out += LABEL_JOINER;
-        else if (ch == SQUARED)
+        else if (ch == UT_SQUARED)
             out += '2';
         else if (ch != '^' || !exponent)
             out += ch;
@@ -384,7 +384,7 @@ UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &t
             // u for µ, the micro sign a keyboard lacks
             if (ref.unit < 0 && spelled.size() > 1 && spelled[0] == 'u')
             {
-                std::string micro = MICRO + spelled.substr(1);
+                std::string micro = UT_MICRO + spelled.substr(1);
                 ref = ParseUnitText(cat, type, micro.c_str());
                 if (ref.unit < 0)
                     ref = UtCanonicalMatch(cat, names, typeIndex, micro, true);
@@ -434,7 +434,7 @@ std::vector<UtFactor> UtReadings(const std::string &text, int sign)
 {
     std::vector<UtFactor> readings;
     size_t end = text.size();
-    if (end >= 2 && text[end - 1] == SQUARED)
+    if (end >= 2 && text[end - 1] == UT_SQUARED)
         readings.push_back(UtFactor{text.substr(0, end - 1), 2 * sign});
     size_t digits = end;
     while (digits > 0 && UtIsDigit(text[digits - 1]))
@@ -483,7 +483,7 @@ bool UtSplitFactors(const std::string &text, int sign, std::vector<UtFactor> *pi
 
 // Splits a product such as "kg∙m/s2" or "W/(m2∙K)" into its factors' texts: every factor
 // after the one '/' is in the denominator (sign -1). False when the text is no such
-// product, or has more than MAX_FACTORS factors.
+// product, or has more than UT_MAX_FACTORS factors.
 bool UtSplitProduct(const std::string &text, std::vector<UtFactor> *pieces)
 {
     size_t slash = text.find('/');
@@ -499,7 +499,7 @@ bool UtSplitProduct(const std::string &text, std::vector<UtFactor> *pieces)
             !UtSplitFactors(denominator, -1, pieces))
             return false;
     }
-    return !pieces->empty() && pieces->size() <= MAX_FACTORS;
+    return !pieces->empty() && pieces->size() <= UT_MAX_FACTORS;
 }
 
 // Assigns the factors from index i on to the terms not yet used, one for one, each factor
@@ -631,7 +631,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
         return 1;
     struct stat st;
     std::string text;
-    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE;
+    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > UT_MAX_NAMES_FILE;
     char buf[8192];
     while (!bad)
     {
@@ -644,7 +644,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
             break;
         }
         text.append(buf, (size_t)n);
-        bad = text.size() > (size_t)MAX_NAMES_FILE;
+        bad = text.size() > (size_t)UT_MAX_NAMES_FILE;
     }
     close(fd);
     if (bad)
@@ -736,7 +736,7 @@ const char *UnitTextFault(const char *text)
 {
     if (!text || !*text)
         return "an empty text names no unit";
-    if (strlen(text) > MAX_UNIT_TEXT)
+    if (strlen(text) > UT_MAX_UNIT_TEXT)
         return "too long for a unit";
     for (const char *s = text; *s; s++)
         if (*s == '^' && !(UtIsDigit(s[1]) || (s[1] == '-' && UtIsDigit(s[2]))))
