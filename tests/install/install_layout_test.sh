@@ -19,6 +19,17 @@ for prog in "${programs[@]}"; do
 done
 extra=$(comm -13 <(printf '%s\n' "${programs[@]}" | sort) <(ls "$p/bin" | sort))
 [[ -z $extra ]] || fail "bin/ holds programs that should not be installed: $extra"
+# One runtime choice for all: every installed program carries its own C++ runtime, or none
+# does (sanitizer builds), and none finds a library through a path of the build.
+runtimes=$(for prog in "${programs[@]}"; do
+  libs=$(ldd "$p/bin/$prog") || fail "ldd bin/$prog"
+  grep -q 'libstdc++' <<<"$libs" && echo "$prog: shared C++ runtime" || echo "$prog: its own C++ runtime"
+done)
+[[ $(cut -d: -f2 <<<"$runtimes" | sort -u | wc -l) -eq 1 ]] ||
+  fail "the installed programs differ in their C++ runtime:"$'\n'"$runtimes"
+for prog in "${programs[@]}"; do
+  if readelf -d "$p/bin/$prog" | grep -E 'R(UN)?PATH'; then fail "bin/$prog carries the search path above"; fi
+done
 for f in Vexlor.Dta Vexlor.Als VEXLOR.HLP; do
   cmp -s "$BUILD/run/$f" "$p/$DATA_SUBDIR/$f" || fail "$DATA_SUBDIR/$f is missing or differs from the build's"
 done
