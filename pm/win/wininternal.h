@@ -310,7 +310,7 @@ PMSCROLLTHUMB PmScrollThumb(LONG barLen, LONG total, LONG shown, LONG pos);
 // at both ends, raised thumb.
 void  PmPaintScrollBar(HPS hps, const RECTL *bar, BOOL vertical, LONG total, LONG shown, LONG pos);
 
-// ---- resource.cpp (PmSetResources and the lookups are in pmres.h)
+// ---- resource.cpp, restable.cpp (the loaders and the tables; both in pmres.h and pmwin.h)
 
 // ---- controls.cpp (button.cpp, entryfield.cpp, static.cpp, listbox.cpp, menu.cpp)
 // Registers WC_BUTTON, WC_ENTRYFIELD, WC_STATIC, WC_LISTBOX and WC_MENU; called by WinInitialize.
