@@ -6,13 +6,14 @@ set -euo pipefail
 
 # build: what the program and its tools need (the release preset; on Wayland SDL draws the
 # windows through EGL and OpenGL ES, which Mesa gives in software where nothing else does;
-# libsystemd-dev: the header of sd-bus, which serves assistive tools);
+# libsystemd-dev: the header of sd-bus, which serves assistive tools; git: in a checkout the
+# build asks it which files of the source folders the repository holds);
 # test: the test libraries and the tools the tests run (weston: a nested Wayland compositor,
 # wl-clipboard: another client of its clipboard;
 # dbus, at-spi2-core, python3-pyatspi: an accessibility bus and a client on it);
 # bench: the benchmark library and comparisons (libxtst-dev: keys pressed from outside).
 build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-            libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libsystemd-dev)
+            libpng-dev fonts-dejavu-core libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libsystemd-dev git)
 test_pkgs=(libgtest-dev libgmock-dev clang xvfb xauth x11-utils x11-apps xdotool xclip
            imagemagick units openbox desktop-file-utils appstream lintian man-db dpkg-dev file
            weston wl-clipboard python3 dbus at-spi2-core python3-pyatspi)
