@@ -26,8 +26,8 @@ void SdlCannotDraw(const char *what)
 
 // Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
 // screen point (x, y), cut at the surface's edge, and shows them.
-static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
-                          int32_t x, int32_t y, int32_t w, int32_t h)
+static void SpBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
+                         int32_t x, int32_t y, int32_t w, int32_t h)
 {
     w = std::min(w, ws->w - x);
     h = std::min(h, ws->h - y);
@@ -92,5 +92,5 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     if (!ws)
         SdlCannotDraw("cannot draw");
     p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
-    SdlBlitScreen(p, ws, src, stride, x, y, w, h);
+    SpBlitScreen(p, ws, src, stride, x, y, w, h);
 }

@@ -24,7 +24,7 @@
 Display *SxDisplay;
 
 // The X window of an SDL window and its display; None when it is no X11 window.
-static Window SxWindowOf(SDL_Window *w, Display **display)
+static Window XdWindowOf(SDL_Window *w, Display **display)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -38,7 +38,7 @@ static Window SxWindowOf(SDL_Window *w, Display **display)
 Uint32 SxWindowIdOf(Window window)
 {
     for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
-        if (p->window && window != None && SxWindowOf(p->window, nullptr) == window)
+        if (p->window && window != None && XdWindowOf(p->window, nullptr) == window)
             return p->windowId;
     return 0;
 }
@@ -164,7 +164,7 @@ int SdlDisplayEventKind(const SDL_Event *e)
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The value of Xft.dpi in a resource database text ("Xft.dpi:\t192\n"), 0 when absent.
-static int SdlDpiFromResources(const char *db)
+static int XdDpiFromResources(const char *db)
 {
     static const char key[] = "Xft.dpi:";
     for (const char *line = db; line && *line; line = strchr(line, '\n'), line = line ? line + 1 : nullptr)
@@ -180,9 +180,9 @@ static int SdlDpiFromResources(const char *db)
 #if defined(SDL_VIDEO_DRIVER_X11)
 // A connection of our own to the X display, for questions asked before SDL makes a window
 // or outside SDL's: Xlib is the one SDL's X11 video loads.
-static Display *SdlQueryDisplay;    // our own connection while a question runs; null between
+static Display *XdQueryDisplay;    // our own connection while a question runs; null between
 
-struct SDLXQUERY
+struct XDQUERY
 {
     void    *xlib;
     Display *display;
@@ -193,9 +193,9 @@ struct SDLXQUERY
     int    (*xfree)(void *);
 };
 
-static bool SdlXOpen(SDLXQUERY *q)
+static bool XdOpen(XDQUERY *q)
 {
-    *q = SDLXQUERY{};
+    *q = XDQUERY{};
     q->xlib = dlopen("libX11.so.6", RTLD_LAZY);
     if (!q->xlib)
         return false;
@@ -207,7 +207,7 @@ static bool SdlXOpen(SDLXQUERY *q)
     q->xfree = (int (*)(void *))dlsym(q->xlib, "XFree");
     if (open && q->close && q->intern && q->getProp && q->xfree)
         q->display = open(nullptr);
-    SdlQueryDisplay = q->display;
+    XdQueryDisplay = q->display;
     if (!q->display)
     {
         dlclose(q->xlib);
@@ -217,18 +217,18 @@ static bool SdlXOpen(SDLXQUERY *q)
     return true;
 }
 
-static void SdlXClose(SDLXQUERY *q)
+static void XdClose(XDQUERY *q)
 {
     if (q->display)
         q->close(q->display);
-    SdlQueryDisplay = nullptr;
+    XdQueryDisplay = nullptr;
     if (q->xlib)
         dlclose(q->xlib);
-    *q = SDLXQUERY{};
+    *q = XDQUERY{};
 }
 
 // The property of a window as bytes; empty when it has none of that format.
-static std::string SdlXProperty(SDLXQUERY *q, Window w, const char *name, int wantFormat)
+static std::string XdProperty(XDQUERY *q, Window w, const char *name, int wantFormat)
 {
     Atom type = 0;
     int format = 0;
@@ -247,9 +247,9 @@ static std::string SdlXProperty(SDLXQUERY *q, Window w, const char *name, int wa
 }
 
 // The window a _NET_SUPPORTING_WM_CHECK property names, or 0.
-static Window SdlXCheckWindow(SDLXQUERY *q, Window w)
+static Window XdCheckWindow(XDQUERY *q, Window w)
 {
-    std::string v = SdlXProperty(q, w, "_NET_SUPPORTING_WM_CHECK", 32);
+    std::string v = XdProperty(q, w, "_NET_SUPPORTING_WM_CHECK", 32);
     if (v.size() < sizeof(long))
         return 0;
     long id;
@@ -263,11 +263,11 @@ static Window SdlXCheckWindow(SDLXQUERY *q, Window w)
 int SdlDesktopDpi(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDLXQUERY q;
-    if (!SdlXOpen(&q))
+    XDQUERY q;
+    if (!XdOpen(&q))
         return 0;
-    int dpi = SdlDpiFromResources(SdlXProperty(&q, DefaultRootWindow(q.display), "RESOURCE_MANAGER", 8).c_str());
-    SdlXClose(&q);
+    int dpi = XdDpiFromResources(XdProperty(&q, DefaultRootWindow(q.display), "RESOURCE_MANAGER", 8).c_str());
+    XdClose(&q);
     return dpi;
 #else
     return 0;
@@ -277,13 +277,13 @@ int SdlDesktopDpi(void)
 bool SdlWindowManagerRuns(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDLXQUERY q;
-    if (!SdlXOpen(&q))
+    XDQUERY q;
+    if (!XdOpen(&q))
         return true;        // no X display: the desktop is another kind, with its own
-    Window check = SdlXCheckWindow(&q, DefaultRootWindow(q.display));
+    Window check = XdCheckWindow(&q, DefaultRootWindow(q.display));
     // a window manager that has gone leaves a stale name behind: the window must name itself
-    bool runs = check != 0 && SdlXCheckWindow(&q, check) == check;
-    SdlXClose(&q);
+    bool runs = check != 0 && XdCheckWindow(&q, check) == check;
+    XdClose(&q);
     return runs;
 #else
     return true;
@@ -296,7 +296,7 @@ void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = XdWindowOf(window, &display);
     if (xw == None)
         return;
     SxDisplay = display;
@@ -387,12 +387,12 @@ bool SdlDisplayFocusNowhere(void)
 // ---- the program's first window: its start and its activation
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-static Time        SxUserTime;      // display time of the user's last press in our windows; 0 none yet
-static Time        SxLaunchTime;    // display time the program was started; 0 until its first window
-static std::string SxStartupId;     // the launcher's start-up notification id; "" when it gave none
+static Time        XdUserTime;      // display time of the user's last press in our windows; 0 none yet
+static Time        XdLaunchTime;    // display time the program was started; 0 until its first window
+static std::string XdStartupId;     // the launcher's start-up notification id; "" when it gave none
 
 // The display's time now, from the notice of an empty change to a property of w.
-static Time SxServerTime(Display *display, Window w)
+static Time XdServerTime(Display *display, Window w)
 {
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(display, w, &attrs))
@@ -415,7 +415,7 @@ static Time SxServerTime(Display *display, Window w)
 // The launcher's id (DESKTOP_STARTUP_ID), taken once and removed from the environment so that
 // no program started later takes it for its own. An id of more than 1000 bytes or with
 // control characters is no id a launcher makes, and is ignored.
-static void SxTakeStartupId(void)
+static void XdTakeStartupId(void)
 {
     const char *id = getenv("DESKTOP_STARTUP_ID");
     std::string got = id ? id : "";
@@ -425,11 +425,11 @@ static void SxTakeStartupId(void)
     for (unsigned char c : got)
         if (c < 0x20 || c == 0x7F)
             return;
-    SxStartupId = got;
+    XdStartupId = got;
 }
 
 // The launch time a start-up id carries at its end ("..._TIME12345"); 0 when it has none.
-static Time SxStartupIdTime(const std::string &id)
+static Time XdStartupIdTime(const std::string &id)
 {
     size_t at = id.rfind("_TIME");
     if (at == std::string::npos || at + 5 >= id.size())
@@ -441,10 +441,10 @@ static Time SxStartupIdTime(const std::string &id)
 
 // Tells the launcher that the start is complete: the protocol's "remove" message, in pieces
 // of 20 bytes to the root window, the id quoted.
-static void SxSendStartupRemove(Display *display, Window from)
+static void XdSendStartupRemove(Display *display, Window from)
 {
     std::string text = "remove: ID=\"";
-    for (char c : SxStartupId)
+    for (char c : XdStartupId)
     {
         if (c == '"' || c == '\\')
             text += '\\';
@@ -472,20 +472,20 @@ void SdlDescribeFirstWindow(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = XdWindowOf(window, &display);
     if (xw == None)
         return;
-    SxTakeStartupId();
-    SxLaunchTime = SxStartupIdTime(SxStartupId);
-    if (!SxLaunchTime)
-        SxLaunchTime = SxServerTime(display, xw);
-    long launched = (long)SxLaunchTime;
+    XdTakeStartupId();
+    XdLaunchTime = XdStartupIdTime(XdStartupId);
+    if (!XdLaunchTime)
+        XdLaunchTime = XdServerTime(display, xw);
+    long launched = (long)XdLaunchTime;
     XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                     PropModeReplace, (const unsigned char *)&launched, 1);
-    if (!SxStartupId.empty())
+    if (!XdStartupId.empty())
         XChangeProperty(display, xw, XInternAtom(display, "_NET_STARTUP_ID", False),
                         XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        (const unsigned char *)SxStartupId.data(), (int)SxStartupId.size());
+                        (const unsigned char *)XdStartupId.data(), (int)XdStartupId.size());
     XFlush(display);
 #else
     (void)window;
@@ -496,10 +496,10 @@ void SdlFirstWindowShown(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
-    if (xw == None || SxStartupId.empty())
+    Window xw = XdWindowOf(window, &display);
+    if (xw == None || XdStartupId.empty())
         return;
-    SxSendStartupRemove(display, xw);
+    XdSendStartupRemove(display, xw);
     XFlush(display);
 #else
     (void)window;
@@ -511,7 +511,7 @@ void SdlNoteUserTime(const SDL_Event *e)
 #if defined(SDL_VIDEO_DRIVER_X11)
     const XEvent *xe = SxEvent(e);
     if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && SxWindowIdOf(xe->xany.window))
-        SxUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
+        XdUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
 #else
     (void)e;
 #endif
@@ -565,7 +565,7 @@ bool SdlAskActivation(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = XdWindowOf(window, &display);
     if (xw == None)
         return false;
     XEvent e;
@@ -575,7 +575,7 @@ bool SdlAskActivation(SDL_Window *window)
     e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = 1;                    // the request comes from the program itself
-    e.xclient.data.l[1] = (long)(SxUserTime ? SxUserTime : SxLaunchTime);
+    e.xclient.data.l[1] = (long)(XdUserTime ? XdUserTime : XdLaunchTime);
     e.xclient.data.l[2] = None;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(display);
@@ -612,31 +612,31 @@ void SdlDisplayClosing(void)
 // ---- display errors
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-static XErrorHandler SdlPreviousXErrorHandler;    // the handler ours stands in front of
-static char          SdlLostLine[160];            // written when the display goes away
+static XErrorHandler XdPreviousErrorHandler;      // the handler ours stands in front of
+static char          XdLostLine[160];             // written when the display goes away
 
 // Handing the clipboard to another program writes into that program's window; when the
 // program has gone in the meantime (a clipboard tool that gave up), the display answers
 // BadWindow, and Xlib's default handler would end this process for it. Those errors are
 // harmless here; every other error goes to the handler that was there before.
-static int SdlXError(Display *display, XErrorEvent *error)
+static int XdError(Display *display, XErrorEvent *error)
 {
     // a question on our own connection about a window that has gone simply has no answer
-    if (display == SdlQueryDisplay)
+    if (display == XdQueryDisplay)
         return 0;
     if (error->error_code == BadWindow &&
         (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty))
         return 0;
-    return SdlPreviousXErrorHandler ? SdlPreviousXErrorHandler(display, error) : 0;
+    return XdPreviousErrorHandler ? XdPreviousErrorHandler(display, error) : 0;
 }
 
 // The connection to the display is gone (the server ended): nothing more can be shown, and
 // nothing is unsaved. One line of our own says so, and the process ends with 1 at once, as
 // the handlers that run at a normal exit would speak to the display that is gone.
-static int SdlXConnectionLost(Display *display)
+static int XdConnectionLost(Display *display)
 {
     (void)display;
-    ssize_t n = write(STDERR_FILENO, SdlLostLine, strlen(SdlLostLine));
+    ssize_t n = write(STDERR_FILENO, XdLostLine, strlen(XdLostLine));
     (void)n;
     _exit(1);
 }
@@ -652,10 +652,10 @@ void SdlGuardDisplayErrors(const char *programName)
     if (done)
         return;
     done = true;
-    snprintf(SdlLostLine, sizeof SdlLostLine, "%s: the connection to the display was lost\n",
+    snprintf(XdLostLine, sizeof XdLostLine, "%s: the connection to the display was lost\n",
              programName && *programName ? programName : "program");
-    SdlPreviousXErrorHandler = XSetErrorHandler(SdlXError);
-    XSetIOErrorHandler(SdlXConnectionLost);
+    XdPreviousErrorHandler = XSetErrorHandler(XdError);
+    XSetIOErrorHandler(XdConnectionLost);
 #else
     (void)programName;
 #endif
@@ -667,16 +667,16 @@ void SdlGuardDisplayErrors(const char *programName)
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
 // red, green and blue in the bytes the framebuffer has them. Decided once per X window.
-struct SXVISUALCHECK
+struct XPVISUALCHECK
 {
     Window window;
     bool   direct;
 };
-static std::vector<SXVISUALCHECK> SxChecked;
+static std::vector<XPVISUALCHECK> XpChecked;
 
-static bool SxDirectVisual(Display *display, Window window)
+static bool XpDirectVisual(Display *display, Window window)
 {
-    for (const SXVISUALCHECK &c : SxChecked)
+    for (const XPVISUALCHECK &c : XpChecked)
         if (c.window == window)
             return c.direct;
     XWindowAttributes attrs;
@@ -696,9 +696,9 @@ static bool SxDirectVisual(Display *display, Window window)
             XFree(formats);
         direct = found;
     }
-    if (SxChecked.size() > 64)
-        SxChecked.erase(SxChecked.begin());
-    SxChecked.push_back(SXVISUALCHECK{window, direct});
+    if (XpChecked.size() > 64)
+        XpChecked.erase(XpChecked.begin());
+    XpChecked.push_back(XPVISUALCHECK{window, direct});
     return direct;
 }
 
@@ -706,8 +706,8 @@ bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, i
                    int32_t y, int32_t w, int32_t h)
 {
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
-    if (xw == None || !display || !SxDirectVisual(display, xw))
+    Window xw = XdWindowOf(window, &display);
+    if (xw == None || !display || !XpDirectVisual(display, xw))
         return false;
     XImage image;
     memset(&image, 0, sizeof image);
@@ -743,7 +743,7 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = XdWindowOf(window, &display);
     if (xw == None || icons.empty())
         return false;
     // Format 32 properties travel as longs in the client, whatever their size.
