@@ -18,7 +18,7 @@ static int32_t             SiLastX, SiLastY;    // last mouse event, desktop pix
 static SDL_threadID        SiMainThread;   // the thread that runs the window system
 static bool                SiRepresentDue;     // some surface waits to be shown again
 static bool                SiRefocusDue;       // a button was pressed: give the keyboard again
-static int                 SiDisplayEvent;     // SDLDE_ kind of the display event SDL handles now
+static int                 SiDisplayEvent;     // X11EV_ kind of the display event SDL handles now
 static bool                SiFocusAway;        // the keyboard was last seen in no window of ours
 
 struct SIDISPLAYPOINTER         // the display's own pointer event that SDL is reporting now
@@ -50,7 +50,7 @@ void SdlInputReset(void)
     SiPending.clear();
     SiRepresentDue = false;
     SiRefocusDue = false;
-    SiDisplayEvent = SDLDE_UNKNOWN;
+    SiDisplayEvent = X11EV_UNKNOWN;
     SiFocusAway = false;
     SiButtons = 0;
     SiLastX = SiLastY = 0;
@@ -240,8 +240,8 @@ static int32_t SiCountClick(const PMEVENT &ev, uint32_t time)
 static void SiNoteDisplayPointer(const SDL_Event *e)
 {
     SiDisplayPointer = SIDISPLAYPOINTER{};
-    SDLX11POINTER pt;
-    if (!SdlDisplayPointerEvent(e, &pt))
+    X11POINTER pt;
+    if (!X11PointerEvent(e, &pt))
         return;
     SiDisplayPointer.windowId = pt.windowId;
     SiDisplayPointer.rootX = pt.rootX;
@@ -268,7 +268,7 @@ static void SiNoteDisplayPointer(const SDL_Event *e)
 static void SiCheckFocus(PMSURFACE from)
 {
     Uint32 id = 0;
-    int ours = SdlDisplayFocusWindow(&id);
+    int ours = X11FocusWindow(&id);
     if (ours < 0)
     {
         SDL_Window *k = SDL_GetKeyboardFocus();
@@ -278,7 +278,7 @@ static void SiCheckFocus(PMSURFACE from)
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
     ev.type = PMEV_SURFACEFOCUS;
-    if (!ours && !SdlWindowManagerRuns() && SdlDisplayFocusNowhere())
+    if (!ours && !X11WindowManagerRuns() && X11FocusNowhere())
     {
         SdlRefocus();
         return;
@@ -339,7 +339,7 @@ static void SiTranslateKey(const SDL_KeyboardEvent *k)
     // A press SDL makes up when a window gains the focus (the display's event behind it is
     // the focus change, not a key) is a key the user holds since before: reported as held,
     // so that the Alt of Alt+Space reaching the menu it opened does not close it again.
-    if (k->type == SDL_KEYDOWN && SiDisplayEvent == SDLDE_OTHER)
+    if (k->type == SDL_KEYDOWN && SiDisplayEvent == X11EV_OTHER)
         ev.repeat = 1;
     // plain character keys arrive as text
     if (ev.vk || ev.ch)
@@ -464,18 +464,18 @@ static void SiTranslate(const SDL_Event *e)
         break;
     case SDL_SYSWMEVENT:
     {
-        SiDisplayEvent = SdlDisplayEventKind(e);
-        SdlNoteUserTime(e);
-        SdlReportDisplayKey(e, SdlKeyReport);
-        if (SdlDisplayClipboardEvent(e))
+        SiDisplayEvent = X11EventKind(e);
+        X11NoteUserTime(e);
+        X11ReportKey(e, SdlKeyReport);
+        if (X11SelectionEvent(e))
             break;
-        if (SdlDisplayFocusChange(e))
+        if (X11FocusChange(e))
             SiCheckFocus(0);
         SiNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;
         Uint8 b;
-        if (!SdlDroppedPress(e, &windowId, &wx, &wy, &b))
+        if (!X11DroppedPress(e, &windowId, &wx, &wy, &b))
             break;
         ev.button = SiButton(b);
         if (!ev.button)
@@ -541,7 +541,7 @@ void SdlInputStart(void)
 {
     SdlInputReset();
     SiMainThread = SDL_ThreadID();
-    SdlWatchDisplayEvents();
+    X11WatchEvents();
     SDL_SetEventFilter(SiFilter, nullptr);
 }
 
@@ -561,7 +561,7 @@ static bool SiManagedNow(void)
     uint64_t now = SDL_GetTicks64();
     if (!askedAt || now - askedAt >= 1000)
     {
-        runs = SdlWindowManagerRuns();
+        runs = X11WindowManagerRuns();
         askedAt = now;
     }
     return runs;

@@ -70,7 +70,7 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     int32_t s = SdlScale();
     // On X11 the picture goes to the window straight from the framebuffer; SDL's window
     // surface would hold a second copy of every window's pixels.
-    if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
+    if (s == 1 && !p->viaSdlSurface && X11Present(p->window, src, stride, x, y, w, h))
         return;
     if (s > 1)
     {
@@ -85,7 +85,7 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
         h *= s;
     }
     // an 8-bit screen takes colormap indices, which SDL's surface cannot be given
-    if (!p->viaSdlSurface && SdlX11PresentIndexed(p->window, src, stride, x, y, w, h))
+    if (!p->viaSdlSurface && X11PresentIndexed(p->window, src, stride, x, y, w, h))
         return;
     // fetched each time: a resize makes the previous one invalid
     SDL_Surface *ws = SDL_GetWindowSurface(p->window);

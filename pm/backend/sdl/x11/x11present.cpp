@@ -1,12 +1,17 @@
-// Showing a window on an X screen of 8 bits a pixel (PseudoColor, or any visual whose
-// pixels are indices into a colormap). SDL's window surface there holds indices into an
-// empty colormap of its own, and no conversion of SDL's fills it, so the window would stay
-// black. Here the colours go into the screen's default colormap instead (shared cells, as
-// every program on such a screen uses them): the sixteen colours of the window system's
-// palette exactly, and a 6 by 6 by 6 cube for everything else, each cell the colormap
-// cannot give replaced by the nearest cell it has. Each framebuffer pixel is then looked up
-// by its top 5 bits of red, green and blue, and the window shown from those indices.
-#include "sdlinternal.h"
+// Showing a framebuffer's rectangle in an X window straight from its memory, where SDL's
+// window surface would hold a second copy of every window's pixels: as it is where the
+// window's pixels are the framebuffer's words (24-bit colour), and through a colormap
+// lookup on a screen of 8 bits a pixel.
+//
+// On such a screen (PseudoColor, or any visual whose pixels are indices into a colormap),
+// SDL's window surface holds indices into an empty colormap of its own, and no conversion
+// of SDL's fills it, so the window would stay black. Here the colours go into the screen's
+// default colormap instead (shared cells, as every program on such a screen uses them): the
+// sixteen colours of the window system's palette exactly, and a 6 by 6 by 6 cube for
+// everything else, each cell the colormap cannot give replaced by the nearest cell it has.
+// Each framebuffer pixel is then looked up by its top 5 bits of red, green and blue, and the
+// window shown from those indices.
+#include "x11internal.h"
 
 #include <SDL_syswm.h>
 
@@ -16,6 +21,86 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
 #endif
+
+// ---- straight from the framebuffer
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
+// red, green and blue in the bytes the framebuffer has them. Decided once per X window.
+struct XPVISUALCHECK
+{
+    Window window;
+    bool   direct;
+};
+static std::vector<XPVISUALCHECK> XpChecked;
+
+static bool XpDirectVisual(Display *display, Window window)
+{
+    for (const XPVISUALCHECK &c : XpChecked)
+        if (c.window == window)
+            return c.direct;
+    XWindowAttributes attrs;
+    bool direct = XGetWindowAttributes(display, window, &attrs) && attrs.depth == 24 &&
+                  attrs.visual && attrs.visual->red_mask == 0xFF0000 &&
+                  attrs.visual->green_mask == 0xFF00 && attrs.visual->blue_mask == 0xFF;
+    if (direct)
+    {
+        // the server must take 32-bit pixels at depth 24
+        int count = 0;
+        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
+        bool found = false;
+        for (int i = 0; formats && i < count; i++)
+            if (formats[i].depth == 24)
+                found = formats[i].bits_per_pixel == 32;
+        if (formats)
+            XFree(formats);
+        direct = found;
+    }
+    if (XpChecked.size() > 64)
+        XpChecked.erase(XpChecked.begin());
+    XpChecked.push_back(XPVISUALCHECK{window, direct});
+    return direct;
+}
+
+bool X11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t w,
+                int32_t h)
+{
+    Display *display = nullptr;
+    Window xw = X11WindowOf(window, &display);
+    if (xw == None || !display || !XpDirectVisual(display, xw))
+        return false;
+    XImage image;
+    memset(&image, 0, sizeof image);
+    image.width = w;
+    image.height = h;
+    image.format = ZPixmap;
+    image.data = (char *)pixels;        // only read by XPutImage
+    image.byte_order = LSBFirst;        // the framebuffer's words in memory
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = stride * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    if (!XInitImage(&image))
+        return false;
+    XPutImage(display, xw, DefaultGC(display, DefaultScreen(display)), &image, 0, 0, x, y,
+              (unsigned)w, (unsigned)h);
+    XFlush(display);
+    return true;
+}
+#else
+bool X11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+#endif
+
+
+// ---- through the colormap
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
@@ -173,7 +258,7 @@ bool XpIndexedWindow(Display *d, Window w, Colormap *cm, Visual **visual)
 // and 2 bits (or a layout SDL does not know at all), where the screen's default visual of
 // colormap indices gives the palette's colours exactly. Asked only where SDL's own choice
 // has 8 bits a pixel or fewer.
-void SdlX11PreferIndexedVisual(void)
+void X11PreferIndexedVisual(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_DisplayMode mode;
@@ -194,8 +279,8 @@ void SdlX11PreferIndexedVisual(void)
 #endif
 }
 
-bool SdlX11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
-                          int32_t y, int32_t w, int32_t h)
+bool X11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+                       int32_t w, int32_t h)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

@@ -1,9 +1,11 @@
 // Everything the SDL backend does with the X display itself but for the selections
-// (sdlselection.cpp): reading the display's own events where SDL's lose something, telling the
-// window manager what kind of window each one is, the keyboard focus, the bell, and keeping
-// display errors from ending the process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
+// (x11selection.cpp) and showing pixels (x11present.cpp): reading the display's own events
+// where SDL's lose something, telling the window manager what kind of window each one is,
+// the program's start and activation, the keyboard focus, the icon, the bell, and keeping
+// display errors from ending the process unseen. Without SDL's X11 video these do nothing,
+// and the backend runs on SDL alone.
+#include "x11internal.h"
 #include "sdlinternal.h"
-#include "sdlx11.h"
 
 #include <SDL_syswm.h>
 #include <unistd.h>
@@ -21,10 +23,9 @@
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-Display *SxDisplay;
+Display *X11Display;
 
-// The X window of an SDL window and its display; None when it is no X11 window.
-static Window XdWindowOf(SDL_Window *w, Display **display)
+Window X11WindowOf(SDL_Window *w, Display **display)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -35,15 +36,15 @@ static Window XdWindowOf(SDL_Window *w, Display **display)
     return info.info.x11.window;
 }
 
-Uint32 SxWindowIdOf(Window window)
+Uint32 X11WindowIdOf(Window window)
 {
     for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
-        if (p->window && window != None && XdWindowOf(p->window, nullptr) == window)
+        if (p->window && window != None && X11WindowOf(p->window, nullptr) == window)
             return p->windowId;
     return 0;
 }
 
-const XEvent *SxEvent(const SDL_Event *e)
+const XEvent *X11EventOf(const SDL_Event *e)
 {
     if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
         return nullptr;
@@ -51,7 +52,7 @@ const XEvent *SxEvent(const SDL_Event *e)
 }
 #endif
 
-void SdlWatchDisplayEvents(void)
+void X11WatchEvents(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -61,14 +62,14 @@ void SdlWatchDisplayEvents(void)
 // The display hands each of its events to us before SDL turns it into its own; a pointer
 // event carries the pointer's place on the screen, which no later move of the window
 // changes.
-bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
+bool X11PointerEvent(const SDL_Event *e, X11POINTER *pt)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
+    const XEvent *xe = X11EventOf(e);
     if (!xe)
         return false;
     Window window;
-    SDLX11POINTER got = {};
+    X11POINTER got = {};
     switch (xe->type)
     {
     case MotionNotify:
@@ -98,7 +99,7 @@ bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
     default:
         return false;
     }
-    got.windowId = SxWindowIdOf(window);
+    got.windowId = X11WindowIdOf(window);
     if (!got.windowId)
         return false;
     *pt = got;
@@ -118,10 +119,10 @@ bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
 // that button as "no change", so the user's next click would do nothing. The display's
 // own event still arrives as a window-system message, before SDL handles it: a press of a
 // button that SDL believes held is the one it will drop, and is reported from here.
-bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
+bool X11DroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xp = SxEvent(e);
+    const XEvent *xp = X11EventOf(e);
     if (!xp || xp->type != ButtonPress)
         return false;
     const XEvent &xe = *xp;
@@ -135,7 +136,7 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
     }
     if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(b)))
         return false;              // SDL reports this press itself
-    Uint32 id = SxWindowIdOf(xe.xbutton.window);
+    Uint32 id = X11WindowIdOf(xe.xbutton.window);
     if (!id)
         return false;
     *windowId = id;
@@ -149,16 +150,16 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 #endif
 }
 
-int SdlDisplayEventKind(const SDL_Event *e)
+int X11EventKind(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
-        return SDLDE_UNKNOWN;
+        return X11EV_UNKNOWN;
     int type = e->syswm.msg->msg.x11.event.type;
-    return (type == KeyPress || type == KeyRelease) ? SDLDE_KEY : SDLDE_OTHER;
+    return (type == KeyPress || type == KeyRelease) ? X11EV_KEY : X11EV_OTHER;
 #else
     (void)e;
-    return SDLDE_UNKNOWN;
+    return X11EV_UNKNOWN;
 #endif
 }
 
@@ -260,7 +261,7 @@ static Window XdCheckWindow(XDQUERY *q, Window w)
 
 // Read from the root window's RESOURCE_MANAGER property: the scale must be known before SDL
 // makes the first window.
-int SdlDesktopDpi(void)
+int X11DesktopDpi(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     XDQUERY q;
@@ -274,7 +275,7 @@ int SdlDesktopDpi(void)
 #endif
 }
 
-bool SdlWindowManagerRuns(void)
+bool X11WindowManagerRuns(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     XDQUERY q;
@@ -292,14 +293,14 @@ bool SdlWindowManagerRuns(void)
 
 // ---- what kind of window each one is
 
-void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
+void X11DescribeWindow(SDL_Window *window, int kind, const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return;
-    SxDisplay = display;
+    X11Display = display;
     // the class names the program, so that a desktop finds its entry and icon for the window
     std::string name = programName && *programName ? programName : "program";
     XClassHint hint;
@@ -337,13 +338,13 @@ void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
 
 // ---- the keyboard focus
 
-bool SdlDisplayFocusChange(const SDL_Event *e)
+bool X11FocusChange(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
+    const XEvent *xe = X11EventOf(e);
     if (!xe || (xe->type != FocusIn && xe->type != FocusOut))
         return false;
-    return SxWindowIdOf(xe->xfocus.window) != 0;
+    return X11WindowIdOf(xe->xfocus.window) != 0;
 #else
     (void)e;
     return false;
@@ -352,15 +353,15 @@ bool SdlDisplayFocusChange(const SDL_Event *e)
 
 // The display's events about the focus may be stale by the time they are read (the focus
 // moved on between our own windows since); the display itself says where the focus is now.
-int SdlDisplayFocusWindow(Uint32 *windowId)
+int X11FocusWindow(Uint32 *windowId)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return -1;
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(SxDisplay, &focus, &revert);
-    Uint32 id = focus == PointerRoot ? 0 : SxWindowIdOf(focus);
+    XGetInputFocus(X11Display, &focus, &revert);
+    Uint32 id = focus == PointerRoot ? 0 : X11WindowIdOf(focus);
     if (windowId)
         *windowId = id;
     return id != 0 ? 1 : 0;
@@ -370,15 +371,15 @@ int SdlDisplayFocusWindow(Uint32 *windowId)
 #endif
 }
 
-bool SdlDisplayFocusNowhere(void)
+bool X11FocusNowhere(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(SxDisplay, &focus, &revert);
-    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(SxDisplay);
+    XGetInputFocus(X11Display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(X11Display);
 #else
     return false;
 #endif
@@ -468,11 +469,11 @@ static void XdSendStartupRemove(Display *display, Window from)
 }
 #endif
 
-void SdlDescribeFirstWindow(SDL_Window *window)
+void X11DescribeFirstWindow(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return;
     XdTakeStartupId();
@@ -492,11 +493,11 @@ void SdlDescribeFirstWindow(SDL_Window *window)
 #endif
 }
 
-void SdlFirstWindowShown(SDL_Window *window)
+void X11FirstWindowShown(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None || XdStartupId.empty())
         return;
     XdSendStartupRemove(display, xw);
@@ -506,22 +507,22 @@ void SdlFirstWindowShown(SDL_Window *window)
 #endif
 }
 
-void SdlNoteUserTime(const SDL_Event *e)
+void X11NoteUserTime(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
-    if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && SxWindowIdOf(xe->xany.window))
+    const XEvent *xe = X11EventOf(e);
+    if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && X11WindowIdOf(xe->xany.window))
         XdUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
 #else
     (void)e;
 #endif
 }
 
-void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key))
+void X11ReportKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key))
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
-    if (!report || !xe || (xe->type != KeyPress && xe->type != KeyRelease) || !SxWindowIdOf(xe->xany.window))
+    const XEvent *xe = X11EventOf(e);
+    if (!report || !xe || (xe->type != KeyPress && xe->type != KeyRelease) || !X11WindowIdOf(xe->xany.window))
         return;
     XKeyEvent key = xe->xkey;
     PMKEYREPORT r;
@@ -561,11 +562,11 @@ void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *k
 #endif
 }
 
-bool SdlAskActivation(SDL_Window *window)
+bool X11AskActivation(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return false;
     XEvent e;
@@ -588,24 +589,24 @@ bool SdlAskActivation(SDL_Window *window)
 
 // ---- the bell
 
-bool SdlDisplayBell(void)
+bool X11Bell(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
-    XBell(SxDisplay, 0);
-    XFlush(SxDisplay);
+    XBell(X11Display, 0);
+    XFlush(X11Display);
     return true;
 #else
     return false;
 #endif
 }
 
-void SdlDisplayClosing(void)
+void X11Closing(void)
 {
-    SdlSelectionsClosing();
+    X11SelectionsClosing();
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SxDisplay = nullptr;
+    X11Display = nullptr;
 #endif
 }
 
@@ -645,7 +646,7 @@ static int XdConnectionLost(Display *display)
 // Put in place before SDL starts its X11 video: SDL then keeps our handler as the one behind
 // its own and puts it back when it ends, so an error that arrives while SDL closes its
 // display connections reaches it too.
-void SdlGuardDisplayErrors(const char *programName)
+void X11GuardErrors(const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool done;
@@ -664,92 +665,18 @@ void SdlGuardDisplayErrors(const char *programName)
 // The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
 // its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
 // and draw it with its transparency.
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
-// red, green and blue in the bytes the framebuffer has them. Decided once per X window.
-struct XPVISUALCHECK
-{
-    Window window;
-    bool   direct;
-};
-static std::vector<XPVISUALCHECK> XpChecked;
-
-static bool XpDirectVisual(Display *display, Window window)
-{
-    for (const XPVISUALCHECK &c : XpChecked)
-        if (c.window == window)
-            return c.direct;
-    XWindowAttributes attrs;
-    bool direct = XGetWindowAttributes(display, window, &attrs) && attrs.depth == 24 &&
-                  attrs.visual && attrs.visual->red_mask == 0xFF0000 &&
-                  attrs.visual->green_mask == 0xFF00 && attrs.visual->blue_mask == 0xFF;
-    if (direct)
-    {
-        // the server must take 32-bit pixels at depth 24
-        int count = 0;
-        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
-        bool found = false;
-        for (int i = 0; formats && i < count; i++)
-            if (formats[i].depth == 24)
-                found = formats[i].bits_per_pixel == 32;
-        if (formats)
-            XFree(formats);
-        direct = found;
-    }
-    if (XpChecked.size() > 64)
-        XpChecked.erase(XpChecked.begin());
-    XpChecked.push_back(XPVISUALCHECK{window, direct});
-    return direct;
-}
-
-bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
-                   int32_t y, int32_t w, int32_t h)
-{
-    Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
-    if (xw == None || !display || !XpDirectVisual(display, xw))
-        return false;
-    XImage image;
-    memset(&image, 0, sizeof image);
-    image.width = w;
-    image.height = h;
-    image.format = ZPixmap;
-    image.data = (char *)pixels;        // only read by XPutImage
-    image.byte_order = LSBFirst;        // the framebuffer's words in memory
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = 24;
-    image.bytes_per_line = stride * 4;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    if (!XInitImage(&image))
-        return false;
-    XPutImage(display, xw, DefaultGC(display, DefaultScreen(display)), &image, 0, 0, x, y,
-              (unsigned)w, (unsigned)h);
-    XFlush(display);
-    return true;
-}
-#else
-bool SdlX11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-#endif
-
-bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
+bool X11SetIcon(SDL_Window *window, const PMICONIMAGE *images, size_t count)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = XdWindowOf(window, &display);
-    if (xw == None || icons.empty())
+    Window xw = X11WindowOf(window, &display);
+    if (xw == None || count == 0)
         return false;
     // Format 32 properties travel as longs in the client, whatever their size.
     std::vector<long> data;
-    for (const SDLICON &i : icons)
+    for (size_t k = 0; k < count; k++)
     {
+        const PMICONIMAGE &i = images[k];
         data.push_back(i.width);
         data.push_back(i.height);
         for (size_t p = 0; p < (size_t)i.width * (size_t)i.height; p++)
@@ -763,7 +690,7 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
     XFlush(display);
     return true;
 #else
-    (void)window; (void)icons;
+    (void)window; (void)images; (void)count;
     return false;
 #endif
 }
