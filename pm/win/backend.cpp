@@ -27,7 +27,11 @@ static bool             s_hasWatch;     // the backend's wait watches a descript
 //   raiseSurface     nothing (the window system's own z-order still changes)
 //   focusSurface     nothing
 //   setOwner         nothing: the desktop is not told which surface keeps above which
+//   presentKept,     present, which copies at once, and nothing to give back: the pair
+//   releasePixels      stands in together (one without the other would leave the display
+//                      reading a framebuffer the window system draws on again)
 //   setTitle         nothing: the title shows in the title bar only
+//   setMoveArea      nothing: the desktop never asks by which part a surface is moved
 //   setIcon          nothing
 //   clockMs          0 always, so no timer comes due
 //   getClipboard,    an in-memory clipboard of the program's own, emptied at WinTerminate
@@ -74,7 +78,21 @@ static void BeNoOwner(PMSURFACE, PMSURFACE)
 {
 }
 
+static void BePresentAtOnce(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+                            int32_t width, int32_t height)
+{
+    s_table.present(s, pixels, stride, x, y, width, height);
+}
+
+static void BeNothingLent(PMSURFACE)
+{
+}
+
 static void BeNoTitle(PMSURFACE, const char *)
+{
+}
+
+static void BeNoMoveArea(int (*)(PMSURFACE, int32_t *, int32_t *, int32_t *, int32_t *))
 {
 }
 
@@ -163,6 +181,7 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.setOwner, BeNoOwner);
     BeFill(&s_table.setTitle, BeNoTitle);
     BeFill(&s_table.setIcon, BeNoIcon);
+    BeFill(&s_table.setMoveArea, BeNoMoveArea);
     BeFill(&s_table.clockMs, BeNoClock);
     BeFill(&s_table.getClipboard, BeMemoryGetClipboard);
     BeFill(&s_table.setClipboard, BeMemorySetClipboard);
@@ -175,8 +194,8 @@ const PMBACKEND *PmBackendComplete(void)
     BeFill(&s_table.setKeyReport, BeNoKeyReport);
     if (!s_table.presentKept || !s_table.releasePixels)
     {
-        s_table.presentKept = nullptr;              // one without the other is no use
-        s_table.releasePixels = nullptr;
+        s_table.presentKept = BePresentAtOnce;
+        s_table.releasePixels = BeNothingLent;
     }
     return &s_table;
 }
