@@ -97,6 +97,21 @@ void SdlWatchFd(int fd, short events);        // the backend's watchFd
 bool SdlIsWatchWake(const SDL_Event *e);      // e is the watcher's wake of the wait
 void SdlWatchStop(void);                      // ends the watcher; before SDL_Quit
 
+// ---- sdlkeys.cpp
+// The window system's modifier flags (KC_SHIFT, KC_CTRL, KC_ALT) of SDL's modifier state.
+uint16_t SdlKeyMods(Uint16 mod);
+// A key press or release as the window system's key event: type, vk, ch (the character of a
+// key pressed with Ctrl or Alt), mods and repeat; surface 0. madeUp: the display's event
+// behind the press is no key (SDL made it up as a window gained the focus), so the key has
+// been held since before and the press counts as a repeat. False when the key gives no key
+// event: a plain character key, whose character comes as text, and a key with no virtual key.
+bool SdlKeyEvent(const SDL_KeyboardEvent *k, bool madeUp, PMEVENT *ev);
+// The characters of a text input as PMEV_CHAR events, appended to out: code page 437 ('?'
+// for a character it lacks), control characters left out, mods KC_SHIFT while Shift is held
+// (mod: SDL's modifier state); surface 0. None while Ctrl or Alt is held without AltGr: those
+// keys came as key presses.
+void SdlTextEvents(const SDL_TextInputEvent *t, Uint16 mod, std::vector<PMEVENT> *out);
+
 // ---- sdlinput.cpp
 void SdlInputReset(void);
 void SdlInputStart(void);     // after SDL_Init
