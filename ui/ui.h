@@ -15,6 +15,9 @@ int  VexlorMain(void);                              // the main routine; 0 after
 BOOL ShowStringMessage(USHORT id);
 [[noreturn]] void AbortStartup(USHORT id);          // 0: no message
 void PublishWindowTitle(void);
+// Destroys the help instance, the main window, its icon, the queue and the anchor block as a
+// run ends, and sets their handles to 0.
+void ShutdownProgram(void);
 
 // ---- the program's resources (resources/)
 extern const PMRESOURCES VexlorResources;
@@ -66,12 +69,16 @@ struct PickerItem
     const char *name;           // after namePrefix
 };
 
+// A picker's row, and the text it is asked to preselect or gives back: 127 characters and
+// the NUL; a longer row is cut.
+#define PICKER_TEXT_SIZE 128
+
 struct PickerRequest
 {
     int16_t     itemCount;      // number of rows
     uint8_t     joinedRows;     // non-zero: rows joined from the four texts; 0: symbol alone
     PickerItem *items;          // itemCount items, in any order
-    char        text[128];      // in: the row to preselect; out after OK: the chosen row
+    char        text[PICKER_TEXT_SIZE]; // in: the row to preselect; out after OK: the chosen row
     char        spokenName[64]; // what assistive tools call the picker ("Quantity type"); "" none
 };
 
