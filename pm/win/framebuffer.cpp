@@ -28,8 +28,8 @@
 
 #include "wininternal.h"
 
-static uint32_t *s_keptPixels;          // the one block given up and not yet taken again; null none
-static size_t    s_keptBytes;           // its size, whole pages; 0 when none
+static uint32_t *FbKeptPixels;          // the one block given up and not yet taken again; null none
+static size_t    FbKeptBytes;           // its size, whole pages; 0 when none
 
 static size_t FbPageSize(void)
 {
@@ -47,14 +47,14 @@ bool PMPIXELS::allocate(size_t count)
     if (count == 0 || count > (SIZE_MAX - page) / sizeof(uint32_t))
         return false;
     size_t bytes = (count * sizeof(uint32_t) + page - 1) / page * page;
-    if (s_keptPixels && s_keptBytes >= bytes)
+    if (FbKeptPixels && FbKeptBytes >= bytes)
     {
-        if (s_keptBytes > bytes)
-            munmap((char *)s_keptPixels + bytes, s_keptBytes - bytes);
-        m_pixels = s_keptPixels;
+        if (FbKeptBytes > bytes)
+            munmap((char *)FbKeptPixels + bytes, FbKeptBytes - bytes);
+        m_pixels = FbKeptPixels;
         m_bytes = bytes;
-        s_keptPixels = nullptr;
-        s_keptBytes = 0;
+        FbKeptPixels = nullptr;
+        FbKeptBytes = 0;
         return true;
     }
     void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -70,11 +70,11 @@ void PMPIXELS::reset()
     if (!m_pixels)
         return;
     // The larger of two blocks is the one more windows fit in.
-    if (m_bytes >= s_keptBytes)
+    if (m_bytes >= FbKeptBytes)
     {
         PmDropKeptPixels();
-        s_keptPixels = m_pixels;
-        s_keptBytes = m_bytes;
+        FbKeptPixels = m_pixels;
+        FbKeptBytes = m_bytes;
     }
     else
         munmap(m_pixels, m_bytes);
@@ -84,8 +84,8 @@ void PMPIXELS::reset()
 
 void PmDropKeptPixels(void)
 {
-    if (s_keptPixels)
-        munmap(s_keptPixels, s_keptBytes);
-    s_keptPixels = nullptr;
-    s_keptBytes = 0;
+    if (FbKeptPixels)
+        munmap(FbKeptPixels, FbKeptBytes);
+    FbKeptPixels = nullptr;
+    FbKeptBytes = 0;
 }

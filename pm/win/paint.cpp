@@ -19,9 +19,9 @@ struct PNTPS                                // a presentation space handed out b
     RECTL bound;                            // what it may draw, top-level pixels
 };
 
-static std::vector<PNTPS> s_ps;
-static HWND s_paintWindow;                  // the window in WM_PAINT now, 0 when none
-static std::vector<RECTL> s_paintDirty;     // the dirty area it paints, top-level pixels
+static std::vector<PNTPS> PntSpaces;       // the presentation spaces handed out and not yet released
+static HWND               PntWindow;       // the window in WM_PAINT now, 0 when none
+static std::vector<RECTL> PntDirty;        // the dirty area it paints, top-level pixels
 
 // ---- rectangle arithmetic (xRight, yTop exclusive)
 
@@ -293,8 +293,8 @@ static bool PntPaintTop(HWND topHwnd)
     std::vector<HWND> order;
     PntCollect(top, &order);
 
-    HWND savedWindow = s_paintWindow;       // a procedure may paint another window from WM_PAINT
-    std::vector<RECTL> savedDirty = s_paintDirty;
+    HWND savedWindow = PntWindow;       // a procedure may paint another window from WM_PAINT
+    std::vector<RECTL> savedDirty = PntDirty;
     std::vector<RECTL> vis;
     for (HWND h : order)
     {
@@ -304,12 +304,12 @@ static bool PntPaintTop(HWND topHwnd)
         PmVisibleRects(w, &vis);
         if (!PntMeets(vis, dirty))
             continue;
-        s_paintWindow = h;
-        s_paintDirty = dirty;
+        PntWindow = h;
+        PntDirty = dirty;
         WinSendMsg(h, WM_PAINT, MPVOID, MPVOID);
     }
-    s_paintWindow = savedWindow;
-    s_paintDirty.swap(savedDirty);
+    PntWindow = savedWindow;
+    PntDirty.swap(savedDirty);
 
     top = PmWnd(topHwnd);
     if (top)
@@ -406,7 +406,7 @@ static HPS PntCreatePS(HWND hwnd, bool paint, bool fromGetPS, PRECTL prclPaint)
         {
             std::vector<RECTL> met;
             for (const RECTL &v : clip)
-                for (const RECTL &d : s_paintDirty)
+                for (const RECTL &d : PntDirty)
                 {
                     RECTL i = PntIntersect(v, d);
                     if (!PntEmpty(i))
@@ -437,18 +437,18 @@ static HPS PntCreatePS(HWND hwnd, bool paint, bool fromGetPS, PRECTL prclPaint)
         }
     }
     PNTPS rec = {hps, hwnd, top ? top->self : NULLHANDLE, bound};
-    s_ps.push_back(rec);
+    PntSpaces.push_back(rec);
     return hps;
 }
 
 static BOOL PntReleasePS(HPS hps)
 {
-    for (auto it = s_ps.begin(); it != s_ps.end(); ++it)
+    for (auto it = PntSpaces.begin(); it != PntSpaces.end(); ++it)
     {
         if (it->hps != hps)
             continue;
         PNTPS rec = *it;
-        s_ps.erase(it);
+        PntSpaces.erase(it);
         GpiDestroyInternalPS(hps);
         PMWND *top = PmWnd(rec.top);
         if (top && !PntEmpty(rec.bound))
@@ -462,7 +462,7 @@ static BOOL PntReleasePS(HPS hps)
 // empty clip: it measures text in the window's font and draws nothing.
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
 {
-    return PntCreatePS(hwnd, hwnd == s_paintWindow && s_paintWindow, false, prclPaint);
+    return PntCreatePS(hwnd, hwnd == PntWindow && PntWindow, false, prclPaint);
 }
 
 BOOL WinEndPaint(HPS hps)
@@ -482,16 +482,16 @@ BOOL WinReleasePS(HPS hps)
 
 void PmPaintForget(HWND hwnd)
 {
-    for (auto it = s_ps.begin(); it != s_ps.end();)
+    for (auto it = PntSpaces.begin(); it != PntSpaces.end();)
     {
         if (it->hwnd == hwnd || it->top == hwnd)
         {
             GpiDestroyInternalPS(it->hps);
-            it = s_ps.erase(it);
+            it = PntSpaces.erase(it);
         }
         else
             ++it;
     }
-    if (s_paintWindow == hwnd)
-        s_paintWindow = NULLHANDLE;
+    if (PntWindow == hwnd)
+        PntWindow = NULLHANDLE;
 }
