@@ -99,7 +99,6 @@ bool X11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32
 }
 #endif
 
-
 // ---- through the colormap
 
 #if defined(SDL_VIDEO_DRIVER_X11)
