@@ -282,9 +282,9 @@ static std::string SsUtf8FromLatin1(const std::string &latin1)
     return out;
 }
 
-enum SSASK { SS_TEXT, SS_REFUSED, SS_ENDED };
+enum SSASK { SS_GOT_TEXT, SS_REFUSED, SS_ENDED };
 
-// Asks the owner for the selection as target and reads the answer into t: SS_TEXT when a text
+// Asks the owner for the selection as target and reads the answer into t: SS_GOT_TEXT when a text
 // came, SS_REFUSED when the owner answered without one (another target may do), SS_ENDED when
 // no more may be asked (the time is up, or a quit was asked for). A large text comes in pieces
 // (INCR): the owner writes each piece once we have deleted the one before, and an empty piece
@@ -303,7 +303,7 @@ static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
     size_t length = 0;
     Atom type = SsTakeProperty(t, &length);
     if (type != SsAtom("INCR"))
-        return t->text ? SS_TEXT : SS_REFUSED;
+        return t->text ? SS_GOT_TEXT : SS_REFUSED;
     // the owner may go on sending pieces to this window, so nothing else is asked after them
     while (t->received < SS_MAX_BYTES)
     {
@@ -318,7 +318,7 @@ static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
         if (length == 0)
             break;
     }
-    return t->text ? SS_TEXT : SS_ENDED;
+    return t->text ? SS_GOT_TEXT : SS_ENDED;
 }
 
 // Another program's selection as UTF-8: asked for as UTF8_STRING, else as STRING; empty when
@@ -340,7 +340,7 @@ static std::string SsRead(Atom selection)
     }
     XDestroyWindow(X11Display, t.window);
     XFlush(X11Display);
-    if (got != SS_TEXT)
+    if (got != SS_GOT_TEXT)
         return std::string();
     // the type the owner gives counts, not the one asked for: some owners answer any request
     // with the one form they hold
