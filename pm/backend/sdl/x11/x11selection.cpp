@@ -284,11 +284,11 @@ static std::string SsUtf8FromLatin1(const std::string &latin1)
 
 enum SSASK { SS_GOT_TEXT, SS_REFUSED, SS_ENDED };
 
-// Asks the owner for the selection as target and reads the answer into t: SS_GOT_TEXT when a text
-// came, SS_REFUSED when the owner answered without one (another target may do), SS_ENDED when
-// no more may be asked (the time is up, or a quit was asked for). A large text comes in pieces
-// (INCR): the owner writes each piece once we have deleted the one before, and an empty piece
-// ends it; what came by the deadline or the bound is kept.
+// Asks the owner for the selection as target and reads the answer into t: SS_GOT_TEXT when a
+// text came, SS_REFUSED when the owner answered without one (another target may do), SS_ENDED
+// when no more may be asked (the time is up, or a quit was asked for). A large text comes in
+// pieces (INCR): the owner writes each piece once we have deleted the one before, and an empty
+// piece ends it; what came by the deadline or the bound is kept.
 static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
 {
     XConvertSelection(X11Display, selection, target, t->property, t->window, CurrentTime);
