@@ -86,7 +86,7 @@ static HPOINTER LcIcon;                  // the main window's icon; 0 when none 
 
 // Takes down what a normal run built; the handles are 0 again afterwards, so that a later
 // run in the same process starts from a clean state.
-static void LcShutdown(void)
+void ShutdownProgram(void)
 {
     if (HelpInstanceHandle != NULLHANDLE)
         WinDestroyHelpInstance(HelpInstanceHandle);
@@ -144,7 +144,7 @@ int VexlorMain(void)
     StartHelpSupport();
 
     WinProcessDlg(MainWindowHandle);
-    LcShutdown();
+    ShutdownProgram();
     // Ended by SIGTERM, SIGINT or SIGHUP: taken down as a close would, with the shell's code
     // for that signal, so that whoever sent it can tell.
     int sig = PmQuitSignal();

@@ -15,6 +15,9 @@ int  VexlorMain(void);                              // the main routine; 0 after
 BOOL ShowStringMessage(USHORT id);
 [[noreturn]] void AbortStartup(USHORT id);          // 0: no message
 void PublishWindowTitle(void);
+// Destroys the help instance, the main window, its icon, the queue and the anchor block as a
+// run ends, and sets their handles to 0.
+void ShutdownProgram(void);
 
 // ---- the program's resources (resources/)
 extern const PMRESOURCES VexlorResources;

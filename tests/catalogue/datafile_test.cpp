@@ -32,20 +32,16 @@ Bytes ExampleBytes()
 {
     Bytes b;
     auto str = [&](const char *s) {
-        PutS16(b, (int16_t)(strlen(s) + 1));
+        PutLE16(b, (int16_t)(strlen(s) + 1));
         b.insert(b.end(), s, s + strlen(s) + 1);
     };
     auto zeros = [&](size_t n) { b.insert(b.end(), n, 0); };
-    auto dbl = [&](double d) {
-        uint8_t raw[8];
-        memcpy(raw, &d, 8);
-        b.insert(b.end(), raw, raw + 8);     // the build machine is little-endian
-    };
+    auto dbl = [&](double d) { PutLEDouble(b, d); };
     str(CATALOGUE_HEADER_TEXT);
-    PutS16(b, 1); zeros(6); PutS16(b, 0); PutS16(b, 1); zeros(8);               // Catalogue
-    zeros(4); PutS16(b, 1); PutS16(b, 0); zeros(4); PutS16(b, 0); zeros(6);     // QuantityType
-    PutS16(b, -1); PutS16(b, -1); PutS16(b, 1); zeros(6);
-    PutS16(b, -1); PutS16(b, -1); PutS16(b, -1); PutS16(b, -1);
+    PutLE16(b, 1); zeros(6); PutLE16(b, 0); PutLE16(b, 1); zeros(8);            // Catalogue
+    zeros(4); PutLE16(b, 1); PutLE16(b, 0); zeros(4); PutLE16(b, 0); zeros(6);  // QuantityType
+    PutLE16(b, -1); PutLE16(b, -1); PutLE16(b, 1); zeros(6);
+    PutLE16(b, -1); PutLE16(b, -1); PutLE16(b, -1); PutLE16(b, -1);
     str("L"); str("Length");
     zeros(8); dbl(1.0); dbl(0.0); zeros(8);                                     // Unit
     str("metre"); str("m");
@@ -90,14 +86,14 @@ TEST_F(LoadTest, HeaderVariants)
 {
     Bytes base = EncodeCatalogue(ExampleCatalogue());
     Bytes longer = base;                         // L = 40: text, NUL and 6 ignored bytes
-    PatchS16(longer, 0, 40);
+    SetLE16(longer, 0, 40);
     longer.insert(longer.begin() + 36, {'x', 'y', 0, 'z', 1, 2});
     TCatalogue nextRelease = ExampleCatalogue();
     nextRelease.header = "Tarnovelquimbrastone, Release 1.1";
     TCatalogue shortText = ExampleCatalogue();
     shortText.header = "Tarnovelquimbrastone, Release 1.";
     Bytes noNul = base;                          // L = 33 ends before the NUL
-    PatchS16(noNul, 0, 33);
+    SetLE16(noNul, 0, 33);
 
     struct Row
     {
@@ -214,10 +210,10 @@ TEST_F(LoadTest, BrokenCountsTextsAndIndicesAreRefused)
         {"root target prefix at prefixCount", [](TCatalogue &c) { c.types[0].targetRoot.prefix = 32767; }, nullptr},
         {"root unit in a type without units",
          [](TCatalogue &c) { c.types[2].units.clear(); c.types[2].sourceRoot.unit = 0; }, nullptr},
-        {"string length 0", nullptr, [](Bytes &b, const std::vector<size_t> &s) { PatchS16(b, s[1], 0); }},
-        {"string length negative", nullptr, [](Bytes &b, const std::vector<size_t> &s) { PatchS16(b, s[2], -7); }},
+        {"string length 0", nullptr, [](Bytes &b, const std::vector<size_t> &s) { SetLE16(b, s[1], 0); }},
+        {"string length negative", nullptr, [](Bytes &b, const std::vector<size_t> &s) { SetLE16(b, s[2], -7); }},
         {"string length past the end", nullptr,
-         [](Bytes &b, const std::vector<size_t> &s) { PatchS16(b, s.back(), 32767); }},
+         [](Bytes &b, const std::vector<size_t> &s) { SetLE16(b, s.back(), 32767); }},
         {"string without NUL", nullptr, [](Bytes &b, const std::vector<size_t> &s) { b[s[1] + 3] = 'x'; }},
         {"last string without NUL", nullptr, [](Bytes &b, const std::vector<size_t> &) { b.back() = 'k'; }},
     };

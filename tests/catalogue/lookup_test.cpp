@@ -4,44 +4,42 @@
 
 namespace {
 
-// Catalogue records built in place for the lookups; every text is a literal.
+// The catalogue of the lookups: six types under three prefixes, and the same types without
+// prefixes.
 struct LookupCatalogue
 {
-    Unit lengthUnits[2] = {{(char *)"metre", (char *)"m", 1, 0, 0, 0, nullptr},
-                           {(char *)"minute", (char *)"min", 60, 0, 1, 0, nullptr}};
-    // A lower unit index wins over a lower prefix index: "kxs" is k + xs before kx + s.
-    Unit orderUnits[2] = {{(char *)"ex-second", (char *)"xs", 1, 0, 0, 0, nullptr},
-                          {(char *)"second", (char *)"s", 1, 0, 0, 0, nullptr}};
-    // "km" is both the symbol of unit 1 and k + m.
-    Unit exactUnits[2] = {{(char *)"metre", (char *)"m", 1, 0, 0, 0, nullptr},
-                          {(char *)"kilometre", (char *)"km", 1000, 0, 0, 0, nullptr}};
-    Unit emptyUnits[2] = {{(char *)"one", (char *)"1", 1, 0, 0, 0, nullptr},
-                          {(char *)"unity", (char *)"", 1, 0, 0, 0, nullptr}};
-    Unit fixedUnits[1] = {{(char *)"metre", (char *)"m", 1, 0, 1, 0, nullptr}};
-    Prefix prefixes[3] = {{(char *)"milli", (char *)"m", 1e-3},
-                          {(char *)"kilo", (char *)"k", 1e3},
-                          {(char *)"kilo-ex", (char *)"kx", 1}};
-    char *lengthNames[3] = {(char *)"Length", (char *)"Distance", (char *)"Length"};
-    QuantityType types[6] = {};
-    Catalogue cat = {};
-    Catalogue noPrefixes = {};
+    CatalogueBuilder b;
+    Catalogue *cat = nullptr;
+    Catalogue noPrefixes = {};              // shares cat's types; never released
 
     LookupCatalogue()
     {
-        Unit *units[] = {lengthUnits, orderUnits, exactUnits, emptyUnits, nullptr, fixedUnits};
-        int16_t counts[] = {2, 2, 2, 2, 0, 1};
-        const char *symbols[] = {"L", "X", "L", "E", "N", "F"};   // "L" twice: the first wins
-        for (int i = 0; i < 6; i++)
-        {
-            types[i].symbol = (char *)symbols[i];
-            types[i].units = units[i];
-            types[i].unitCount = counts[i];
-        }
-        types[0].names = lengthNames;
-        types[0].nameCount = 3;
-        cat = {6, types, 0, 3, prefixes, {}, nullptr, nullptr};
-        noPrefixes = {6, types, 0, 0, nullptr, {}, nullptr, nullptr};
+        b.AddPrefix("milli", "m", 1e-3);
+        b.AddPrefix("kilo", "k", 1e3);
+        b.AddPrefix("kilo-ex", "kx", 1);
+        int16_t length = b.AddType("L", {"Length", "Distance", "Length"});   // "L" twice: the first wins
+        b.AddUnit(length, "metre", "m", 1, 0, 0);
+        b.AddUnit(length, "minute", "min", 60, 0, 1);
+        // A lower unit index wins over a lower prefix index: "kxs" is k + xs before kx + s.
+        int16_t order = b.AddType("X");
+        b.AddUnit(order, "ex-second", "xs", 1, 0, 0);
+        b.AddUnit(order, "second", "s", 1, 0, 0);
+        // "km" is both the symbol of unit 1 and k + m.
+        int16_t exact = b.AddType("L");
+        b.AddUnit(exact, "metre", "m", 1, 0, 0);
+        b.AddUnit(exact, "kilometre", "km", 1000, 0, 0);
+        int16_t empty = b.AddType("E");
+        b.AddUnit(empty, "one", "1", 1, 0, 0);
+        b.AddUnit(empty, "unity", "", 1, 0, 0);
+        b.AddType("N");
+        int16_t fixed = b.AddType("F");
+        b.AddUnit(fixed, "metre", "m", 1, 0, 1);
+        cat = b.Finish();
+        noPrefixes = *cat;
+        noPrefixes.prefixCount = 0;
+        noPrefixes.prefixes = nullptr;
     }
+    const QuantityType *Type(int i) const { return &cat->types[i]; }
 };
 
 TEST(ParseUnitText, ReadsExactSymbolsThenPrefixPlusSymbol)
@@ -55,28 +53,28 @@ TEST(ParseUnitText, ReadsExactSymbolsThenPrefixPlusSymbol)
         const char *text;
         UnitRef expected;
     } rows[] = {
-        {"exact symbol of a noPrefix unit", &lc.cat, 0, "min", {-1, 1}},
-        {"milli metre", &lc.cat, 0, "mm", {0, 0}},
-        {"kilo metre", &lc.cat, 0, "km", {1, 0}},
-        {"prefix before a noPrefix unit", &lc.cat, 0, "kmin", {-1, -1}},
-        {"exact symbol also readable as prefix", &lc.cat, 0, "m", {-1, 0}},
-        {"unknown text", &lc.cat, 0, "furlong", {-1, -1}},
-        {"prefix alone", &lc.cat, 0, "k", {-1, -1}},
-        {"case matters", &lc.cat, 0, "KM", {-1, -1}},
-        {"lower unit index wins", &lc.cat, 1, "kxs", {1, 0}},
-        {"exact symbol wins over prefix reading", &lc.cat, 2, "km", {-1, 1}},
-        {"empty text finds the empty symbol", &lc.cat, 3, "", {-1, 1}},
-        {"empty text without an empty symbol", &lc.cat, 0, "", {-1, -1}},
-        {"prefix plus empty symbol", &lc.cat, 3, "k", {1, 1}},
-        {"type without units", &lc.cat, 4, "m", {-1, -1}},
-        {"noPrefix unit with a prefix", &lc.cat, 5, "km", {-1, -1}},
+        {"exact symbol of a noPrefix unit", lc.cat, 0, "min", {-1, 1}},
+        {"milli metre", lc.cat, 0, "mm", {0, 0}},
+        {"kilo metre", lc.cat, 0, "km", {1, 0}},
+        {"prefix before a noPrefix unit", lc.cat, 0, "kmin", {-1, -1}},
+        {"exact symbol also readable as prefix", lc.cat, 0, "m", {-1, 0}},
+        {"unknown text", lc.cat, 0, "furlong", {-1, -1}},
+        {"prefix alone", lc.cat, 0, "k", {-1, -1}},
+        {"case matters", lc.cat, 0, "KM", {-1, -1}},
+        {"lower unit index wins", lc.cat, 1, "kxs", {1, 0}},
+        {"exact symbol wins over prefix reading", lc.cat, 2, "km", {-1, 1}},
+        {"empty text finds the empty symbol", lc.cat, 3, "", {-1, 1}},
+        {"empty text without an empty symbol", lc.cat, 0, "", {-1, -1}},
+        {"prefix plus empty symbol", lc.cat, 3, "k", {1, 1}},
+        {"type without units", lc.cat, 4, "m", {-1, -1}},
+        {"noPrefix unit with a prefix", lc.cat, 5, "km", {-1, -1}},
         {"no prefixes: exact symbol", &lc.noPrefixes, 0, "min", {-1, 1}},
         {"no prefixes: prefix reading", &lc.noPrefixes, 0, "km", {-1, -1}},
     };
     for (const Row &row : rows)
     {
         SCOPED_TRACE(row.name);
-        UnitRef r = ParseUnitText(row.cat, &lc.types[row.type], row.text);
+        UnitRef r = ParseUnitText(row.cat, lc.Type(row.type), row.text);
         EXPECT_EQ(r.prefix, row.expected.prefix);
         EXPECT_EQ(r.unit, row.expected.unit);
     }
@@ -85,11 +83,11 @@ TEST(ParseUnitText, ReadsExactSymbolsThenPrefixPlusSymbol)
 TEST(FindQuantityType, FirstEqualSymbolWins)
 {
     LookupCatalogue lc;
-    EXPECT_EQ(FindQuantityType(&lc.cat, "L"), 0);      // types 0 and 2 share the symbol
-    EXPECT_EQ(FindQuantityType(&lc.cat, "F"), 5);
-    EXPECT_EQ(FindQuantityType(&lc.cat, "l"), -1);
-    EXPECT_EQ(FindQuantityType(&lc.cat, "L "), -1);
-    EXPECT_EQ(FindQuantityType(&lc.cat, ""), -1);
+    EXPECT_EQ(FindQuantityType(lc.cat, "L"), 0);      // types 0 and 2 share the symbol
+    EXPECT_EQ(FindQuantityType(lc.cat, "F"), 5);
+    EXPECT_EQ(FindQuantityType(lc.cat, "l"), -1);
+    EXPECT_EQ(FindQuantityType(lc.cat, "L "), -1);
+    EXPECT_EQ(FindQuantityType(lc.cat, ""), -1);
 
     Catalogue none = {0, nullptr, -1, 0, nullptr, {}, nullptr, nullptr};
     EXPECT_EQ(FindQuantityType(&none, "L"), -1);
@@ -98,10 +96,10 @@ TEST(FindQuantityType, FirstEqualSymbolWins)
 TEST(FindTypeName, FirstEqualNameWins)
 {
     LookupCatalogue lc;
-    EXPECT_EQ(FindTypeName(&lc.types[0], "Length"), 0);
-    EXPECT_EQ(FindTypeName(&lc.types[0], "Distance"), 1);
-    EXPECT_EQ(FindTypeName(&lc.types[0], "Dist"), -1);
-    EXPECT_EQ(FindTypeName(&lc.types[1], "Length"), -1);   // a type without names
+    EXPECT_EQ(FindTypeName(lc.Type(0), "Length"), 0);
+    EXPECT_EQ(FindTypeName(lc.Type(0), "Distance"), 1);
+    EXPECT_EQ(FindTypeName(lc.Type(0), "Dist"), -1);
+    EXPECT_EQ(FindTypeName(lc.Type(1), "Length"), -1);   // a type without names
 }
 
 TEST(ReleaseCatalogue, FreesOnlyWhatExists)

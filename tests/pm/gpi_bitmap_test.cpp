@@ -1,6 +1,7 @@
 // BMP decoding (plain, run-length, core header, top-down), refusal of malformed files,
 // bitmap handles, and WinDrawBitmap at a point, stretched, in part, inverted, in colours.
 #include "gpiinternal.h"
+#include "le_bytes.h"
 #include "pixeltest.h"
 #include "pmres.h"
 #include "pmwin.h"
@@ -24,18 +25,6 @@ struct BmpSpec
     bool                  core = false;   // 12-byte header, 3-byte palette entries
 };
 
-static void Put16(std::vector<uint8_t> &b, uint32_t v)
-{
-    b.push_back((uint8_t)v);
-    b.push_back((uint8_t)(v >> 8));
-}
-
-static void Put32(std::vector<uint8_t> &b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 static std::vector<uint8_t> MakeBmp(const BmpSpec &spec)
 {
     uint32_t hdr = spec.core ? 12 : 40, entry = spec.core ? 3 : 4;
@@ -43,35 +32,33 @@ static std::vector<uint8_t> MakeBmp(const BmpSpec &spec)
     std::vector<uint8_t> b;
     b.push_back('B');
     b.push_back('M');
-    Put32(b, offBits + (uint32_t)spec.data.size());
-    Put32(b, 0);
-    Put32(b, offBits);
-    Put32(b, hdr);
+    PutLE32(b, offBits + (uint32_t)spec.data.size());
+    PutLE32(b, 0);
+    PutLE32(b, offBits);
+    PutLE32(b, hdr);
     if (spec.core)
     {
-        Put16(b, (uint32_t)spec.width);
-        Put16(b, (uint32_t)spec.height);
-        Put16(b, 1);
-        Put16(b, spec.bitCount);
+        PutLE16(b, (uint32_t)spec.width);
+        PutLE16(b, (uint32_t)spec.height);
+        PutLE16(b, 1);
+        PutLE16(b, spec.bitCount);
     }
     else
     {
-        Put32(b, (uint32_t)spec.width);
-        Put32(b, (uint32_t)spec.height);
-        Put16(b, 1);
-        Put16(b, spec.bitCount);
-        Put32(b, spec.compression);
-        Put32(b, (uint32_t)spec.data.size());
-        Put32(b, 2835);
-        Put32(b, 2835);
-        Put32(b, (uint32_t)spec.palette.size());
-        Put32(b, 0);
+        PutLE32(b, (uint32_t)spec.width);
+        PutLE32(b, (uint32_t)spec.height);
+        PutLE16(b, 1);
+        PutLE16(b, spec.bitCount);
+        PutLE32(b, spec.compression);
+        PutLE32(b, (uint32_t)spec.data.size());
+        PutLE32(b, 2835);
+        PutLE32(b, 2835);
+        PutLE32(b, (uint32_t)spec.palette.size());
+        PutLE32(b, 0);
     }
     for (uint32_t c : spec.palette)
     {
-        b.push_back((uint8_t)c);
-        b.push_back((uint8_t)(c >> 8));
-        b.push_back((uint8_t)(c >> 16));
+        PutLE24(b, c);
         if (!spec.core)
             b.push_back(0);
     }
@@ -96,10 +83,7 @@ static std::vector<uint8_t> Picture24(void)
     for (LONG y = 0; y < 24; y++)                   // bottom row first
         for (LONG x = 0; x < 24; x++)
         {
-            uint32_t c = Color24(x, y);
-            spec.data.push_back((uint8_t)c);
-            spec.data.push_back((uint8_t)(c >> 8));
-            spec.data.push_back((uint8_t)(c >> 16));
+            PutLE24(spec.data, Color24(x, y));
         }
     return MakeBmp(spec);
 }
@@ -370,12 +354,6 @@ TEST(GpiBitmap, TruncatedFilesAreRefusedAtEveryLength)
     EXPECT_EQ(GpiCreateBitmapFromBmp(nullptr, 100), NULLHANDLE);
 }
 
-static void Set32(std::vector<uint8_t> &b, size_t off, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[off + i] = (uint8_t)(v >> (8 * i));
-}
-
 TEST(GpiBitmap, MalformedFilesAreRefused)
 {
     struct Row
@@ -385,13 +363,7 @@ TEST(GpiBitmap, MalformedFilesAreRefused)
     };
     std::vector<Row> rows;
     auto mutated = [](std::vector<uint8_t> b, size_t off, uint32_t v, int width = 4) {
-        if (width == 2)
-        {
-            b[off] = (uint8_t)v;
-            b[off + 1] = (uint8_t)(v >> 8);
-        }
-        else
-            Set32(b, off, v);
+        SetLE(b, off, v, width);
         return b;
     };
     const std::vector<uint8_t> plain = Picture24(), rle = PictureRle8();
@@ -415,7 +387,7 @@ TEST(GpiBitmap, MalformedFilesAreRefused)
     auto rleWith = [&](std::vector<uint8_t> stream) {
         std::vector<uint8_t> b(rle.begin(), rle.begin() + (ptrdiff_t)data);
         b.insert(b.end(), stream.begin(), stream.end());
-        Set32(b, 2, (uint32_t)b.size());
+        SetLE32(b, 2, (uint32_t)b.size());
         return b;
     };
     rows.push_back({"a run past the row's end", rleWith({7, 1, 0, 1})});

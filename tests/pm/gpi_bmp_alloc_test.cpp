@@ -2,6 +2,7 @@
 // picture is refused before the pixels are allocated. The program's operator new is
 // replaced here (so this file is a program of its own) to see the largest request.
 #include "gpiinternal.h"
+#include "le_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,6 @@ void operator delete(void *p, size_t) noexcept
     free(p);
 }
 
-static void Put32(std::vector<uint8_t> &b, size_t off, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[off + i] = (uint8_t)(v >> (8 * i));
-}
-
 // A file header and a 40-byte info header for width x height, then a palette of `colors`
 // entries and the data bytes.
 static std::vector<uint8_t> Bmp(uint32_t width, uint32_t height, uint16_t bits, uint32_t compression,
@@ -46,16 +41,16 @@ static std::vector<uint8_t> Bmp(uint32_t width, uint32_t height, uint16_t bits, 
     std::vector<uint8_t> b(54 + 4 * colors, 0);
     b[0] = 'B';
     b[1] = 'M';
-    Put32(b, 10, (uint32_t)b.size());
-    Put32(b, 14, 40);
-    Put32(b, 18, width);
-    Put32(b, 22, height);
-    b[26] = 1;
-    b[28] = (uint8_t)bits;
-    Put32(b, 30, compression);
-    Put32(b, 46, colors);
+    SetLE32(b, 10, (uint32_t)b.size());
+    SetLE32(b, 14, 40);
+    SetLE32(b, 18, width);
+    SetLE32(b, 22, height);
+    SetLE16(b, 26, 1);
+    SetLE16(b, 28, bits);
+    SetLE32(b, 30, compression);
+    SetLE32(b, 46, colors);
     b.insert(b.end(), data.begin(), data.end());
-    Put32(b, 2, (uint32_t)b.size());
+    SetLE32(b, 2, (uint32_t)b.size());
     return b;
 }
 

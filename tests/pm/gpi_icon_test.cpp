@@ -1,5 +1,6 @@
 // Icons: icon files with several sizes and their transparency, loaded as pointers, and the
 // frame handing every size to the desktop with its alpha.
+#include "le_bytes.h"
 #include "wintest.h"
 
 #include <cstdint>
@@ -16,18 +17,6 @@ struct IconPicture
     bool     oldStyle;           // no alpha bytes: the mask alone says what is clear
 };
 
-void Put16(std::vector<uint8_t> &b, uint32_t v)
-{
-    b.push_back((uint8_t)v);
-    b.push_back((uint8_t)(v >> 8));
-}
-
-void Put32(std::vector<uint8_t> &b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 // An icon file of 32-bit pictures. The top-left pixel of a picture with clearCorner is clear,
 // the pixel right of it half transparent (unless oldStyle), everything else opaque.
 std::vector<uint8_t> IconFile(const std::vector<IconPicture> &pictures)
@@ -36,13 +25,13 @@ std::vector<uint8_t> IconFile(const std::vector<IconPicture> &pictures)
     for (const IconPicture &p : pictures)
     {
         std::vector<uint8_t> img;
-        Put32(img, 40);
-        Put32(img, (uint32_t)p.side);
-        Put32(img, (uint32_t)(2 * p.side));
-        Put16(img, 1);
-        Put16(img, 32);
+        PutLE32(img, 40);
+        PutLE32(img, (uint32_t)p.side);
+        PutLE32(img, (uint32_t)(2 * p.side));
+        PutLE16(img, 1);
+        PutLE16(img, 32);
         for (int i = 0; i < 6; i++)
-            Put32(img, 0);
+            PutLE32(img, 0);
         for (int32_t row = 0; row < p.side; row++)          // bottom up
             for (int32_t x = 0; x < p.side; x++)
             {
@@ -50,9 +39,7 @@ std::vector<uint8_t> IconFile(const std::vector<IconPicture> &pictures)
                 uint8_t a = (top && x == 0 && p.clearCorner) ? 0 : (top && x == 1 && p.clearCorner) ? 128 : 255;
                 if (p.oldStyle)
                     a = 0;
-                img.push_back((uint8_t)p.colour);
-                img.push_back((uint8_t)(p.colour >> 8));
-                img.push_back((uint8_t)(p.colour >> 16));
+                PutLE24(img, p.colour);
                 img.push_back(a);
             }
         size_t stride = (((size_t)p.side + 31) / 32) * 4;
@@ -66,19 +53,19 @@ std::vector<uint8_t> IconFile(const std::vector<IconPicture> &pictures)
         images.push_back(img);
     }
     std::vector<uint8_t> file;
-    Put16(file, 0);
-    Put16(file, 1);
-    Put16(file, (uint32_t)images.size());
+    PutLE16(file, 0);
+    PutLE16(file, 1);
+    PutLE16(file, (uint32_t)images.size());
     uint32_t offset = 6 + 16 * (uint32_t)images.size();
     for (size_t i = 0; i < images.size(); i++)
     {
         file.push_back((uint8_t)pictures[i].side);
         file.push_back((uint8_t)pictures[i].side);
-        Put16(file, 0);
-        Put16(file, 1);
-        Put16(file, 32);
-        Put32(file, (uint32_t)images[i].size());
-        Put32(file, offset);
+        PutLE16(file, 0);
+        PutLE16(file, 1);
+        PutLE16(file, 32);
+        PutLE32(file, (uint32_t)images[i].size());
+        PutLE32(file, offset);
         offset += (uint32_t)images[i].size();
     }
     for (const auto &img : images)

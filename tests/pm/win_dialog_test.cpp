@@ -75,16 +75,14 @@ TEST_F(WinDialog, MessagesOfCreationEnterEscAndAClick)
     ASSERT_NE(dlg, 0u);
     HWND c101 = WinWindowFromID(dlg, 101);
     ASSERT_FALSE(g_msgLog.seen.empty());
-    for (const MsgSeen &s : g_msgLog.seen)
-        if (s.msg == WM_INITDLG)
-        {
-            EXPECT_EQ(HWNDFROMMP(s.mp1), c101) << "the focus candidate";
-            EXPECT_EQ(PVOIDFROMMP(s.mp2), &param) << "the creation parameters";
-        }
+    // WM_INITDLG carries the focus candidate and the creation parameters; nothing was active
+    // or had the focus before the dialog
     ExpectMessages(dlg, {{WM_CREATE, MSGF_SENT}, {WM_CREATE, MSGF_SENT}, {WM_CREATE, MSGF_SENT},
                          {WM_CREATE, MSGF_SENT},
-                         {WM_INITDLG, MSGF_SENT | MSGF_OWNER}, {WM_SHOW, MSGF_SENT | MSGF_OWNER},
-                         {WM_ACTIVATE, MSGF_SENT | MSGF_OWNER}, {WM_SETFOCUS, MSGF_SENT}},
+                         {WM_INITDLG, MSGF_SENT | MSGF_OWNER, MPFROMHWND(c101), MPFROMP(&param)},
+                         {WM_SHOW, MSGF_SENT | MSGF_OWNER, MPFROMSHORT(TRUE), MPVOID},
+                         {WM_ACTIVATE, MSGF_SENT | MSGF_OWNER, MPFROMSHORT(TRUE), MPFROMHWND(NULLHANDLE)},
+                         {WM_SETFOCUS, MSGF_SENT, MPFROMHWND(NULLHANDLE), MPFROMSHORT(TRUE)}},
                    "creation");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c101);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dlg);
@@ -101,20 +99,23 @@ TEST_F(WinDialog, MessagesOfCreationEnterEscAndAClick)
         SCOPED_TRACE(r.name);
         PmDriveKey(r.vk, 0);
         PmDriveRunUntilIdle();
-        for (const MsgSeen &s : g_msgLog.seen)
-            if (s.msg == WM_COMMAND)
-            {
-                EXPECT_EQ(SHORT1FROMMP(s.mp1), r.command);
-            }
-        ExpectMessages(dlg, {{WM_CHAR, MSGF_POSTED}, {WM_CHAR, MSGF_SENT | MSGF_OWNER},
-                             {WM_COMMAND, MSGF_SENT | MSGF_OWNER},
-                             {WM_CHAR, MSGF_POSTED}, {WM_CHAR, MSGF_SENT | MSGF_OWNER}},
+        // the press becomes the command, the release passes on to the owner as it is
+        MPARAM press = MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), release = MPFROMSH2CH(KC_VIRTUALKEY | KC_KEYUP, 1, 0);
+        MPARAM key = MPFROM2SHORT(0, r.vk);
+        ExpectMessages(dlg, {{WM_CHAR, MSGF_POSTED, press, key}, {WM_CHAR, MSGF_SENT | MSGF_OWNER, press, key},
+                             {WM_COMMAND, MSGF_SENT | MSGF_OWNER, MPFROMSHORT(r.command),
+                              MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
+                             {WM_CHAR, MSGF_POSTED, release, key}, {WM_CHAR, MSGF_SENT | MSGF_OWNER, release, key}},
                        r.name);
     }
 
-    PmDriveClickWindow(WinWindowFromID(dlg, 104));
+    HWND c104 = WinWindowFromID(dlg, 104);
+    PmDriveClickWindow(c104);
     PmDriveRunUntilIdle();
-    ExpectMessages(dlg, {{WM_BUTTON1DOWN, MSGF_POSTED}, {WM_SETFOCUS, MSGF_SENT}, {WM_SETFOCUS, MSGF_SENT},
+    // the focus leaves 101 for 104, then comes to 104 from 101
+    ExpectMessages(dlg, {{WM_BUTTON1DOWN, MSGF_POSTED},
+                         {WM_SETFOCUS, MSGF_SENT, MPFROMHWND(c104), MPFROMSHORT(FALSE)},
+                         {WM_SETFOCUS, MSGF_SENT, MPFROMHWND(c101), MPFROMSHORT(TRUE)},
                          {WM_BUTTON1UP, MSGF_POSTED}},
                    "a click on a control");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlg, 104));

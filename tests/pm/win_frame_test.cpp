@@ -530,15 +530,23 @@ TEST_F(WinFrame, AnotherProgramTakingTheKeyboardDeactivatesTheFrameUntilItComesB
     MsgLogClear();
 
     focusEvent(0);
-    // the entry field tells its owner it lost the focus (WM_CONTROL)
-    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT}, {WM_SETFOCUS, MSGF_SENT}, {WM_CONTROL, MSGF_SENT}}, "focus lost");
+    // no window of the program becomes active or takes the focus in their place; the entry
+    // field tells its owner it lost the focus (WM_CONTROL)
+    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE)},
+                       {WM_SETFOCUS, MSGF_SENT, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE)},
+                       {WM_CONTROL, MSGF_SENT, MPFROM2SHORT(5, EN_KILLFOCUS), MPFROMHWND(ef)}},
+                   "focus lost");
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), 0u);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u);
     uint32_t inactive = titlePixel();
     EXPECT_NE(inactive, active) << "the title bar is drawn inactive";
 
     focusEvent(1);
-    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT}, {WM_SETFOCUS, MSGF_SENT}, {WM_CONTROL, MSGF_SENT}}, "focus back");
+    // nothing of the program was active or had the focus before
+    ExpectMessages(f, {{WM_ACTIVATE, MSGF_SENT, MPFROMSHORT(TRUE), MPFROMHWND(NULLHANDLE)},
+                       {WM_SETFOCUS, MSGF_SENT, MPFROMHWND(NULLHANDLE), MPFROMSHORT(TRUE)},
+                       {WM_CONTROL, MSGF_SENT, MPFROM2SHORT(5, EN_SETFOCUS), MPFROMHWND(ef)}},
+                   "focus back");
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), f);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ef) << "the focus returns to the entry field";
     EXPECT_EQ(titlePixel(), active);

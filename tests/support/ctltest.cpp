@@ -1,4 +1,5 @@
 #include "ctltest.h"
+#include "wintest.h"
 
 #include <cstdio>
 
@@ -40,23 +41,10 @@ static MRESULT EXPENTRY CtlOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-static const char *CtlMsgName(ULONG msg)
-{
-    switch (msg)
-    {
-    case WM_CONTROL:    return "WM_CONTROL";
-    case WM_COMMAND:    return "WM_COMMAND";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_HELP:       return "WM_HELP";
-    case WM_CHAR:       return "WM_CHAR";
-    }
-    return "WM_?";
-}
-
 std::string CtlEventText(const CtlEvent &e)
 {
     char buf[128];
-    snprintf(buf, sizeof buf, "%s(%u, %u, 0x%04X) %s", CtlMsgName(e.msg), (unsigned)e.id, (unsigned)e.code,
+    snprintf(buf, sizeof buf, "%s(%u, %u, 0x%04X) %s", MsgName(e.msg), (unsigned)e.id, (unsigned)e.code,
              (unsigned)e.state, e.posted ? "posted" : "sent");
     return buf;
 }

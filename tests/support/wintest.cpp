@@ -133,9 +133,22 @@ const char *MsgName(ULONG msg)
     return buf;
 }
 
+static std::string ParamText(MPARAM mp)
+{
+    char buf[24];
+    snprintf(buf, sizeof buf, "0x%08lX", (unsigned long)(uintptr_t)mp);
+    return buf;
+}
+
+// "(mp1, mp2)" with "any" for a parameter left open.
+static std::string ParamsText(const MsgParam &mp1, const MsgParam &mp2)
+{
+    return "(" + (mp1 ? ParamText(*mp1) : "any") + ", " + (mp2 ? ParamText(*mp2) : "any") + ")";
+}
+
 static std::string SeenText(const MsgSeen &s)
 {
-    std::string t = MsgName(s.msg);
+    std::string t = MsgName(s.msg) + ParamsText(s.mp1, s.mp2);
     t += s.posted ? " posted" : " sent";
     if (s.owner)
         t += " to owner";
@@ -144,7 +157,7 @@ static std::string SeenText(const MsgSeen &s)
 
 static std::string ExpectText(const MsgExpect &e)
 {
-    std::string t = MsgName(e.msg);
+    std::string t = MsgName(e.msg) + ParamsText(e.mp1, e.mp2);
     if (e.flags & MSGF_POSTED)
         t += " posted";
     if (e.flags & MSGF_SENT)
@@ -164,7 +177,7 @@ static bool Fits(const MsgExpect &e, const MsgSeen &s)
         return false;
     if ((e.flags & MSGF_SENT) && s.posted)
         return false;
-    return true;
+    return (!e.mp1 || *e.mp1 == s.mp1) && (!e.mp2 || *e.mp2 == s.mp2);
 }
 
 void ExpectMessages(HWND hwnd, const std::vector<MsgExpect> &expected, const char *what)

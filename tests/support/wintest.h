@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,16 @@ enum                            // flags of an expected message
     MSGF_OPTIONAL = 0x08,       // may be missing
 };
 
+// A parameter an expected message must carry; MP_ANY where its value does not matter.
+typedef std::optional<MPARAM> MsgParam;
+inline constexpr std::nullopt_t MP_ANY = std::nullopt;
+
 struct MsgExpect
 {
-    ULONG msg;
-    ULONG flags;                // MSGF_; neither SENT nor POSTED: either
+    ULONG    msg;
+    ULONG    flags;             // MSGF_; neither SENT nor POSTED: either
+    MsgParam mp1 = MP_ANY;      // compared whole when given
+    MsgParam mp2 = MP_ANY;
 };
 
 struct MsgSeen
@@ -76,8 +83,9 @@ void MsgLogAdd(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool owner);
 // Subclasses hwnd so that its messages are recorded (owner: flagged as the owner's).
 void MsgLogWatch(HWND hwnd, bool owner);
 void MsgLogClear(void);
-// Sends the marker to hwnd, then checks the log up to the marker against expected, printing
-// both lists by name on a mismatch, and clears the log.
+// Sends the marker to hwnd, then checks the log up to the marker against expected (each
+// message, its flags and the parameters it gives), printing both lists by name with their
+// parameters on a mismatch, and clears the log.
 void ExpectMessages(HWND hwnd, const std::vector<MsgExpect> &expected, const char *what);
 const char *MsgName(ULONG msg);
 

@@ -68,7 +68,7 @@ struct Walker                       // a cursor over a data file that zeroes mea
     bool ok;
 
     bool Has(size_t n) const { return ok && b.size() - pos >= n; }
-    int16_t S16At(size_t at) const { return (int16_t)(uint16_t)(b[at] | (b[at + 1] << 8)); }
+    int16_t S16At(size_t at) const { return (int16_t)GetLE16(b, at); }
     void Zero(size_t at, size_t n)
     {
         for (size_t i = 0; i < n; i++)

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "catsource.h"
+#include "le_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<uint8_t>;
 
 // Reads source text named "catalogue.txt"; 0 on success, msgs holding the faults otherwise.
 int ReadSource(const std::string &text, Catalogue *cat, CatMessages *msgs);

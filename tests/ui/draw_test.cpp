@@ -3,6 +3,7 @@
 // picture that does not load.
 #include "ui.h"
 #include "drawtest.h"
+#include "le_bytes.h"
 #include "pixeltest.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,16 @@ static std::vector<unsigned char> BlackPicture(void)
 {
     const uint32_t side = 24, rowBytes = side * 3, dataSize = rowBytes * side, offset = 54;
     std::vector<unsigned char> b(offset + dataSize, 0);
-    auto put = [&b](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; i++)
-            b[at + (size_t)i] = (unsigned char)(v >> (8 * i));
-    };
     b[0] = 'B';
     b[1] = 'M';
-    put(2, offset + dataSize, 4);
-    put(10, offset, 4);
-    put(14, 40, 4);
-    put(18, side, 4);
-    put(22, side, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, dataSize, 4);
+    SetLE32(b, 2, offset + dataSize);
+    SetLE32(b, 10, offset);
+    SetLE32(b, 14, 40);
+    SetLE32(b, 18, side);
+    SetLE32(b, 22, side);
+    SetLE16(b, 26, 1);
+    SetLE16(b, 28, 24);
+    SetLE32(b, 34, dataSize);
     return b;
 }
 

@@ -10,7 +10,8 @@ static std::string LabelMain(const std::string &label)
 {
     if (label.empty())
         return "";
-    return label.substr(1, (unsigned char)label[0]);
+    TwoPartLabelParts parts = SplitTwoPartLabel(label.c_str());
+    return std::string(parts.mainText, (size_t)parts.mainLength);
 }
 
 TEST_F(ProgramTest, TypeWithoutDerivationsHasRootButtons1038And1039)

@@ -20,18 +20,11 @@ inline void StartPlainMainWindow(const PMRESOURCES *res)
     PmDriveRunUntilIdle();
 }
 
-// Takes down the window, the help instance if one was made, and the window system; the
-// handles are 0 again afterwards.
+// Takes down the window, the help instance if one was made, and the window system as the
+// main routine does at its end; the handles are 0 again afterwards.
 inline void StopPlainMainWindow(void)
 {
     HeadlessSetIdleHook(nullptr, nullptr);
-    if (HelpInstanceHandle)
-        WinDestroyHelpInstance(HelpInstanceHandle);
-    HelpInstanceHandle = NULLHANDLE;
-    HelpAvailable = FALSE;
-    WinDestroyWindow(MainWindowHandle);
-    WinDestroyMsgQueue(AppMessageQueue);
-    WinTerminate(AppAnchorBlock);
+    ShutdownProgram();
     PmSetResources(nullptr);
-    MainWindowHandle = AppMessageQueue = AppAnchorBlock = NULLHANDLE;
 }

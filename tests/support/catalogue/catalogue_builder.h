@@ -1,15 +1,88 @@
-// Small catalogues built in memory for the tests. The builder owns every text and array; its
-// Catalogue points into them and must not be given to ReleaseCatalogue.
+// Catalogues built in memory for the tests: a plain description of a catalogue (TCatalogue),
+// the library records made from it (BuildCatalogue), and CatalogueBuilder, which grows a
+// description type by type and holds its records. The description is also what the tests'
+// own encoder writes as a data file (catalogue_encoder.h).
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue.h"
 
-struct BuilderTerm              // one factor of a derivation
+struct TUnit
+{
+    std::string name, symbol;
+    double a = 1.0, b = 0.0;
+    uint8_t noPrefix = 0;
+    std::vector<std::array<uint8_t, 12>> aux;
+    std::optional<int16_t> auxCount;        // stored instead of aux.size() when set
+};
+
+inline TUnit MakeUnit(const char *name, const char *symbol, double a = 1.0, double b = 0.0,
+                      uint8_t noPrefix = 0)
+{
+    TUnit u;
+    u.name = name;
+    u.symbol = symbol;
+    u.a = a;
+    u.b = b;
+    u.noPrefix = noPrefix;
+    return u;
+}
+
+struct TTerm
+{
+    int16_t typeIndex = 0;
+    UnitRef source = {-1, -1};
+    UnitRef target = {-1, -1};
+    int16_t exponent = 1;
+};
+
+struct TDerivation
+{
+    std::vector<TTerm> terms;
+    std::array<uint8_t, 4> reserved = {};
+    std::optional<int16_t> termCount;       // stored instead of terms.size() when set
+};
+
+struct TType
+{
+    std::string symbol;
+    std::vector<std::string> names;
+    int16_t currentName = 0;
+    std::vector<TDerivation> derivations;
+    int16_t sourceDerivation = -1, targetDerivation = -1;
+    std::vector<TUnit> units;
+    UnitRef sourceRoot = {-1, -1}, targetRoot = {-1, -1};
+    std::optional<int16_t> nameCount, derivationCount, unitCount;   // stored instead when set
+};
+
+struct TPrefix
+{
+    std::string name, symbol;
+    double factor = 1.0;
+};
+
+struct TCatalogue
+{
+    std::string header = CATALOGUE_HEADER_TEXT;
+    std::vector<TType> types;
+    int16_t currentType = 0;
+    std::vector<TPrefix> prefixes;
+    std::array<uint8_t, 4> reserved = {};
+    std::optional<int16_t> typeCount, prefixCount;                  // stored instead when set
+};
+
+// The description as library records, every text and array allocated with malloc, so that
+// ReleaseCatalogue frees it as it frees a catalogue of its own. The stored-instead counts
+// are the encoder's alone: the records hold the real sizes.
+void BuildCatalogue(const TCatalogue &c, Catalogue *out);
+
+struct BuilderTerm              // one factor of a derivation, the units unspecified unless given
 {
     int16_t typeIndex;
     int16_t exponent;
@@ -17,9 +90,16 @@ struct BuilderTerm              // one factor of a derivation
     UnitRef targetUnit = {-1, -1};
 };
 
+// Grows a description; Finish builds its records, which the builder keeps and releases. The
+// accessors reach into the built records, so they are used after Finish.
 struct CatalogueBuilder
 {
-    Catalogue cat{};
+    TCatalogue desc;            // what Finish builds; currentType 0, or -1 with no types
+
+    CatalogueBuilder() = default;
+    CatalogueBuilder(const CatalogueBuilder &) = delete;
+    CatalogueBuilder &operator=(const CatalogueBuilder &) = delete;
+    ~CatalogueBuilder();
 
     int16_t AddPrefix(const std::string &name, const std::string &symbol, double factor);
     // A type with no roots and no chosen derivations.
@@ -28,24 +108,22 @@ struct CatalogueBuilder
                     double b, uint8_t noPrefix);
     int16_t AddDerivation(int16_t type, const std::vector<BuilderTerm> &terms);
 
-    // Points the records at their storage; call after the last Add and before use.
+    // Builds the records from the description (again, when called twice); call after the
+    // last Add and before use.
     Catalogue *Finish();
 
-    QuantityType &Type(int16_t index) { return types[(size_t)index]; }
-    Derivation &Deriv(int16_t type, int16_t index) { return derivations[(size_t)type][(size_t)index]; }
+    QuantityType &Type(int16_t index)
+    {
+        assert(built && "the builder's records are read before Finish");
+        return cat.types[index];
+    }
+    Derivation &Deriv(int16_t type, int16_t index) { return Type(type).derivations[index]; }
     DerivationTerm &Term(int16_t type, int16_t derivation, int16_t term)
     {
-        return terms[(size_t)type][(size_t)derivation][(size_t)term];
+        return Deriv(type, derivation).terms[term];
     }
 
   private:
-    char *Keep(const std::string &text);
-
-    std::deque<std::string> texts;                                     // stable addresses
-    std::vector<Prefix> prefixes;
-    std::vector<QuantityType> types;
-    std::vector<std::vector<char *>> names;                            // per type
-    std::vector<std::vector<Unit>> units;                              // per type
-    std::vector<std::vector<Derivation>> derivations;                  // per type
-    std::vector<std::vector<std::vector<DerivationTerm>>> terms;       // per type, derivation
+    Catalogue cat{};
+    bool built = false;
 };
