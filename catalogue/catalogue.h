@@ -1,8 +1,11 @@
 // The unit catalogue: quantity types, derivations, units and prefixes, with the user's
 // current selections held inside the records. Plain records and free functions; texts are
-// NUL-terminated code page 437 strings owned by the record that refers to them.
-// Every text and array a catalogue owns is allocated with malloc or calloc, since
-// ReleaseCatalogue frees them with free.
+// NUL-terminated code page 437 strings. The catalogue owns every text and array its records
+// refer to: a loaded catalogue's texts all live in its storage block (the file's bytes),
+// its names and units arrays in its arrays block, and each other array in an allocation of
+// its own; a catalogue built in memory (storage and arrays null) gives every text and array
+// an allocation of its own. Every block, text and array is allocated with malloc or calloc,
+// since ReleaseCatalogue frees them with free.
 #pragma once
 
 #include <cstdint>
@@ -90,10 +93,10 @@ struct Catalogue
 #define NAMES_FILE_NAME "Vexlor.Als"
 // The header text every data file begins with.
 #define CATALOGUE_HEADER_TEXT "Tarnovelquimbrastone, Release 1.0"
-// The most terms one derivation may have. The main window numbers the term buttons of the
-// source and then the target row from 1038 up, and both rows may show the longest
-// derivation: 1038 + 2 * 15865 - 1 = 32767 keeps every id below 0x8000, where the window
-// system's frame control ids begin and where a command id would read as negative.
+// The most terms one derivation may have: far beyond what any quantity needs, so that the
+// bound only limits what a data file can make its readers walk, and small enough that a
+// window can give every term of a source and a target derivation a control id of its own
+// below 0x8000 (ui/ checks at compile time that its term buttons' ids fit).
 #define CATALOGUE_MAX_TERMS 15865
 // The largest data file that is read (64 MiB): far above any real catalogue, and a bound on
 // what a wrong file can make the program hold in memory.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-static bool CatTextEquals(const char *a, const char *b)
+static bool LkTextEquals(const char *a, const char *b)
 {
     return a && b && strcmp(a, b) == 0;
 }
@@ -14,7 +14,7 @@ int16_t FindQuantityType(const Catalogue *cat, const char *symbol)
     if (!cat || !cat->types)
         return -1;
     for (int16_t i = 0; i < cat->typeCount; i++)
-        if (CatTextEquals(cat->types[i].symbol, symbol))
+        if (LkTextEquals(cat->types[i].symbol, symbol))
             return i;
     return -1;
 }
@@ -24,7 +24,7 @@ int16_t FindTypeName(const QuantityType *type, const char *name)
     if (!type || !type->names)
         return -1;
     for (int16_t i = 0; i < type->nameCount; i++)
-        if (CatTextEquals(type->names[i], name))
+        if (LkTextEquals(type->names[i], name))
             return i;
     return -1;
 }
@@ -37,7 +37,7 @@ UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char
 
     // An exact unit symbol wins over any reading as prefix plus unit, whatever noPrefix says.
     for (int16_t u = 0; u < type->unitCount; u++)
-        if (CatTextEquals(type->units[u].symbol, text))
+        if (LkTextEquals(type->units[u].symbol, text))
             return UnitRef{-1, u};
 
     if (!cat->prefixes)
@@ -66,7 +66,7 @@ UnitRef ParseUnitText(const Catalogue *cat, const QuantityType *type, const char
 // half-way (arrays allocated zeroed, not yet filled) is released by the same code.
 // Texts of a loaded catalogue live in its file bytes (storage) and are freed with them; its
 // names and units arrays live in one block (arrays), freed last.
-static void CatFreeText(const Catalogue *cat, char *text)
+static void LkFreeText(const Catalogue *cat, char *text)
 {
     if (!cat->storage)
         free(text);
@@ -81,11 +81,11 @@ void ReleaseCatalogue(Catalogue *cat)
         for (int16_t t = 0; t < cat->typeCount; t++)
         {
             QuantityType *type = &cat->types[t];
-            CatFreeText(cat, type->symbol);
+            LkFreeText(cat, type->symbol);
             if (type->names)
             {
                 for (int16_t n = 0; n < type->nameCount; n++)
-                    CatFreeText(cat, type->names[n]);
+                    LkFreeText(cat, type->names[n]);
                 if (!cat->arrays)
                     free(type->names);
             }
@@ -119,8 +119,8 @@ void ReleaseCatalogue(Catalogue *cat)
     {
         for (int16_t p = 0; p < cat->prefixCount; p++)
         {
-            CatFreeText(cat, cat->prefixes[p].name);
-            CatFreeText(cat, cat->prefixes[p].symbol);
+            LkFreeText(cat, cat->prefixes[p].name);
+            LkFreeText(cat, cat->prefixes[p].symbol);
         }
         free(cat->prefixes);
     }

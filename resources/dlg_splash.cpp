@@ -3,13 +3,13 @@
 #include "pm.h"
 #include "resid.h"
 
-static const DLGCONTROL SplashControls[] = {
+static const DLGCONTROL DsControls[] = {
     {WC_BUTTON, "OK", DID_OK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT,
      0, 0, 0, 0, 0},
 };
 
 extern const DLGTEMPLATE DlgSplashTemplate = {
     {WC_FRAME, "", DLG_SPLASH, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER, 32, 32, 200, 100, 0},
-    SplashControls,
-    (LONG)(sizeof SplashControls / sizeof SplashControls[0]),
+    DsControls,
+    (LONG)(sizeof DsControls / sizeof DsControls[0]),
 };

@@ -7,17 +7,19 @@ extern const DLGTEMPLATE DlgMainTemplate;
 extern const DLGTEMPLATE DlgSplashTemplate;
 extern const DLGTEMPLATE DlgPickerTemplate;
 
-// Pictures embedded at build time from bitmaps/<id>.bmp and pointers/<id>.bmp.
-extern const unsigned char VexlorBitmap1027[];
-extern const unsigned int  VexlorBitmap1027Size;
-extern const unsigned char VexlorBitmap1033[];
-extern const unsigned int  VexlorBitmap1033Size;
+// Pictures embedded at build time (CMakeLists.txt names each file): bitmaps/paste.bmp,
+// bitmaps/copy.bmp, the splash picture drawn by bitmaps/make_splash.cpp, and
+// pointers/<id>.ico. The tables below give each its id.
+extern const unsigned char VexlorBitmapPaste[];
+extern const unsigned int  VexlorBitmapPasteSize;
+extern const unsigned char VexlorBitmapCopy[];
+extern const unsigned int  VexlorBitmapCopySize;
 extern const unsigned char VexlorBitmap27527[];
 extern const unsigned int  VexlorBitmap27527Size;
 extern const unsigned char VexlorPointer1[];
 extern const unsigned int  VexlorPointer1Size;
 
-static const RESTEXT Strings[] = {
+static const RESTEXT RsStrings[] = {
     {STR_PRODUCT_TITLE, "Tarnovelquimbrastone"},
     {STR_HELP_LIBRARY,  "VEXLOR.HLP"},
     {STR_HELP_TITLE,    "Tarnovelquimbrastone Help"},
@@ -28,30 +30,30 @@ static const RESTEXT Strings[] = {
     {STR_NO_CATALOGUE,  "The unit catalogue Vexlor.Dta could not be read."},
 };
 
-static const RESTEXT Messages[] = {
+static const RESTEXT RsMessages[] = {
     {MSG_NO_HELP_MANAGER, "Failed to load help manager."},
     {MSG_NO_STRING,       "Failed to load string."},
     {MSG_NO_HELP_PANEL,   "Failed to display help panel."},
 };
 
-static const RESDIALOG Dialogs[] = {
+static const RESDIALOG RsDialogs[] = {
     {DLG_MAIN,   &DlgMainTemplate},
     {DLG_SPLASH, &DlgSplashTemplate},
     {DLG_PICKER, &DlgPickerTemplate},
 };
 
-static const RESBINARY Bitmaps[] = {
-    {BMP_PASTE,  VexlorBitmap1027,  VexlorBitmap1027Size},
-    {BMP_COPY,   VexlorBitmap1033,  VexlorBitmap1033Size},
+static const RESBINARY RsBitmaps[] = {
+    {BMP_PASTE,  VexlorBitmapPaste, VexlorBitmapPasteSize},
+    {BMP_COPY,   VexlorBitmapCopy,  VexlorBitmapCopySize},
     {BMP_SPLASH, VexlorBitmap27527, VexlorBitmap27527Size},
 };
 
-static const RESBINARY Pointers[] = {
+static const RESBINARY RsPointers[] = {
     {PTR_ICON, VexlorPointer1, VexlorPointer1Size},
 };
 
 // The main window and every control in it show the main help panel.
-static const HELPSUBITEM MainHelpItems[] = {
+static const HELPSUBITEM RsMainHelpItems[] = {
     {ID_TYPE_BUTTON,  HELP_PANEL_MAIN},
     {ID_SOURCE_VALUE, HELP_PANEL_MAIN},
     {ID_SOURCE_DERIV, HELP_PANEL_MAIN},
@@ -63,22 +65,22 @@ static const HELPSUBITEM MainHelpItems[] = {
     {0xFFFF,          HELP_PANEL_MAIN},
 };
 
-static const HELPTABLE MainHelpTable[] = {
-    {ID_MAIN_FRAME, HELP_PANEL_MAIN, MainHelpItems,
-     (LONG)(sizeof MainHelpItems / sizeof MainHelpItems[0])},
+static const HELPTABLE RsMainHelpTable[] = {
+    {ID_MAIN_FRAME, HELP_PANEL_MAIN, RsMainHelpItems,
+     (LONG)(sizeof RsMainHelpItems / sizeof RsMainHelpItems[0])},
 };
 
-static const RESHELPTABLE HelpTables[] = {
-    {HELP_TABLE, MainHelpTable, (LONG)(sizeof MainHelpTable / sizeof MainHelpTable[0])},
+static const RESHELPTABLE RsHelpTables[] = {
+    {HELP_TABLE, RsMainHelpTable, (LONG)(sizeof RsMainHelpTable / sizeof RsMainHelpTable[0])},
 };
 
-#define COUNT(a) ((LONG)(sizeof(a) / sizeof((a)[0])))
+#define RS_COUNT(a) ((LONG)(sizeof(a) / sizeof((a)[0])))
 
 extern const PMRESOURCES VexlorResources = {
-    Strings,    COUNT(Strings),
-    Messages,   COUNT(Messages),
-    Dialogs,    COUNT(Dialogs),
-    Bitmaps,    COUNT(Bitmaps),
-    Pointers,   COUNT(Pointers),
-    HelpTables, COUNT(HelpTables),
+    RsStrings,    RS_COUNT(RsStrings),
+    RsMessages,   RS_COUNT(RsMessages),
+    RsDialogs,    RS_COUNT(RsDialogs),
+    RsBitmaps,    RS_COUNT(RsBitmaps),
+    RsPointers,   RS_COUNT(RsPointers),
+    RsHelpTables, RS_COUNT(RsHelpTables),
 };

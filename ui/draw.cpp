@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <cstring>
 
-#define DRAW_TEXT_SIZE 256          // a control's window text, NUL included
+#define DR_TEXT_SIZE 256            // a control's window text, NUL included
 
 // The bevel width is fixed by the first control drawn in the process and then used for
 // every control, whatever its size.
-static LONG  BevelWidth;            // pixels; valid once BevelWidthPending is cleared
-static BOOL  BevelWidthPending = TRUE;
-static RECTL BevelInner;            // the inner rectangle of the last DrawBevel
+static LONG  DrBevelWidth;          // pixels; valid once DrBevelWidthPending is cleared
+static BOOL  DrBevelWidthPending = TRUE;
+static RECTL DrBevelInner;          // the inner rectangle of the last DrawBevel
 
 void ResetBevelWidthForTesting(void)
 {
-    BevelWidth = 0;
-    BevelWidthPending = TRUE;
+    DrBevelWidth = 0;
+    DrBevelWidthPending = TRUE;
 }
 
 // The x of the top right corner of a text's box at the current character box.
@@ -41,17 +41,17 @@ static void DrQueryFontMetrics(HPS hps, FONTMETRICS *fm)
 
 const RECTL *DrawBevel(HPS hps, USHORT state, const RECTL *rect)
 {
-    if (BevelWidthPending)
+    if (DrBevelWidthPending)
     {
         LONG side = rect->xRight < rect->yTop ? rect->xRight : rect->yTop;
-        BevelWidth = side / 10;
-        if (BevelWidth < 1)
-            BevelWidth = 1;
-        BevelWidthPending = FALSE;
+        DrBevelWidth = side / 10;
+        if (DrBevelWidth < 1)
+            DrBevelWidth = 1;
+        DrBevelWidthPending = FALSE;
     }
     // An equality test: highlighted together with default emphasis or disabled draws raised.
     BOOL pressed = state == BDS_HILITED;
-    LONG w = BevelWidth, r = rect->xRight - 1, t = rect->yTop - 1;
+    LONG w = DrBevelWidth, r = rect->xRight - 1, t = rect->yTop - 1;
     POINTL a, b;
 
     GpiSetColor(hps, pressed ? CLR_WHITE : CLR_DARKGRAY);
@@ -72,19 +72,19 @@ const RECTL *DrawBevel(HPS hps, USHORT state, const RECTL *rect)
         GpiMove(hps, &a); GpiLine(hps, &b);
     }
 
-    BevelInner.xLeft = w;
-    BevelInner.yBottom = w;
-    BevelInner.xRight = r - w;
-    BevelInner.yTop = t - w;
+    DrBevelInner.xLeft = w;
+    DrBevelInner.yBottom = w;
+    DrBevelInner.xRight = r - w;
+    DrBevelInner.yTop = t - w;
     if (pressed)
     {
         // The content moves one pixel right and one down.
-        BevelInner.xLeft++;
-        BevelInner.yBottom--;
-        BevelInner.xRight++;
-        BevelInner.yTop--;
+        DrBevelInner.xLeft++;
+        DrBevelInner.yBottom--;
+        DrBevelInner.xRight++;
+        DrBevelInner.yTop--;
     }
-    return &BevelInner;
+    return &DrBevelInner;
 }
 
 // Fills the face, draws the bevel and answers a copy of the inner rectangle.
@@ -96,9 +96,9 @@ static RECTL DrFaceAndBevel(const USERBUTTON *ub, const RECTL *rect)
 
 void DrawTextButton(const USERBUTTON *ub)
 {
-    char text[DRAW_TEXT_SIZE];
+    char text[DR_TEXT_SIZE];
     memset(text, 0, sizeof text);
-    WinQueryWindowText(ub->hwnd, DRAW_TEXT_SIZE, text);
+    WinQueryWindowText(ub->hwnd, DR_TEXT_SIZE, text);
     RECTL rect;
     WinQueryWindowRect(ub->hwnd, &rect);
 
@@ -118,9 +118,9 @@ void DrawLabelButton(const USERBUTTON *ub)
     // A label held as a window text is cut at its first zero byte; the bytes behind it
     // count as 0. The buffer is twice the text size so that the two length bytes and the
     // texts they announce always lie inside it, whatever the held bytes say.
-    char label[2 * DRAW_TEXT_SIZE];
+    char label[2 * DR_TEXT_SIZE];
     memset(label, 0, sizeof label);
-    WinQueryWindowText(ub->hwnd, DRAW_TEXT_SIZE, label);
+    WinQueryWindowText(ub->hwnd, DR_TEXT_SIZE, label);
     RECTL rect;
     WinQueryWindowRect(ub->hwnd, &rect);
 

@@ -11,7 +11,7 @@ char HelpWindowTitle[128];
 char HelpLibraryName[128];
 
 // Every help failure is shown the same way: owned by the main window, OK and the error icon.
-static const USHORT HELP_FAILURE_STYLE = MB_OK | MB_ERROR;
+static const USHORT HLP_FAILURE_STYLE = MB_OK | MB_ERROR;
 
 // Shows message id of the message table in a box without caption. A message that cannot
 // be loaded sounds the error alarm and shows nothing.
@@ -30,7 +30,7 @@ ULONG ShowTableMessage(HWND owner, USHORT id, USHORT style, BOOL alarm)
 
 static void HlpReport(USHORT id, BOOL alarm)
 {
-    ShowTableMessage(MainWindowHandle, id, HELP_FAILURE_STYLE, alarm);
+    ShowTableMessage(MainWindowHandle, id, HLP_FAILURE_STYLE, alarm);
 }
 
 // Creates the help instance for the main window and associates it. Each failure is shown
@@ -92,22 +92,23 @@ static void HlpRequest(ULONG msg, MPARAM mp1, MPARAM mp2, BOOL alarm)
         HlpReport(MSG_NO_HELP_PANEL, alarm);
 }
 
-void RequestHelpForHelp(MPARAM mp2)
+// The help menu's commands take the mp2 of their WM_COMMAND, which none of them needs.
+void RequestHelpForHelp(MPARAM)
 {
     HlpRequest(HM_DISPLAY_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestExtendedHelp(MPARAM mp2)
+void RequestExtendedHelp(MPARAM)
 {
     HlpRequest(HM_EXT_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestKeysHelp(MPARAM mp2)
+void RequestKeysHelp(MPARAM)
 {
     HlpRequest(HM_KEYS_HELP, MPVOID, MPVOID, FALSE);
 }
 
-void RequestHelpIndex(MPARAM mp2)
+void RequestHelpIndex(MPARAM)
 {
     HlpRequest(HM_HELP_INDEX, MPVOID, MPVOID, FALSE);
 }

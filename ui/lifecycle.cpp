@@ -13,9 +13,11 @@ HMQ  AppMessageQueue = NULLHANDLE;
 HWND MainWindowHandle = NULLHANDLE;
 char ProductTitle[128];
 
-static const char STARTUP_CAPTION[] = "Vexlor Message";
-static const char STARTUP_NO_TEXT[] = "Cannot Load Message Resource Strings";
-static const ULONG STARTUP_STYLE = MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE;   // 0x4020
+static const char LC_STARTUP_CAPTION[] = "Vexlor Message";
+static const char LC_STARTUP_NO_TEXT[] = "Cannot Load Message Resource Strings";
+// Start-up messages are warnings the user can only acknowledge: OK alone, the exclamation
+// icon, and a box that moves, so that it hides nothing for good (0x4020 as one number).
+static const ULONG LC_STARTUP_STYLE = MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE;
 
 // Shows string id of the string table as a start-up message, owned by the active window.
 BOOL ShowStringMessage(USHORT id)
@@ -23,8 +25,8 @@ BOOL ShowStringMessage(USHORT id)
     char text[256];
     LONG loaded = WinLoadString(AppAnchorBlock, NULLHANDLE, id, sizeof text, text);
     HWND owner = WinQueryActiveWindow(HWND_DESKTOP);
-    ULONG answer = WinMessageBox(HWND_DESKTOP, owner, loaded ? text : STARTUP_NO_TEXT,
-                                 STARTUP_CAPTION, 0, STARTUP_STYLE);
+    ULONG answer = WinMessageBox(HWND_DESKTOP, owner, loaded ? text : LC_STARTUP_NO_TEXT,
+                                 LC_STARTUP_CAPTION, 0, LC_STARTUP_STYLE);
     return answer == MBID_OK;
 }
 
@@ -41,8 +43,8 @@ static void LcShowCatalogueFailure(void)
     char text[1024];
     const char *report = ConverterStartReport();
     snprintf(text, sizeof text, "%s%s%s", first, report[0] ? "\n" : "", report);
-    WinMessageBox(HWND_DESKTOP, WinQueryActiveWindow(HWND_DESKTOP), text, STARTUP_CAPTION, 0,
-                  STARTUP_STYLE);
+    WinMessageBox(HWND_DESKTOP, WinQueryActiveWindow(HWND_DESKTOP), text, LC_STARTUP_CAPTION, 0,
+                  LC_STARTUP_STYLE);
 }
 
 // Shows why the start failed, destroys what exists and ends the process. The result code

@@ -16,37 +16,39 @@
 #include "ui.h"
 
 // One main window exists; its state lives here from WM_INITDLG to WM_CLOSE.
-static HAB        CvAnchorBlock = NULLHANDLE;  // the window's anchor block, for WinIsWindow
-static Catalogue *CvCatalogue = nullptr;       // owned from WM_INITDLG to WM_CLOSE; null outside
-static BOOL       CvStartFailed = FALSE;       // the last initialisation found no catalogue
-static char       CvStartReport[768];          // the places looked in and their faults; "" when none
+static HAB        MwAnchorBlock = NULLHANDLE;  // the window's anchor block, for WinIsWindow
+static Catalogue *MwCatalogue = nullptr;       // owned from WM_INITDLG to WM_CLOSE; null outside
+static BOOL       MwStartFailed = FALSE;       // the last initialisation found no catalogue
+static char       MwStartReport[768];          // the places looked in and their faults; "" when none
 
-// Both rows of term buttons, each as long as a catalogue allows, keep their ids below the
-// window system's frame control ids and below the ids a command reads as negative.
+// Both rows of term buttons, the source's and then the target's numbered from ID_FIRST_TERM
+// up, each as long as a catalogue allows (1038 + 2 * 15865 - 1 = 32767), keep their ids
+// below the window system's frame control ids (from 0x8000) and below the ids a command
+// reads as negative.
 static_assert(ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 < FID_SYSMENU &&
                   ID_FIRST_TERM + 2 * CATALOGUE_MAX_TERMS - 1 <= 0x7FFF,
               "term button ids must stay below the reserved ids");
 
-static const char ROOT_UNIT_CAPTION[] = "Root Unit";
-static const char ROOT_CAPTION[] = "Root";
+static const char MW_ROOT_UNIT_CAPTION[] = "Root Unit";
+static const char MW_ROOT_CAPTION[] = "Root";
 
 BOOL ConverterStartFailed(void)
 {
-    return CvStartFailed;
+    return MwStartFailed;
 }
 
 const char *ConverterStartReport(void)
 {
-    return CvStartReport;
+    return MwStartReport;
 }
 
-static QuantityType *CvCurrentType(Catalogue *cat)
+static QuantityType *MwCurrentType(Catalogue *cat)
 {
     return &cat->types[cat->currentType];
 }
 
 // Appends a separator and "~About..." to the system menu's pull-down.
-static void CvExtendSystemMenu(HWND window)
+static void MwExtendSystemMenu(HWND window)
 {
     static const MENUITEM additions[2] = {
         {MIT_END, MIS_SEPARATOR, 0, 0, 0, 0},
@@ -67,12 +69,12 @@ static void CvExtendSystemMenu(HWND window)
 }
 
 // Adds "place: why." as a line of the start report, the place shown in code page 437.
-static void CvReportPlace(const char *placeUtf8, const char *why)
+static void MwReportPlace(const char *placeUtf8, const char *why)
 {
     char place[256];
     PmUtf8ToCp437(placeUtf8, place, sizeof place);
-    size_t used = strlen(CvStartReport);
-    snprintf(CvStartReport + used, sizeof CvStartReport - used, "%s%s: %s.", used ? "\n" : "",
+    size_t used = strlen(MwStartReport);
+    snprintf(MwStartReport + used, sizeof MwStartReport - used, "%s%s: %s.", used ? "\n" : "",
              place, why);
 }
 
@@ -80,13 +82,13 @@ static void CvReportPlace(const char *placeUtf8, const char *why)
 // and only when the current folder has none, the one installed in the program's data
 // folder. A catalogue that could not be read, or that the window cannot show, leaves
 // nothing, and every place looked in is reported.
-static Catalogue *CvLoadCatalogue(void)
+static Catalogue *MwLoadCatalogue(void)
 {
-    CvStartReport[0] = '\0';
+    MwStartReport[0] = '\0';
     Catalogue *cat = (Catalogue *)calloc(1, sizeof(Catalogue));
     if (!cat)
     {
-        CvReportPlace("The current folder", "no memory");
+        MwReportPlace("The current folder", "no memory");
         return nullptr;
     }
     CatalogueSearch search;
@@ -109,14 +111,14 @@ static Catalogue *CvLoadCatalogue(void)
             snprintf(name, sizeof name, "The current folder (%s)", cwd);
         else
             snprintf(name, sizeof name, "The current folder");
-        CvReportPlace(name, why);
+        MwReportPlace(name, why);
     }
     return nullptr;
 }
 
-static void CvShowTypeName(HWND window, Catalogue *cat)
+static void MwShowTypeName(HWND window, Catalogue *cat)
 {
-    QuantityType *type = CvCurrentType(cat);
+    QuantityType *type = MwCurrentType(cat);
     WinSetDlgItemText(window, ID_TYPE_BUTTON, type->names[type->currentName]);
     char spoken[SPOKEN_NAME_SIZE];
     FormatTypeSpokenName(spoken, sizeof spoken, type);
@@ -125,7 +127,7 @@ static void CvShowTypeName(HWND window, Catalogue *cat)
 
 // What assistive tools read where a control shows a picture or a number without a label;
 // the target value and the sample line are announced as they change.
-static void CvNameControls(HWND window)
+static void MwNameControls(HWND window)
 {
     static const struct
     {
@@ -148,24 +150,24 @@ static void CvNameControls(HWND window)
     WinSetAccessibleLive(WinWindowFromID(window, ID_SAMPLE), ACCLIVE_POLITE);
 }
 
-static MRESULT CvInit(HWND window)
+static MRESULT MwInit(HWND window)
 {
-    if (CvAnchorBlock == NULLHANDLE)
-        CvAnchorBlock = WinQueryAnchorBlock(window);
-    CvExtendSystemMenu(window);
+    if (MwAnchorBlock == NULLHANDLE)
+        MwAnchorBlock = WinQueryAnchorBlock(window);
+    MwExtendSystemMenu(window);
 
-    CvCatalogue = CvLoadCatalogue();
-    CvStartFailed = CvCatalogue == nullptr;
-    if (CvStartFailed)
+    MwCatalogue = MwLoadCatalogue();
+    MwStartFailed = MwCatalogue == nullptr;
+    if (MwStartFailed)
     {
         // Nothing to show: the window goes before it is shown, and the main routine,
         // finding no window, reports the unreadable catalogue and ends.
-        CvAnchorBlock = NULLHANDLE;
+        MwAnchorBlock = NULLHANDLE;
         WinDestroyWindow(window);
         return 0;
     }
-    CvNameControls(window);
-    CvShowTypeName(window, CvCatalogue);
+    MwNameControls(window);
+    MwShowTypeName(window, MwCatalogue);
     WinSetDlgItemText(window, ID_SOURCE_VALUE, "1.0");
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
     return 0;
@@ -176,7 +178,7 @@ static MRESULT CvInit(HWND window)
 // WinWindowFromID would give), so that a refresh of a long row stays linear in its length.
 // A run without a gap is no longer than the children are many: ids past that (the frame's
 // own controls, numbered from 0x8000) are passed over.
-static void CvDestroyTermButtons(HWND window)
+static void MwDestroyTermButtons(HWND window)
 {
     size_t children = 0;
     for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
@@ -197,14 +199,14 @@ static void CvDestroyTermButtons(HWND window)
     }
     for (size_t at = 0; at < byId.size(); at++)
     {
-        if (WinIsWindow(CvAnchorBlock, byId[at]) != 1)
+        if (WinIsWindow(MwAnchorBlock, byId[at]) != 1)
             break;
         WinDestroyWindow(byId[at]);
     }
 }
 
 // Sets a derivation button's caption and lays out its row; answers the next free id.
-static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int16_t derivation,
+static USHORT MwLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int16_t derivation,
                            USHORT side, USHORT firstId)
 {
     USHORT buttonId = side == 0 ? ID_SOURCE_DERIV : ID_TARGET_DERIV;
@@ -212,8 +214,8 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
     char spoken[SPOKEN_NAME_SIZE];
     if (derivation < 0)
     {
-        WinSetDlgItemText(window, buttonId, ROOT_CAPTION);
-        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_CAPTION);
+        WinSetDlgItemText(window, buttonId, MW_ROOT_CAPTION);
+        FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, MW_ROOT_CAPTION);
         WinSetAccessibleName(WinWindowFromID(window, buttonId), spoken);
         LayoutTermButtons(window, cat, nullptr, side, firstId, areaId);
         return (USHORT)(firstId + 1);
@@ -230,7 +232,7 @@ static USHORT CvLayoutSide(HWND window, Catalogue *cat, QuantityType *type, int1
 }
 
 // The id of the term button that holds the keyboard focus; 0 when the focus is elsewhere.
-static USHORT CvFocusedTermButton(HWND window)
+static USHORT MwFocusedTermButton(HWND window)
 {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (!focus || WinQueryWindow(focus, QW_PARENT) != window)
@@ -244,7 +246,7 @@ static USHORT CvFocusedTermButton(HWND window)
 // (the rows run without a gap from the first id, so the last one when the row got
 // shorter), else on the quantity type button when no row has a button. Without this the
 // focus would fall to the window itself, where Space and typing do nothing.
-static void CvRestoreTermFocus(HWND window, USHORT id)
+static void MwRestoreTermFocus(HWND window, USHORT id)
 {
     HWND to = NULLHANDLE;
     for (USHORT at = id; at >= ID_FIRST_TERM && !to; at--)
@@ -252,19 +254,19 @@ static void CvRestoreTermFocus(HWND window, USHORT id)
     WinSetFocus(HWND_DESKTOP, to ? to : WinWindowFromID(window, ID_TYPE_BUTTON));
 }
 
-static void CvRefresh(HWND window, Catalogue *cat)
+static void MwRefresh(HWND window, Catalogue *cat)
 {
-    USHORT focusedTerm = CvFocusedTermButton(window);
-    CvDestroyTermButtons(window);
-    QuantityType *type = CvCurrentType(cat);
+    USHORT focusedTerm = MwFocusedTermButton(window);
+    MwDestroyTermButtons(window);
+    QuantityType *type = MwCurrentType(cat);
     if (type->derivationCount <= 0)
     {
-        WinSetDlgItemText(window, ID_SOURCE_DERIV, ROOT_UNIT_CAPTION);
-        WinSetDlgItemText(window, ID_TARGET_DERIV, ROOT_UNIT_CAPTION);
+        WinSetDlgItemText(window, ID_SOURCE_DERIV, MW_ROOT_UNIT_CAPTION);
+        WinSetDlgItemText(window, ID_TARGET_DERIV, MW_ROOT_UNIT_CAPTION);
         char spoken[SPOKEN_NAME_SIZE];
         for (USHORT side = 0; side < 2; side++)
         {
-            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, ROOT_UNIT_CAPTION);
+            FormatFormSpokenName(spoken, sizeof spoken, side, cat, nullptr, MW_ROOT_UNIT_CAPTION);
             WinSetAccessibleName(WinWindowFromID(window, side ? ID_TARGET_DERIV : ID_SOURCE_DERIV), spoken);
         }
         LayoutTermButtons(window, cat, nullptr, 0, ID_FIRST_TERM, ID_SOURCE_AREA);
@@ -272,19 +274,19 @@ static void CvRefresh(HWND window, Catalogue *cat)
     }
     else
     {
-        USHORT nextId = CvLayoutSide(window, cat, type, type->sourceDerivation, 0, ID_FIRST_TERM);
-        CvLayoutSide(window, cat, type, type->targetDerivation, 1, nextId);
+        USHORT nextId = MwLayoutSide(window, cat, type, type->sourceDerivation, 0, ID_FIRST_TERM);
+        MwLayoutSide(window, cat, type, type->targetDerivation, 1, nextId);
     }
     if (focusedTerm)
-        CvRestoreTermFocus(window, focusedTerm);
+        MwRestoreTermFocus(window, focusedTerm);
     UpdateConversion(window, cat);
 }
 
 // A term button: the id tells which term (or Root unit) of which side it stands for.
 // Ids past the last button open nothing; every id here is followed by the refresh.
-static void CvPickTermUnit(HWND window, Catalogue *cat, SHORT id)
+static void MwPickTermUnit(HWND window, Catalogue *cat, SHORT id)
 {
-    QuantityType *type = CvCurrentType(cat);
+    QuantityType *type = MwCurrentType(cat);
     if (type->derivationCount <= 0)
     {
         if (id == ID_FIRST_TERM)
@@ -319,62 +321,63 @@ static void CvPickTermUnit(HWND window, Catalogue *cat, SHORT id)
     }
 }
 
-static void CvSendRefresh(HWND window)
+static void MwSendRefresh(HWND window)
 {
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
 }
 
-static void CvPaste(HWND window)
+static void MwPaste(HWND window)
 {
     HWND field = WinWindowFromID(window, ID_SOURCE_VALUE);
     WinSetWindowText(field, "");
     WinSendMsg(field, EM_PASTE, MPVOID, MPVOID);
 }
 
-static void CvCopy(HWND window)
+static void MwCopy(HWND window)
 {
     HWND field = WinWindowFromID(window, ID_TARGET_VALUE);
-    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 32), MPVOID);
+    // The whole text: the field holds at most its default limit of characters.
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, ENTRYFIELD_DEFAULT_LIMIT), MPVOID);
     WinSendMsg(field, EM_COPY, MPVOID, MPVOID);
     WinSendMsg(field, EM_SETSEL, MPVOID, MPVOID);
 }
 
 // Commands that change a selection need the catalogue; after WM_CLOSE has released it
 // they do nothing.
-static void CvCatalogueCommand(HWND window, USHORT command)
+static void MwCatalogueCommand(HWND window, USHORT command)
 {
-    Catalogue *cat = CvCatalogue;
+    Catalogue *cat = MwCatalogue;
     if (!cat)
         return;
     switch (command)
     {
     case ID_TYPE_BUTTON:
         PickQuantityType(window, cat);
-        CvShowTypeName(window, cat);
-        CvSendRefresh(window);
+        MwShowTypeName(window, cat);
+        MwSendRefresh(window);
         return;
     case ID_SOURCE_DERIV:
-        PickDerivation(window, ID_SOURCE_DERIV, cat, &CvCurrentType(cat)->sourceDerivation);
-        CvSendRefresh(window);
+        PickDerivation(window, ID_SOURCE_DERIV, cat, &MwCurrentType(cat)->sourceDerivation);
+        MwSendRefresh(window);
         return;
     case ID_TARGET_DERIV:
-        PickDerivation(window, ID_TARGET_DERIV, cat, &CvCurrentType(cat)->targetDerivation);
-        CvSendRefresh(window);
+        PickDerivation(window, ID_TARGET_DERIV, cat, &MwCurrentType(cat)->targetDerivation);
+        MwSendRefresh(window);
         return;
     case CMD_REFRESH:
-        CvRefresh(window, cat);
+        MwRefresh(window, cat);
         return;
     }
     if ((SHORT)command >= ID_FIRST_TERM)
     {
-        CvPickTermUnit(window, cat, (SHORT)command);
-        CvSendRefresh(window);
+        MwPickTermUnit(window, cat, (SHORT)command);
+        MwSendRefresh(window);
     }
 }
 
 // Every command is answered 0 and none reaches WinDefDlgProc, which would dismiss the
 // window on DID_CANCEL (Escape).
-static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
+static MRESULT MwCommand(HWND window, USHORT command, MPARAM mp2)
 {
     switch (command)
     {
@@ -382,10 +385,10 @@ static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
         WinDlgBox(HWND_DESKTOP, window, SplashDlgProc, NULLHANDLE, DLG_SPLASH, NULL);
         return 0;
     case ID_PASTE:
-        CvPaste(window);
+        MwPaste(window);
         return 0;
     case ID_COPY:
-        CvCopy(window);
+        MwCopy(window);
         return 0;
     case CMD_HELP_FOR_HELP:
         RequestHelpForHelp(mp2);
@@ -403,11 +406,11 @@ static MRESULT CvCommand(HWND window, USHORT command, MPARAM mp2)
     case CMD_HELP_RESERVED2:
         return 0;
     }
-    CvCatalogueCommand(window, command);
+    MwCatalogueCommand(window, command);
     return 0;
 }
 
-static void CvPaintButton(USHORT id, const USERBUTTON *ub)
+static void MwPaintButton(USHORT id, const USERBUTTON *ub)
 {
     if (!ub)
         return;
@@ -421,34 +424,34 @@ static void CvPaintButton(USHORT id, const USERBUTTON *ub)
         DrawTextButton(ub);
 }
 
-static MRESULT CvControl(HWND window, MPARAM mp1, MPARAM mp2)
+static MRESULT MwControl(HWND window, MPARAM mp1, MPARAM mp2)
 {
     USHORT id = SHORT1FROMMP(mp1);
     USHORT code = SHORT2FROMMP(mp1);
     if (code == BN_PAINT)
     {
-        CvPaintButton(id, (const USERBUTTON *)PVOIDFROMMP(mp2));
+        MwPaintButton(id, (const USERBUTTON *)PVOIDFROMMP(mp2));
         return 0;
     }
     if (code == EN_CHANGE && id == ID_SOURCE_VALUE)
     {
-        if (CvCatalogue)
-            UpdateConversion(window, CvCatalogue);
+        if (MwCatalogue)
+            UpdateConversion(window, MwCatalogue);
         return 0;
     }
     return WinDefDlgProc(window, WM_CONTROL, mp1, mp2);
 }
 
 // Closing releases the catalogue; nothing is written to the data file.
-static MRESULT CvClose(HWND window)
+static MRESULT MwClose(HWND window)
 {
-    if (CvCatalogue)
+    if (MwCatalogue)
     {
-        ReleaseCatalogue(CvCatalogue);
-        free(CvCatalogue);
-        CvCatalogue = nullptr;
+        ReleaseCatalogue(MwCatalogue);
+        free(MwCatalogue);
+        MwCatalogue = nullptr;
     }
-    CvAnchorBlock = NULLHANDLE;
+    MwAnchorBlock = NULLHANDLE;
     WinDismissDlg(window, 1);
     return 0;
 }
@@ -458,18 +461,18 @@ MRESULT EXPENTRY ConverterDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_INITDLG:
-        return CvInit(hwnd);
+        return MwInit(hwnd);
     case WM_COMMAND:
-        return CvCommand(hwnd, SHORT1FROMMP(mp1), mp2);
+        return MwCommand(hwnd, SHORT1FROMMP(mp1), mp2);
     case WM_CONTROL:
-        return CvControl(hwnd, mp1, mp2);
+        return MwControl(hwnd, mp1, mp2);
     case WM_HELP:
         RequestHelpPanel(HELP_PANEL_MAIN);
         break;
     case HM_QUERY_KEYS_HELP:
         return MRFROMSHORT(HELP_PANEL_MAIN);
     case WM_CLOSE:
-        return CvClose(hwnd);
+        return MwClose(hwnd);
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

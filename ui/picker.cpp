@@ -9,15 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#define PICKER_TEXT_SIZE  128       // a row or a chosen text: 127 characters and the NUL
-#define PICKER_WORK_SIZE  256       // the preselection text and its appended ","
-#define PICKER_MAX_ROWS   32767     // row counts and indices are signed 16-bit
-#define PICKER_ROOT_ROW   "Root"
-#define PICKER_NO_UNITS   "No Units of this Type have Been Defined, Choose a Different " \
+#define PK_WORK_SIZE  256           // the preselection text and its appended ","
+#define PK_MAX_ROWS   32767         // row counts and indices are signed 16-bit
+#define PK_ROOT_ROW   "Root"
+#define PK_NO_UNITS   "No Units of this Type have Been Defined, Choose a Different " \
                           "Derivation and Try Again."
 
 // The request of the list picker that runs now; pickers never nest.
-static PickerRequest *PickerActiveRequest;
+static PickerRequest *PkActiveRequest;
 
 static const char *PkText(const char *text)
 {
@@ -77,7 +76,7 @@ static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
     WinQueryWindowPos(dlg, &self);
     WinSetWindowPos(WinWindowFromID(dlg, ID_PICKER_LIST), NULLHANDLE, 0, 0, self.cx, self.cy,
                     SWP_MOVE | SWP_SIZE);
-    PickerActiveRequest = req;
+    PkActiveRequest = req;
     // the two buttons are invisible; assistive tools name them as the keys they stand for
     WinSetAccessibleName(WinWindowFromID(dlg, DID_OK), "OK");
     WinSetAccessibleName(WinWindowFromID(dlg, DID_CANCEL), "Cancel");
@@ -88,7 +87,7 @@ static MRESULT PkInitDialog(HWND dlg, PickerRequest *req)
 
     // A joined row's name part ends at its comma, so "name," finds exactly that name and
     // not a longer one that begins with it.
-    char work[PICKER_WORK_SIZE];
+    char work[PK_WORK_SIZE];
     snprintf(work, sizeof work, "%.*s%s", PICKER_TEXT_SIZE - 1, req->text, req->joinedRows ? "," : "");
     PkSelectPrefix(dlg, work);
     return 0;
@@ -114,7 +113,7 @@ static MRESULT PkChar(HWND dlg, MPARAM mp1, MPARAM mp2)
 
 static void PkChoose(HWND dlg)
 {
-    PickerRequest *req = PickerActiveRequest;
+    PickerRequest *req = PkActiveRequest;
     if (req)
     {
         SHORT index = (SHORT)SHORT1FROMMR(
@@ -158,7 +157,7 @@ static ULONG PkRun(HWND owner, PickerRequest *req)
     if (req->itemCount <= 0)
         return DID_CANCEL;
     ULONG result = WinDlgBox(HWND_DESKTOP, owner, ListPickerProc, NULLHANDLE, DLG_PICKER, req);
-    PickerActiveRequest = NULL;
+    PkActiveRequest = NULL;
     return result;
 }
 
@@ -194,7 +193,7 @@ void PickQuantityType(HWND owner, Catalogue *cat)
     LONG total = 0;
     for (LONG t = 0; t < cat->typeCount; t++)
         total += cat->types[t].nameCount > 0 ? cat->types[t].nameCount : 0;
-    if (total <= 0 || total > PICKER_MAX_ROWS)
+    if (total <= 0 || total > PK_MAX_ROWS)
         return;
 
     PickerRequest req = {};
@@ -262,14 +261,14 @@ void PickDerivation(HWND owner, USHORT controlId, Catalogue *cat, int16_t *deriv
         memcpy(labels[d], work, length + 1);
         req.items[d] = {"", labels[d], "", ""};
         if (d == *derivationIndex)
-            snprintf(req.text, sizeof req.text, "%.127s", work);
+            snprintf(req.text, sizeof req.text, "%.*s", PICKER_TEXT_SIZE - 1, work);   // as its row shows it
     }
     req.itemCount = (int16_t)count;
     if (built && type->unitCount != 0)
     {
-        req.items[req.itemCount++] = {"", PICKER_ROOT_ROW, "", ""};
+        req.items[req.itemCount++] = {"", PK_ROOT_ROW, "", ""};
         if (*derivationIndex < 0)
-            snprintf(req.text, sizeof req.text, "%s", PICKER_ROOT_ROW);
+            snprintf(req.text, sizeof req.text, "%s", PK_ROOT_ROW);
     }
 
     if (built && PkRun(owner, &req) == DID_OK)
@@ -298,7 +297,7 @@ void PickUnit(HWND owner, Catalogue *cat, QuantityType *type, UnitRef *ref)
 {
     if (type->unitCount <= 0)
     {
-        WinMessageBox(HWND_DESKTOP, WinQueryActiveWindow(HWND_DESKTOP), PICKER_NO_UNITS, "Warning", 0,
+        WinMessageBox(HWND_DESKTOP, WinQueryActiveWindow(HWND_DESKTOP), PK_NO_UNITS, "Warning", 0,
                       MB_OKCANCEL | MB_WARNING);
         return;
     }
@@ -307,7 +306,7 @@ void PickUnit(HWND owner, Catalogue *cat, QuantityType *type, UnitRef *ref)
     for (LONG u = 0; u < type->unitCount; u++)
         if (!type->units[u].noPrefix)
             total += prefixes;
-    if (total > PICKER_MAX_ROWS)
+    if (total > PK_MAX_ROWS)
         return;
 
     PickerRequest req = {};

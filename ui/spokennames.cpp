@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-static const char *const SnSides[2] = {"Source", "Target"};
+static const char *const SpkSides[2] = {"Source", "Target"};
 
 // Appends text (none when null) at the end of the text in out (size bytes), cut to fit.
-static void SnAppend(char *out, size_t size, const char *text)
+static void SpkAppend(char *out, size_t size, const char *text)
 {
     size_t used = strnlen(out, size);
     if (text && used + 1 < size)
@@ -19,17 +19,17 @@ static void SnAppend(char *out, size_t size, const char *text)
 }
 
 // ", power two", ", power minus one"; nothing for the first power.
-static void SnAppendPower(char *out, size_t size, int16_t exponent)
+static void SpkAppendPower(char *out, size_t size, int16_t exponent)
 {
     static const char *const words[] = {"zero", "one", "two", "three", "four", "five", "six",
                                         "seven", "eight", "nine", "ten", "eleven", "twelve"};
     if (exponent == 1)
         return;
-    SnAppend(out, size, exponent < 0 ? ", power minus " : ", power ");
+    SpkAppend(out, size, exponent < 0 ? ", power minus " : ", power ");
     int magnitude = abs(exponent);
     char digits[8];
     snprintf(digits, sizeof digits, "%d", magnitude);
-    SnAppend(out, size, magnitude < (int)(sizeof words / sizeof words[0]) ? words[magnitude] : digits);
+    SpkAppend(out, size, magnitude < (int)(sizeof words / sizeof words[0]) ? words[magnitude] : digits);
 }
 
 const char *SpokenTypeName(const QuantityType *type)
@@ -47,22 +47,22 @@ void FormatTypeSpokenName(char *out, size_t size, const QuantityType *type)
 void FormatUnitSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, UnitRef ref,
                           const QuantityType *type, int16_t exponent)
 {
-    snprintf(out, size, "%s unit: ", SnSides[side ? 1 : 0]);
+    snprintf(out, size, "%s unit: ", SpkSides[side ? 1 : 0]);
     if (ref.unit < 0 || ref.unit >= type->unitCount)
     {
-        SnAppend(out, size, "none");
+        SpkAppend(out, size, "none");
         return;
     }
     if (ref.prefix >= 0 && ref.prefix < cat->prefixCount)
-        SnAppend(out, size, cat->prefixes[ref.prefix].name);
-    SnAppend(out, size, type->units[ref.unit].name);
+        SpkAppend(out, size, cat->prefixes[ref.prefix].name);
+    SpkAppend(out, size, type->units[ref.unit].name);
     if (exponent != 0)
-        SnAppendPower(out, size, exponent);
+        SpkAppendPower(out, size, exponent);
 }
 
 // One half of a form: its factors' type names from the last stored term to the first, as
 // the caption writes them, joined by " times ", each with its power when above one.
-static int SnAppendHalf(char *out, size_t size, const Catalogue *cat, const Derivation *d, bool numerator)
+static int SpkAppendHalf(char *out, size_t size, const Catalogue *cat, const Derivation *d, bool numerator)
 {
     int written = 0;
     for (int i = d->termCount - 1; i >= 0; i--)
@@ -71,10 +71,10 @@ static int SnAppendHalf(char *out, size_t size, const Catalogue *cat, const Deri
         if ((t->exponent >= 0) != numerator)
             continue;
         if (written++)
-            SnAppend(out, size, " times ");
-        SnAppend(out, size, SpokenTypeName(&cat->types[t->typeIndex]));
+            SpkAppend(out, size, " times ");
+        SpkAppend(out, size, SpokenTypeName(&cat->types[t->typeIndex]));
         if (abs(t->exponent) > 1)
-            SnAppendPower(out, size, (int16_t)abs(t->exponent));
+            SpkAppendPower(out, size, (int16_t)abs(t->exponent));
     }
     return written;
 }
@@ -82,20 +82,20 @@ static int SnAppendHalf(char *out, size_t size, const Catalogue *cat, const Deri
 void FormatFormSpokenName(char *out, size_t size, USHORT side, const Catalogue *cat, const Derivation *d,
                           const char *caption)
 {
-    snprintf(out, size, "%s form: ", SnSides[side ? 1 : 0]);
+    snprintf(out, size, "%s form: ", SpkSides[side ? 1 : 0]);
     if (!d || d->termCount <= 0)
     {
-        SnAppend(out, size, caption);
+        SpkAppend(out, size, caption);
         return;
     }
-    if (!SnAppendHalf(out, size, cat, d, true))
-        SnAppend(out, size, "one");
+    if (!SpkAppendHalf(out, size, cat, d, true))
+        SpkAppend(out, size, "one");
     bool denominator = false;
     for (int i = 0; i < d->termCount; i++)
         denominator = denominator || d->terms[i].exponent < 0;
     if (denominator)
     {
-        SnAppend(out, size, " per ");
-        SnAppendHalf(out, size, cat, d, false);
+        SpkAppend(out, size, " per ");
+        SpkAppendHalf(out, size, cat, d, false);
     }
 }

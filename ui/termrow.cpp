@@ -4,7 +4,12 @@
 #include "ui.h"
 #include "labels.h"
 
-#define TERM_BUTTON_STYLE (WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_USERBUTTON)
+#define TR_BUTTON_STYLE (WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_USERBUTTON)
+
+// A fraction's rows are TR_ROW_GAP pixels apart, and its one-pixel bar lies in the middle of
+// that gap, TR_BAR_DROP pixels below the numerator row, so that it touches neither row.
+#define TR_ROW_GAP  3
+#define TR_BAR_DROP ((TR_ROW_GAP + 1) / 2)
 
 void NormalizeUnitRef(UnitRef *ref, const QuantityType *type)
 {
@@ -28,7 +33,7 @@ static LONG TrLabel(HWND window, const Catalogue *cat, UnitRef ref, const Unit *
 static void TrCreateButton(HWND window, const char *label, LONG x, LONG y, LONG cx, LONG cy,
                            USHORT id, const char *spoken)
 {
-    HWND button = WinCreateWindow(window, WC_BUTTON, label, TERM_BUTTON_STYLE, x, y, cx, cy, window,
+    HWND button = WinCreateWindow(window, WC_BUTTON, label, TR_BUTTON_STYLE, x, y, cx, cy, window,
                                   HWND_TOP, id, NULL, NULL);
     WinSetAccessibleName(button, spoken);
     WinSetAccessibleDescription(button, "Chooses the unit");
@@ -113,7 +118,7 @@ static void TrPlaceRows(const SWP *area, TRROWS *rows)
         rows->numX = area->x + (rows->denWidth - rows->numWidth) / 2;
     }
     rows->denY = area->y;
-    rows->numY = rows->denCount ? area->y + rows->h + 3 : area->y + rows->h / 2;
+    rows->numY = rows->denCount ? area->y + rows->h + TR_ROW_GAP : area->y + rows->h / 2;
 }
 
 // Second pass: each row from left to right in the reverse of the stored order.
@@ -159,7 +164,7 @@ static void TrShowOneAndBar(const SWP *area, const TRROWS *rows, HWND one, HWND 
     if (rows->denCount)
     {
         WinShowWindow(bar, TRUE);
-        WinSetWindowPos(bar, NULLHANDLE, area->x, rows->numY - 2, rows->barWidth, 1,
+        WinSetWindowPos(bar, NULLHANDLE, area->x, rows->numY - TR_BAR_DROP, rows->barWidth, 1,
                         SWP_SIZE | SWP_MOVE);
     }
     else

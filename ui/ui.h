@@ -69,12 +69,16 @@ struct PickerItem
     const char *name;           // after namePrefix
 };
 
+// A picker's row, and the text it is asked to preselect or gives back: 127 characters and
+// the NUL; a longer row is cut.
+#define PICKER_TEXT_SIZE 128
+
 struct PickerRequest
 {
     int16_t     itemCount;      // number of rows
     uint8_t     joinedRows;     // non-zero: rows joined from the four texts; 0: symbol alone
     PickerItem *items;          // itemCount items, in any order
-    char        text[128];      // in: the row to preselect; out after OK: the chosen row
+    char        text[PICKER_TEXT_SIZE]; // in: the row to preselect; out after OK: the chosen row
     char        spokenName[64]; // what assistive tools call the picker ("Quantity type"); "" none
 };
 

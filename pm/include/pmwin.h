@@ -465,6 +465,8 @@ typedef struct _MENUITEM
 #define MBID_HELP           8
 #define MBID_ENTER          9
 #define MBID_ERROR          0xFFFF
+// The control id of a message box's text, by which scripts and tests read what a box says.
+#define MBID_TEXT           100
 
 #define WA_WARNING          0
 #define WA_NOTE             1

@@ -22,7 +22,6 @@
 #define MBX_TEXT_MAX_DU  220    // the text wraps at this width
 #define MBX_TEXT_MAX_LINES 30   // a longer text is cut
 
-#define MBX_ID_TEXT      100
 #define MBX_ID_ICON      101
 
 static const char MBX_DEFAULT_CAPTION[] = "Error";
@@ -372,7 +371,7 @@ static std::vector<DLGCONTROL> MbxControls(const MBXLAYOUT &l, const char *text,
                         MBX_ICON_DU_X, MBX_ICON_DU_Y, 0};
         controls.push_back(c);
     }
-    DLGCONTROL tc = {WC_STATIC, text, MBX_ID_TEXT, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+    DLGCONTROL tc = {WC_STATIC, text, MBID_TEXT, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
                      (SHORT)(l.contentX + l.iconDx), (SHORT)(l.upperY + l.upperDy - l.textDy),
                      (SHORT)l.textDx, (SHORT)l.textDy, 0};
     controls.push_back(tc);

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-# Makes 1027.bmp (Paste: one square frame with red diagonal marks at its corners) and
-# 1033.bmp (Copy: two overlapping square frames), the pictures of the paste and copy
-# buttons: 24 by 24 pixels, 16 colours (4 bits per pixel), uncompressed, bottom-up, on the
+# Makes paste.bmp (one square frame with red diagonal marks at its corners) and copy.bmp
+# (two overlapping square frames), the pictures of the paste and copy buttons: 24 by 24 pixels, 16 colours (4 bits per pixel), uncompressed, bottom-up, on the
 # pale grey of the window system's palette. Run it in this folder; only the standard
 # library is used.
 import struct
@@ -79,7 +78,7 @@ def bmp_bytes(img):
 
 
 def main():
-    for name, picture in (("1027.bmp", paste_picture()), ("1033.bmp", copy_picture())):
+    for name, picture in (("paste.bmp", paste_picture()), ("copy.bmp", copy_picture())):
         with open(name, "wb") as f:
             f.write(bmp_bytes(picture))
     return 0

@@ -23,38 +23,38 @@
 
 namespace {
 
-const int WIDTH = 420, HEIGHT = 390;
-enum : uint8_t { BLACK = 0, GREY = 1, BLUE = 2, WHITE = 3 };
+const int MS_WIDTH = 420, MS_HEIGHT = 390;
+enum : uint8_t { MS_BLACK = 0, MS_GREY = 1, MS_BLUE = 2, MS_WHITE = 3 };
 // RGB of the four used entries; the other twelve are black.
-const uint32_t PALETTE[4] = {0x000000, 0x808080, 0x2060D0, 0xFFFFFF};
+const uint32_t MS_PALETTE[4] = {0x000000, 0x808080, 0x2060D0, 0xFFFFFF};
 
-const char *TITLE = "Tarnovelquimbrastone";
-const char *RELEASE = "Release 1.0";
-const int TITLE_MAX_WIDTH = 388;      // pixels the title may span, shadow included
-const int RELEASE_PIXELS = 24;        // the release line's font size
-const int SHADOW = 2;                 // the shadow's offset right and down
-const int HALO = 3;                   // black kept around the lettering where it crosses lines
+const char *MS_TITLE = "Tarnovelquimbrastone";
+const char *MS_RELEASE = "Release 1.0";
+const int MS_TITLE_MAX_WIDTH = 388;   // pixels the title may span, shadow included
+const int MS_RELEASE_PIXELS = 24;     // the release line's font size
+const int MS_SHADOW = 2;              // the shadow's offset right and down
+const int MS_HALO = 3;                // black kept around the lettering where it crosses lines
 
-struct Picture
+struct MsPicture
 {
-    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)WIDTH * HEIGHT, BLACK);   // top row first
+    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)MS_WIDTH * MS_HEIGHT, MS_BLACK);   // top row first
 
     void Set(int x, int y, uint8_t c)
     {
-        if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT)
-            px[(size_t)y * WIDTH + (size_t)x] = c;
+        if (x >= 0 && x < MS_WIDTH && y >= 0 && y < MS_HEIGHT)
+            px[(size_t)y * MS_WIDTH + (size_t)x] = c;
     }
-    uint8_t At(int x, int y) const { return px[(size_t)y * WIDTH + (size_t)x]; }
+    uint8_t At(int x, int y) const { return px[(size_t)y * MS_WIDTH + (size_t)x]; }
 };
 
 // ---- the emblem: shapes given by "is this point inside", kept where they cover half a pixel
 
-typedef std::function<bool(double x, double y)> Shape;
+typedef std::function<bool(double x, double y)> MsShape;
 
-void Fill(Picture &pic, const Shape &inside, int x0, int y0, int x1, int y1, uint8_t colour)
+void MsFill(MsPicture &pic, const MsShape &inside, int x0, int y0, int x1, int y1, uint8_t colour)
 {
-    for (int y = std::max(0, y0); y < std::min(HEIGHT, y1); y++)
-        for (int x = std::max(0, x0); x < std::min(WIDTH, x1); x++)
+    for (int y = std::max(0, y0); y < std::min(MS_HEIGHT, y1); y++)
+        for (int x = std::max(0, x0); x < std::min(MS_WIDTH, x1); x++)
         {
             int hits = 0;
             for (int sy = 0; sy < 4; sy++)
@@ -65,36 +65,36 @@ void Fill(Picture &pic, const Shape &inside, int x0, int y0, int x1, int y1, uin
         }
 }
 
-void Ring(Picture &pic, double cx, double cy, double r, double width)
+void MsRing(MsPicture &pic, double cx, double cy, double r, double width)
 {
-    Fill(pic, [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) <= width / 2; },
-         (int)(cx - r - width), (int)(cy - r - width), (int)(cx + r + width) + 2, (int)(cy + r + width) + 2, BLUE);
+    MsFill(pic, [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) <= width / 2; },
+           (int)(cx - r - width), (int)(cy - r - width), (int)(cx + r + width) + 2, (int)(cy + r + width) + 2, MS_BLUE);
 }
 
 // A line with round ends, of the given width, from (ax, ay) to (bx, by).
-void Line(Picture &pic, double ax, double ay, double bx, double by, double width)
+void MsLine(MsPicture &pic, double ax, double ay, double bx, double by, double width)
 {
     double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    Shape inside = [=](double x, double y) {
+    MsShape inside = [=](double x, double y) {
         double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
         return std::hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2;
     };
-    Fill(pic, inside, (int)(std::min(ax, bx) - width), (int)(std::min(ay, by) - width),
-         (int)(std::max(ax, bx) + width) + 2, (int)(std::max(ay, by) + width) + 2, BLUE);
+    MsFill(pic, inside, (int)(std::min(ax, bx) - width), (int)(std::min(ay, by) - width),
+           (int)(std::max(ax, bx) + width) + 2, (int)(std::max(ay, by) + width) + 2, MS_BLUE);
 }
 
 // Straight lines of whole-pixel width on the grid: [x0, x1) by [y0, y1).
-void Bar(Picture &pic, int x0, int y0, int x1, int y1)
+void MsBar(MsPicture &pic, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++)
-            pic.Set(x, y, BLUE);
+            pic.Set(x, y, MS_BLUE);
 }
 
 // A pan: the lower half of an ellipse outline, its rim from cx - rx to cx + rx at y.
-void Pan(Picture &pic, double cx, double y, double rx, double ry, double width)
+void MsPan(MsPicture &pic, double cx, double y, double rx, double ry, double width)
 {
-    Shape inside = [=](double px, double py) {
+    MsShape inside = [=](double px, double py) {
         if (py < y - width / 2)
             return false;
         if (py < y)                                  // the rim
@@ -105,50 +105,50 @@ void Pan(Picture &pic, double cx, double y, double rx, double ry, double width)
         double scale = std::sqrt((u * u * rx * rx + v * v * ry * ry) / (u * u + v * v + 1e-12));
         return std::fabs(d - 1) * scale <= width / 2;
     };
-    Fill(pic, inside, (int)(cx - rx - width), (int)(y - width), (int)(cx + rx + width) + 2,
-         (int)(y + ry + width) + 2, BLUE);
+    MsFill(pic, inside, (int)(cx - rx - width), (int)(y - width), (int)(cx + rx + width) + 2,
+           (int)(y + ry + width) + 2, MS_BLUE);
 }
 
-void Arrow(Picture &pic, int from, int to, int y, int width)
+void MsArrow(MsPicture &pic, int from, int to, int y, int width)
 {
     // the shaft on the grid, the head as two strokes of the same weight
     int half = width / 2;
-    Bar(pic, std::min(from, to), y - half, std::max(from, to) + 1, y - half + width);
+    MsBar(pic, std::min(from, to), y - half, std::max(from, to) + 1, y - half + width);
     int dir = to > from ? 1 : -1;
     double tipX = to + 0.5, tipY = y - half + width / 2.0;
-    Line(pic, tipX, tipY, tipX - dir * 14, tipY - 12, width);
-    Line(pic, tipX, tipY, tipX - dir * 14, tipY + 12, width);
+    MsLine(pic, tipX, tipY, tipX - dir * 14, tipY - 12, width);
+    MsLine(pic, tipX, tipY, tipX - dir * 14, tipY + 12, width);
 }
 
-void DrawEmblem(Picture &pic, int cx, int cy)
+void MsDrawEmblem(MsPicture &pic, int cx, int cy)
 {
-    Ring(pic, cx, cy, 128, 4);
-    Ring(pic, cx, cy, 119, 2);
-    Bar(pic, cx - 2, cy - 84, cx + 2, cy + 82);           // the post
-    Bar(pic, cx - 90, cy - 72, cx + 90, cy - 68);         // the beam
-    Bar(pic, cx - 46, cy + 82, cx + 46, cy + 86);         // the foot
-    Bar(pic, cx - 8, cy - 90, cx + 8, cy - 84);           // the post's cap
+    MsRing(pic, cx, cy, 128, 4);
+    MsRing(pic, cx, cy, 119, 2);
+    MsBar(pic, cx - 2, cy - 84, cx + 2, cy + 82);         // the post
+    MsBar(pic, cx - 90, cy - 72, cx + 90, cy - 68);       // the beam
+    MsBar(pic, cx - 46, cy + 82, cx + 46, cy + 86);       // the foot
+    MsBar(pic, cx - 8, cy - 90, cx + 8, cy - 84);         // the post's cap
     for (int side : {-1, 1})
     {
         double px = cx + side * 84;
-        Line(pic, px, cy - 68, px - 28, cy - 22, 2);
-        Line(pic, px, cy - 68, px + 28, cy - 22, 2);
-        Pan(pic, px, cy - 21, 32, 12, 3);
+        MsLine(pic, px, cy - 68, px - 28, cy - 22, 2);
+        MsLine(pic, px, cy - 68, px + 28, cy - 22, 2);
+        MsPan(pic, px, cy - 21, 32, 12, 3);
     }
-    Arrow(pic, cx - 80, cx + 80, cy + 42, 4);
-    Arrow(pic, cx + 80, cx - 80, cy + 64, 4);
+    MsArrow(pic, cx - 80, cx + 80, cy + 42, 4);
+    MsArrow(pic, cx + 80, cx - 80, cy + 64, 4);
 }
 
 // ---- the lettering
 
-struct Font
+struct MsFont
 {
     FT_Library lib = nullptr;
     FT_Face    face = nullptr;
 };
 
 // Finds DejaVu Sans Bold through fontconfig; the picture is drawn in that face or not at all.
-std::string FindTitleFont()
+std::string MsFindTitleFont()
 {
     std::string file;
     if (!FcInit())
@@ -172,14 +172,14 @@ std::string FindTitleFont()
     return file;
 }
 
-struct Glyphs                           // one line of text rendered in one bit a pixel
+struct MsGlyphs                         // one line of text rendered in one bit a pixel
 {
     int width = 0;                      // pixels from the pen's start to the last ink
     int ascent = 0, descent = 0;        // ink above and below the baseline
     std::vector<uint8_t> ink;           // width by (ascent + descent), top row first
 };
 
-bool Render(Font &f, const char *text, int pixels, Glyphs *out)
+bool MsRender(MsFont &f, const char *text, int pixels, MsGlyphs *out)
 {
     if (FT_Set_Pixel_Sizes(f.face, 0, (FT_UInt)pixels) != 0)
         return false;
@@ -235,34 +235,35 @@ bool Render(Font &f, const char *text, int pixels, Glyphs *out)
 
 // The line centred across the picture with its baseline at y: a black halo, the grey
 // shadow, then the white letters.
-void DrawLine(Picture &pic, const Glyphs &g, int baseline)
+void MsDrawLine(MsPicture &pic, const MsGlyphs &g, int baseline)
 {
-    int x0 = (WIDTH - g.width - SHADOW) / 2, y0 = baseline - g.ascent;
+    int x0 = (MS_WIDTH - g.width - MS_SHADOW) / 2, y0 = baseline - g.ascent;
     int rows = g.ascent + g.descent;
     auto ink = [&](int x, int y) { return x >= 0 && x < g.width && y >= 0 && y < rows && g.ink[(size_t)y * g.width + x]; };
-    for (int y = -HALO; y < rows + SHADOW + HALO; y++)
-        for (int x = -HALO; x < g.width + SHADOW + HALO; x++)
+    for (int y = -MS_HALO; y < rows + MS_SHADOW + MS_HALO; y++)
+        for (int x = -MS_HALO; x < g.width + MS_SHADOW + MS_HALO; x++)
         {
             bool near = false;
-            for (int dy = -HALO; dy <= HALO && !near; dy++)
-                for (int dx = -HALO; dx <= HALO && !near; dx++)
-                    near = dx * dx + dy * dy <= HALO * HALO && (ink(x + dx, y + dy) || ink(x + dx - SHADOW, y + dy - SHADOW));
+            for (int dy = -MS_HALO; dy <= MS_HALO && !near; dy++)
+                for (int dx = -MS_HALO; dx <= MS_HALO && !near; dx++)
+                    near = dx * dx + dy * dy <= MS_HALO * MS_HALO &&
+                           (ink(x + dx, y + dy) || ink(x + dx - MS_SHADOW, y + dy - MS_SHADOW));
             if (near)
-                pic.Set(x0 + x, y0 + y, BLACK);
+                pic.Set(x0 + x, y0 + y, MS_BLACK);
         }
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < g.width; x++)
             if (ink(x, y))
-                pic.Set(x0 + x + SHADOW, y0 + y + SHADOW, GREY);
+                pic.Set(x0 + x + MS_SHADOW, y0 + y + MS_SHADOW, MS_GREY);
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < g.width; x++)
             if (ink(x, y))
-                pic.Set(x0 + x, y0 + y, WHITE);
+                pic.Set(x0 + x, y0 + y, MS_WHITE);
 }
 
 // ---- the file
 
-void Rle8Row(const uint8_t *row, int n, std::vector<uint8_t> &out)
+void MsRle8Row(const uint8_t *row, int n, std::vector<uint8_t> &out)
 {
     int i = 0;
     while (i < n)
@@ -303,24 +304,24 @@ void Rle8Row(const uint8_t *row, int n, std::vector<uint8_t> &out)
     }
 }
 
-void Put16(std::vector<uint8_t> &b, uint32_t v)
+void MsPut16(std::vector<uint8_t> &b, uint32_t v)
 {
     b.push_back((uint8_t)v);
     b.push_back((uint8_t)(v >> 8));
 }
 
-void Put32(std::vector<uint8_t> &b, uint32_t v)
+void MsPut32(std::vector<uint8_t> &b, uint32_t v)
 {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
+    MsPut16(b, v & 0xFFFF);
+    MsPut16(b, v >> 16);
 }
 
-std::vector<uint8_t> Bmp(const Picture &pic)
+std::vector<uint8_t> MsBmp(const MsPicture &pic)
 {
     std::vector<uint8_t> body;
-    for (int y = HEIGHT - 1; y >= 0; y--)            // bottom row first
+    for (int y = MS_HEIGHT - 1; y >= 0; y--)         // bottom row first
     {
-        Rle8Row(&pic.px[(size_t)y * WIDTH], WIDTH, body);
+        MsRle8Row(&pic.px[(size_t)y * MS_WIDTH], MS_WIDTH, body);
         body.push_back(0);
         body.push_back(y > 0 ? 0 : 1);               // end of line; after the top row, of picture
     }
@@ -328,23 +329,23 @@ std::vector<uint8_t> Bmp(const Picture &pic)
     std::vector<uint8_t> f;
     f.push_back('B');
     f.push_back('M');
-    Put32(f, offset + (uint32_t)body.size());
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, WIDTH);
-    Put32(f, HEIGHT);
-    Put16(f, 1);
-    Put16(f, 8);
-    Put32(f, 1);                                     // RLE8
-    Put32(f, (uint32_t)body.size());
-    Put32(f, 2835);                                  // 72 pixels an inch
-    Put32(f, 2835);
-    Put32(f, 16);
-    Put32(f, 4);
+    MsPut32(f, offset + (uint32_t)body.size());
+    MsPut32(f, 0);
+    MsPut32(f, offset);
+    MsPut32(f, 40);
+    MsPut32(f, MS_WIDTH);
+    MsPut32(f, MS_HEIGHT);
+    MsPut16(f, 1);
+    MsPut16(f, 8);
+    MsPut32(f, 1);                                   // RLE8
+    MsPut32(f, (uint32_t)body.size());
+    MsPut32(f, 2835);                                // 72 pixels an inch
+    MsPut32(f, 2835);
+    MsPut32(f, 16);
+    MsPut32(f, 4);
     for (int i = 0; i < 16; i++)
     {
-        uint32_t rgb = i < 4 ? PALETTE[i] : 0;
+        uint32_t rgb = i < 4 ? MS_PALETTE[i] : 0;
         f.push_back((uint8_t)rgb);
         f.push_back((uint8_t)(rgb >> 8));
         f.push_back((uint8_t)(rgb >> 16));
@@ -363,13 +364,13 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: make_splash OUTPUT.bmp\n");
         return 2;
     }
-    std::string fontFile = FindTitleFont();
+    std::string fontFile = MsFindTitleFont();
     if (fontFile.empty())
     {
         fprintf(stderr, "make_splash: DejaVu Sans Bold is not installed (Debian: fonts-dejavu-core)\n");
         return 1;
     }
-    Font font;
+    MsFont font;
     if (FT_Init_FreeType(&font.lib) != 0 || FT_New_Face(font.lib, fontFile.c_str(), 0, &font.face) != 0)
     {
         fprintf(stderr, "make_splash: FreeType cannot open %s\n", fontFile.c_str());
@@ -377,15 +378,15 @@ int main(int argc, char **argv)
     }
 
     // the largest size at which the title fits its width
-    Glyphs title, release;
+    MsGlyphs title, release;
     bool fits = false;
     for (int size = 48; size > 8 && !fits; size--)
     {
-        if (!Render(font, TITLE, size, &title))
+        if (!MsRender(font, MS_TITLE, size, &title))
             break;
-        fits = title.width > 0 && title.width + SHADOW <= TITLE_MAX_WIDTH;
+        fits = title.width > 0 && title.width + MS_SHADOW <= MS_TITLE_MAX_WIDTH;
     }
-    bool ok = fits && Render(font, RELEASE, RELEASE_PIXELS, &release);
+    bool ok = fits && MsRender(font, MS_RELEASE, MS_RELEASE_PIXELS, &release);
     FT_Done_Face(font.face);
     FT_Done_FreeType(font.lib);
     if (!ok)
@@ -394,13 +395,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Picture pic;
-    const int cx = WIDTH / 2, cy = 176;
-    DrawEmblem(pic, cx, cy);
-    DrawLine(pic, title, cy + 17);                   // across the emblem, below the pans
-    DrawLine(pic, release, 356);
+    MsPicture pic;
+    const int cx = MS_WIDTH / 2, cy = 176;
+    MsDrawEmblem(pic, cx, cy);
+    MsDrawLine(pic, title, cy + 17);                 // across the emblem, below the pans
+    MsDrawLine(pic, release, 356);
 
-    std::vector<uint8_t> bytes = Bmp(pic);
+    std::vector<uint8_t> bytes = MsBmp(pic);
     FILE *out = fopen(argv[1], "wb");
     if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
     {

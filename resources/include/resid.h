@@ -51,7 +51,7 @@
 #define ID_TARGET_ONE       1035
 #define ID_TARGET_BAR       1036
 #define ID_SAMPLE           1037
-#define CMD_REFRESH         1037
+#define CMD_REFRESH         1037    // shares ID_SAMPLE's number: a static text sends no WM_COMMAND to mistake for it
 #define ID_FIRST_TERM       1038
 #define CMD_HELP_FOR_HELP   9100
 #define CMD_EXTENDED_HELP   9200

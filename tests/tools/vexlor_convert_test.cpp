@@ -12,7 +12,7 @@
 
 #include "catalogue_builder.h"
 #include "conversion.h"
-#include "pmcp437.h"
+#include "cp437.h"
 #include "valueexpr.h"
 #include "vexlor_convert_run.h"
 

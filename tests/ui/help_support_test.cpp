@@ -12,9 +12,6 @@
 #include "ui.h"
 #include "plain_main_window.h"
 
-// The window system's message box shows its text in this control.
-#define MSGBOX_TEXT_ID 100
-
 static const DLGTEMPLATE PlainWindow = {
     {WC_FRAME, "Test", ID_MAIN_FRAME, WS_VISIBLE | FS_DLGBORDER, 10, 10, 100, 50, FCF_TITLEBAR},
     nullptr, 0};
@@ -44,7 +41,7 @@ static std::vector<BoxSeen> g_boxes;
 static int CloseBoxes(void *)
 {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-    HWND text = active ? WinWindowFromID(active, MSGBOX_TEXT_ID) : NULLHANDLE;
+    HWND text = active ? WinWindowFromID(active, MBID_TEXT) : NULLHANDLE;
     if (!text)
     {
         if (active && active != MainWindowHandle)

@@ -307,9 +307,6 @@ TEST_F(LifecycleTest, WhatAScriptLeavesOpenIsClosedAtItsEnd)
 
 // ---- the main routine in this process, over resource tables made for the test
 
-// The window system's message box shows its text in this control.
-#define MSGBOX_TEXT_ID 100
-
 // Writes each window that becomes active to stderr and closes it: a message box as
 // "box CAPTION|TEXT" with Enter, anything else (the splash box) as "window" with Esc.
 static int LcCloseActive(void *)
@@ -317,7 +314,7 @@ static int LcCloseActive(void *)
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (!active)
         return 0;
-    HWND text = WinWindowFromID(active, MSGBOX_TEXT_ID);
+    HWND text = WinWindowFromID(active, MBID_TEXT);
     if (!text)
     {
         fputs("window\n", stderr);
@@ -431,7 +428,7 @@ static std::string g_seenBox;
 static int LcNoteBox(void *)
 {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-    HWND text = active ? WinWindowFromID(active, MSGBOX_TEXT_ID) : NULLHANDLE;
+    HWND text = active ? WinWindowFromID(active, MBID_TEXT) : NULLHANDLE;
     if (!text)
         return 0;
     char caption[128] = "", body[256] = "";

@@ -29,17 +29,17 @@ enum
     TIMER_FIRST_FRAME = 1,
 };
 
-static const ULONG PUSH = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+static const ULONG DEMO_PUSH = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 static const DLGCONTROL DemoControls[] = {
     {WC_STATIC,     "Text:",    ID_NAME_LABEL, WS_VISIBLE | SS_TEXT,                          8, 104,  30,  8, 0},
     {WC_ENTRYFIELD, "",         ID_ENTRY,      WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL, 42, 104, 110,  8, 0},
-    {WC_BUTTON,     "Copy",     ID_COPY,       PUSH,                                        160, 101,  40, 14, 0},
-    {WC_BUTTON,     "Paste",    ID_PASTE,      PUSH,                                        160,  84,  40, 14, 0},
+    {WC_BUTTON,     "Copy",     ID_COPY,       DEMO_PUSH,                                        160, 101,  40, 14, 0},
+    {WC_BUTTON,     "Paste",    ID_PASTE,      DEMO_PUSH,                                        160,  84,  40, 14, 0},
     {WC_LISTBOX,    "",         ID_LIST,       WS_VISIBLE | WS_TABSTOP | WS_GROUP,            8,  26,  80, 70, 0},
     {WC_BUTTON,     "",         ID_SWATCH,     WS_VISIBLE | WS_TABSTOP | BS_USERBUTTON,      98,  50,  54, 40, 0},
-    {WC_BUTTON,     "Message",  ID_MESSAGE,    PUSH,                                         98,  26,  54, 14, 0},
-    {WC_BUTTON,     "Close",    DID_CANCEL,    PUSH,                                        160,  26,  40, 14, 0},
+    {WC_BUTTON,     "Message",  ID_MESSAGE,    DEMO_PUSH,                                         98,  26,  54, 14, 0},
+    {WC_BUTTON,     "Close",    DID_CANCEL,    DEMO_PUSH,                                        160,  26,  40, 14, 0},
     {WC_STATIC,     "Ready",    ID_STATUS,     WS_VISIBLE | SS_TEXT,                          8,   6, 192, 10, 0},
 };
 

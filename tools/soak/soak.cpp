@@ -41,6 +41,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "resid.h"
 #include "soak.h"
 #include "toolmain.h"
 
@@ -48,20 +49,28 @@
 // ---------------------------------------------------------------------------------------
 // Writing scripts
 
-using SoakRng = std::mt19937_64;
+using SkRng = std::mt19937_64;
 
-static int SkPick(SoakRng &rng, int n)
+static int SkPick(SkRng &rng, int n)
 {
     return (int)(rng() % (uint64_t)n);
 }
 
-template <typename T, size_t N> static const T &SkOneOf(SoakRng &rng, const T (&items)[N])
+template <typename T, size_t N> static const T &SkOneOf(SkRng &rng, const T (&items)[N])
 {
     return items[SkPick(rng, (int)N)];
 }
 
+// A script's click on a control, as a literal: "click " and the id's digits.
+#define SK_ID_TEXT(id) #id
+#define SK_CLICK(id)   "click " SK_ID_TEXT(id)
+
 // The main window's controls, and the first term buttons.
-static const int SK_CONTROLS[] = {1024, 1025, 1026, 1027, 1031, 1032, 1033, 1037, 1038, 1039, 1040, 1041, 1042};
+static const int SK_CONTROLS[] = {
+    ID_TYPE_BUTTON,    ID_SOURCE_VALUE,   ID_SOURCE_DERIV,   ID_PASTE,          ID_TARGET_VALUE,
+    ID_TARGET_DERIV,   ID_COPY,           ID_SAMPLE,         ID_FIRST_TERM,     ID_FIRST_TERM + 1,
+    ID_FIRST_TERM + 2, ID_FIRST_TERM + 3, ID_FIRST_TERM + 4,
+};
 static const char *const SK_KEYS[] = {
     "TAB", "SHIFT+TAB", "ENTER", "ESC", "F1", "ALT+SPACE", "UP", "DOWN", "LEFT", "RIGHT", "HOME",
     "END", "PAGEUP", "PAGEDOWN", "BACKSPACE", "DELETE", "SPACE", "SHIFT+END", "SHIFT+HOME",
@@ -87,7 +96,7 @@ static std::string SkQuote(const std::string &text)
 }
 
 // A text to type or paste: a value, a long text, non-ASCII or control characters.
-static std::string SkText(SoakRng &rng)
+static std::string SkText(SkRng &rng)
 {
     std::string text;
     switch (SkPick(rng, 6))
@@ -131,7 +140,7 @@ static const SkArea SK_DESKTOP = {0, 0, 1024, 768};
 
 // A turn of the wheel at a point of the area: up or down, or a tilt, with or without Shift or
 // Ctrl, one notch or several.
-static std::string SkWheel(SoakRng &rng, const SkArea &area)
+static std::string SkWheel(SkRng &rng, const SkArea &area)
 {
     static const char *const mods[] = {"", "", "", "", "", "SHIFT+", "SHIFT+", "CTRL+"};
     static const char *const dirs[] = {"UP", "DOWN", "UP", "DOWN", "UP", "DOWN", "LEFT", "RIGHT"};
@@ -149,7 +158,7 @@ static std::string SkWheel(SoakRng &rng, const SkArea &area)
 }
 
 // Appends one action of one or a few commands.
-static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
+static void SkAction(SkRng &rng, std::vector<std::string> *lines)
 {
     int kind = SkPick(rng, 100);
     char buf[64];
@@ -167,13 +176,14 @@ static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
     else if (kind < 76)
     {
         lines->push_back("clipboard " + SkQuote(SkText(rng)));
-        lines->push_back("click 1027");                  // paste it
+        lines->push_back(SK_CLICK(ID_PASTE));            // paste it
     }
     else if (kind < 86)
     {
         // A picker: opened, a row chosen by keys, by the pointer or by its text, then OK
         // or Cancel.
-        static const int openers[] = {1024, 1026, 1032, 1038, 1039, 1040};
+        static const int openers[] = {ID_TYPE_BUTTON, ID_SOURCE_DERIV,   ID_TARGET_DERIV,
+                                      ID_FIRST_TERM,  ID_FIRST_TERM + 1, ID_FIRST_TERM + 2};
         lines->push_back("click " + std::to_string(SkOneOf(rng, openers)));
         switch (SkPick(rng, 4))
         {
@@ -221,14 +231,14 @@ static void SkAction(SoakRng &rng, std::vector<std::string> *lines)
     else if (kind < 96)
         lines->push_back(SkWheel(rng, SK_DESKTOP));       // over whatever is there
     else
-        lines->push_back("click 1033");                  // copy
+        lines->push_back(SK_CLICK(ID_COPY));             // copy
 }
 
 // The script of one index of a seed: always the same lines for the same pair.
 static std::vector<std::string> SkScript(uint64_t seed, uint64_t index, int actions)
 {
     std::seed_seq seq{(uint32_t)seed, (uint32_t)(seed >> 32), (uint32_t)index, (uint32_t)(index >> 32)};
-    SoakRng rng(seq);
+    SkRng rng(seq);
     std::vector<std::string> lines;
     if (SkPick(rng, 4))
         lines.push_back("key ENTER");                    // usually close the splash at once
@@ -243,10 +253,10 @@ static std::vector<std::string> SkScript(uint64_t seed, uint64_t index, int acti
 // help window; the lists and the help text are turned by the wheel on the way (a point that
 // the lists of these pickers cover).
 static const char *const SK_WINDOW_ROUNDS[][3] = {
-    {"click 1024", "wheel 250 200 DOWN 3", "key ESC"},
-    {"click 1026", "key ENTER", nullptr},
-    {"click 1032", "wheel 250 200 DOWN", "key ESC"},      // three rows: nothing to scroll
-    {"click 1038", "wheel 250 200 SHIFT+UP 2", "key ENTER"},
+    {SK_CLICK(ID_TYPE_BUTTON), "wheel 250 200 DOWN 3", "key ESC"},
+    {SK_CLICK(ID_SOURCE_DERIV), "key ENTER", nullptr},
+    {SK_CLICK(ID_TARGET_DERIV), "wheel 250 200 DOWN", "key ESC"},      // three rows: nothing to scroll
+    {SK_CLICK(ID_FIRST_TERM), "wheel 250 200 SHIFT+UP 2", "key ENTER"},
     {"key ALT+SPACE", "key ESC", nullptr},
     {"key ALT+SPACE", "key UP", "key ENTER"},       // About..., the last item
     {"key ESC", nullptr, nullptr},                   // closes the About box
@@ -259,7 +269,7 @@ static const char *const SK_WINDOW_ROUNDS[][3] = {
 static std::vector<std::string> SkLongScript(uint64_t seed, long actions)
 {
     std::seed_seq seq{(uint32_t)seed, (uint32_t)(seed >> 32), 0x10e6u};
-    SoakRng rng(seq);
+    SkRng rng(seq);
     std::vector<std::string> lines = {"key ENTER"};
     size_t round = 0;
     while ((long)lines.size() < actions)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "cp437.h"          // the catalogue's texts, code page 437 <-> Unicode
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,6 @@ struct CatMessages                  // what the reader found wrong, one line per
 // UTF-8 or holds a character with no code page 437 form, *bad then holding that character
 // (0xFFFFFFFF for malformed UTF-8).
 int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad);
-// The Unicode character that a code page 437 byte shows.
-uint32_t Cp437ToUnicode(unsigned char byte);
 // Appends one character as UTF-8.
 void AppendUtf8(std::string *out, uint32_t cp);
 // Shortens UTF-8 text to at most max bytes, cutting only between characters.

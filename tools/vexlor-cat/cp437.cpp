@@ -1,14 +1,7 @@
 // Code page 437 <-> Unicode for the catalogue source: the texts of the catalogue are code
 // page 437 bytes, the source file is UTF-8. The character sets and UTF-8 themselves are the
-// window system's (pmcp437.h); here they meet the tool's strings and its strict reading.
+// base library's (cp437.h); here they meet the tool's strings and its strict reading.
 #include "catsource.h"
-
-#include "pmcp437.h"
-
-uint32_t Cp437ToUnicode(unsigned char byte)
-{
-    return PmCp437ToUnicode(byte);
-}
 
 int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad)
 {

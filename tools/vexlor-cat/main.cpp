@@ -16,18 +16,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char USAGE[] =
+static const char VC_USAGE[] =
     "usage: vexlor-cat build SOURCE [-o FILE]   compile a catalogue source (default output " CATALOGUE_FILE_NAME ")\n"
     "       vexlor-cat names SOURCE [-o FILE]   write the names file of vexlor-convert (default " NAMES_FILE_NAME ")\n"
     "       vexlor-cat check SOURCE             check a catalogue source, write nothing\n"
     "       vexlor-cat dump FILE                write a data file as catalogue source on stdout\n";
 
 // The refusals of a file that is not read, the same for a source and a data file.
-static const char CAT_TOO_LARGE[] = "larger than 64 MiB, not read";
+static const char VC_TOO_LARGE[] = "larger than 64 MiB, not read";
 
 // A folder is named as the system names it; a pipe, a device or a socket is never opened for
 // reading.
-static void CatRefuseNotRegular(const char *path, bool folder)
+static void VcRefuseNotRegular(const char *path, bool folder)
 {
     if (folder)
         fprintf(stderr, "%s: cannot read: %s\n", path, strerror(EISDIR));
@@ -35,18 +35,18 @@ static void CatRefuseNotRegular(const char *path, bool folder)
         fprintf(stderr, "%s: not a regular file (a pipe, a device or the like), not read\n", path);
 }
 
-static int CatUsage(const char *problem)
+static int VcUsage(const char *problem)
 {
     if (problem)
         fprintf(stderr, "vexlor-cat: %s\n", problem);
-    fputs(USAGE, stderr);
+    fputs(VC_USAGE, stderr);
     return 2;
 }
 
 // Reads a source by the data file's rules: only a regular file, opened without waiting (a
 // pipe or a device named as the source is refused, never read), of at most
 // CATALOGUE_MAX_FILE_SIZE bytes. Each refusal is its own message; 0 with text filled.
-static int CatReadText(const char *path, std::string *text)
+static int VcReadText(const char *path, std::string *text)
 {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -62,11 +62,11 @@ static int CatReadText(const char *path, std::string *text)
     else if (!S_ISREG(st.st_mode))
     {
         close(fd);
-        CatRefuseNotRegular(path, S_ISDIR(st.st_mode));
+        VcRefuseNotRegular(path, S_ISDIR(st.st_mode));
         return 1;
     }
     else if ((uintmax_t)st.st_size > CATALOGUE_MAX_FILE_SIZE)
-        refusal = CAT_TOO_LARGE;
+        refusal = VC_TOO_LARGE;
     else
         text->reserve((size_t)st.st_size);
     char buf[65536];
@@ -80,7 +80,7 @@ static int CatReadText(const char *path, std::string *text)
         else if (n == 0)
             break;
         else if (text->size() + (size_t)n > CATALOGUE_MAX_FILE_SIZE)
-            refusal = CAT_TOO_LARGE;             // it grew while it was read
+            refusal = VC_TOO_LARGE;              // it grew while it was read
         else
             text->append(buf, (size_t)n);
     }
@@ -94,10 +94,10 @@ static int CatReadText(const char *path, std::string *text)
 
 // Reads and checks a source; prints every fault. 0 with cat filled (and names, when given),
 // 1 otherwise.
-static int CatLoadSource(const char *path, Catalogue *cat, CatNames *names = nullptr)
+static int VcLoadSource(const char *path, Catalogue *cat, CatNames *names = nullptr)
 {
     std::string text;
-    if (CatReadText(path, &text))
+    if (VcReadText(path, &text))
         return 1;
     CatMessages msgs;
     if (ReadCatalogueSourceNames(text.data(), text.size(), path, cat, names, &msgs) == 0)
@@ -117,7 +117,7 @@ static int CatLoadSource(const char *path, Catalogue *cat, CatNames *names = nul
     return 1;
 }
 
-static void CatSummary(const char *path, const Catalogue *cat)
+static void VcSummary(const char *path, const Catalogue *cat)
 {
     long units = 0, derivations = 0;
     for (int16_t t = 0; t < cat->typeCount; t++)
@@ -132,7 +132,7 @@ static void CatSummary(const char *path, const Catalogue *cat)
 // The data file is written beside output and renamed over it, which would put a regular file
 // in the place of a device, a pipe or a directory, and would replace a file the user may not
 // write. Such a target is refused before anything is written, and so is the source itself.
-static int CatCheckOutput(const char *source, const char *output)
+static int VcCheckOutput(const char *source, const char *output)
 {
     struct stat out, src;
     if (stat(output, &out) != 0)
@@ -166,12 +166,12 @@ static int CatCheckOutput(const char *source, const char *output)
     return 0;
 }
 
-static int CatBuild(const char *source, const char *output)
+static int VcBuild(const char *source, const char *output)
 {
-    if (CatCheckOutput(source, output))
+    if (VcCheckOutput(source, output))
         return 1;
     Catalogue cat;
-    if (CatLoadSource(source, &cat))
+    if (VcLoadSource(source, &cat))
         return 1;
     errno = 0;
     if (StoreCatalogueFile(&cat, 0, output))
@@ -187,13 +187,13 @@ static int CatBuild(const char *source, const char *output)
 }
 
 // The names file is written beside output and renamed over it, as the data file is.
-static int CatNamesFile(const char *source, const char *output)
+static int VcNamesFile(const char *source, const char *output)
 {
-    if (CatCheckOutput(source, output))
+    if (VcCheckOutput(source, output))
         return 1;
     Catalogue cat;
     CatNames names;
-    if (CatLoadSource(source, &cat, &names))
+    if (VcLoadSource(source, &cat, &names))
         return 1;
     ReleaseCatalogue(&cat);
     const char *slash = strrchr(source, '/');
@@ -216,18 +216,18 @@ static int CatNamesFile(const char *source, const char *output)
     return 1;
 }
 
-static int CatCheckSource(const char *source)
+static int VcCheckSource(const char *source)
 {
     Catalogue cat;
-    if (CatLoadSource(source, &cat))
+    if (VcLoadSource(source, &cat))
         return 1;
-    CatSummary(source, &cat);
+    VcSummary(source, &cat);
     ReleaseCatalogue(&cat);
     return 0;
 }
 
 // Why a data file was not loaded, after its path.
-static void CatReportLoadFault(const char *file, CatalogueFault fault, int err)
+static void VcReportLoadFault(const char *file, CatalogueFault fault, int err)
 {
     switch (fault)
     {
@@ -242,11 +242,11 @@ static void CatReportLoadFault(const char *file, CatalogueFault fault, int err)
     case CATALOGUE_NOT_REGULAR:
     {
         struct stat st;
-        CatRefuseNotRegular(file, stat(file, &st) == 0 && S_ISDIR(st.st_mode));
+        VcRefuseNotRegular(file, stat(file, &st) == 0 && S_ISDIR(st.st_mode));
         return;
     }
     case CATALOGUE_TOO_LARGE:
-        fprintf(stderr, "%s: %s\n", file, CAT_TOO_LARGE);
+        fprintf(stderr, "%s: %s\n", file, VC_TOO_LARGE);
         return;
     case CATALOGUE_NOT_CATALOGUE:
         fprintf(stderr, "%s: not a catalogue data file\n", file);
@@ -263,14 +263,14 @@ static void CatReportLoadFault(const char *file, CatalogueFault fault, int err)
     }
 }
 
-static int CatDump(const char *file)
+static int VcDump(const char *file)
 {
     Catalogue cat;
     CatalogueFault fault = CATALOGUE_LOADED;
     errno = 0;
     if (LoadCatalogueFile(&cat, file, &fault))
     {
-        CatReportLoadFault(file, fault, errno);
+        VcReportLoadFault(file, fault, errno);
         return 1;
     }
     std::string text;
@@ -281,17 +281,17 @@ static int CatDump(const char *file)
     return 0;
 }
 
-static int CatMain(int argc, char **argv)
+static int VcMain(int argc, char **argv)
 {
     // Past a file-size limit a write then fails with EFBIG, which is reported and cleaned up,
     // instead of the signal ending the tool with its temporary file left behind.
     signal(SIGXFSZ, SIG_IGN);
     if (argc < 2)
-        return CatUsage(nullptr);
+        return VcUsage(nullptr);
     const char *cmd = argv[1];
     if (strcmp(cmd, "-h") == 0 || strcmp(cmd, "--help") == 0 || strcmp(cmd, "help") == 0)
     {
-        fputs(USAGE, stdout);
+        fputs(VC_USAGE, stdout);
         return 0;
     }
     if (strcmp(cmd, "build") == 0 || strcmp(cmd, "names") == 0)
@@ -304,32 +304,32 @@ static int CatMain(int argc, char **argv)
             if (strcmp(argv[i], "-o") == 0)
             {
                 if (i + 1 >= argc || outputSet)
-                    return CatUsage(outputSet ? "'-o' given twice" : "'-o' needs a file name");
+                    return VcUsage(outputSet ? "'-o' given twice" : "'-o' needs a file name");
                 output = argv[++i];
                 outputSet = true;
             }
             else if (argv[i][0] == '-' && argv[i][1] != 0)
-                return CatUsage(build ? "unknown option for build" : "unknown option for names");
+                return VcUsage(build ? "unknown option for build" : "unknown option for names");
             else if (source)
-                return CatUsage(build ? "build takes one source file" : "names takes one source file");
+                return VcUsage(build ? "build takes one source file" : "names takes one source file");
             else
                 source = argv[i];
         }
         if (!source)
-            return CatUsage(build ? "build needs a source file" : "names needs a source file");
-        return build ? CatBuild(source, output) : CatNamesFile(source, output);
+            return VcUsage(build ? "build needs a source file" : "names needs a source file");
+        return build ? VcBuild(source, output) : VcNamesFile(source, output);
     }
     if (strcmp(cmd, "check") == 0 || strcmp(cmd, "dump") == 0)
     {
         if (argc != 3)
-            return CatUsage(cmd[0] == 'c' ? "check takes one source file" : "dump takes one data file");
-        return cmd[0] == 'c' ? CatCheckSource(argv[2]) : CatDump(argv[2]);
+            return VcUsage(cmd[0] == 'c' ? "check takes one source file" : "dump takes one data file");
+        return cmd[0] == 'c' ? VcCheckSource(argv[2]) : VcDump(argv[2]);
     }
     std::string problem = std::string("unknown command '") + cmd + "'";
-    return CatUsage(problem.c_str());
+    return VcUsage(problem.c_str());
 }
 
 int main(int argc, char **argv)
 {
-    return ToolMain("vexlor-cat", CatMain, argc, argv);
+    return ToolMain("vexlor-cat", VcMain, argc, argv);
 }

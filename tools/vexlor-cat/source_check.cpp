@@ -10,7 +10,7 @@
 // ---------------------------------------------------------------------------------------
 // Building the records and resolving references
 
-static char *SrDup(const std::string &s)
+static char *ScDup(const std::string &s)
 {
     char *p = (char *)malloc(s.size() + 1);
     memcpy(p, s.c_str(), s.size() + 1);
@@ -18,12 +18,12 @@ static char *SrDup(const std::string &s)
 }
 
 template <typename T>
-static T *SrAlloc(size_t count)
+static T *ScAlloc(size_t count)
 {
     return count ? (T *)calloc(count, sizeof(T)) : nullptr;
 }
 
-static bool SrTooMany(SrcReader *r, size_t count, int line, const char *what)
+static bool ScTooMany(SrcReader *r, size_t count, int line, const char *what)
 {
     if (count <= 32767)
         return false;
@@ -31,7 +31,7 @@ static bool SrTooMany(SrcReader *r, size_t count, int line, const char *what)
     return true;
 }
 
-static bool SrTextTooLong(SrcReader *r, const std::string &s, int line)
+static bool ScTextTooLong(SrcReader *r, const std::string &s, int line)
 {
     if (s.size() < 32767)
         return false;
@@ -41,19 +41,19 @@ static bool SrTextTooLong(SrcReader *r, const std::string &s, int line)
 
 // Every count and text fits the data file's s16 fields. 0 when they do; 1 after reporting
 // each one that does not.
-static int SrCheckBounds(SrcReader *r)
+static int ScCheckBounds(SrcReader *r)
 {
     int bad = 0;
-    bad |= SrTooMany(r, r->types.size(), 1, "quantity types");
-    bad |= SrTooMany(r, r->prefixes.size(), 1, "prefixes");
+    bad |= ScTooMany(r, r->types.size(), 1, "quantity types");
+    bad |= ScTooMany(r, r->prefixes.size(), 1, "prefixes");
     for (const SrcType &t : r->types)
     {
-        bad |= SrTooMany(r, t.names.size(), t.line, "names in a type");
-        bad |= SrTooMany(r, t.units.size(), t.line, "units in a type");
-        bad |= SrTooMany(r, t.derivations.size(), t.line, "derivations in a type");
-        bad |= SrTextTooLong(r, t.symbol, t.line);
+        bad |= ScTooMany(r, t.names.size(), t.line, "names in a type");
+        bad |= ScTooMany(r, t.units.size(), t.line, "units in a type");
+        bad |= ScTooMany(r, t.derivations.size(), t.line, "derivations in a type");
+        bad |= ScTextTooLong(r, t.symbol, t.line);
         for (const std::string &n : t.names)
-            bad |= SrTextTooLong(r, n, t.line);
+            bad |= ScTextTooLong(r, n, t.line);
         for (const SrcDerivation &d : t.derivations)
             if (d.terms.size() > CATALOGUE_MAX_TERMS)
             {
@@ -62,88 +62,88 @@ static int SrCheckBounds(SrcReader *r)
             }
         for (const SrcUnit &u : t.units)
         {
-            bad |= SrTooMany(r, u.aux.size(), u.line, "aux records in a unit");
-            bad |= SrTextTooLong(r, u.name, u.line) || SrTextTooLong(r, u.symbol, u.line);
+            bad |= ScTooMany(r, u.aux.size(), u.line, "aux records in a unit");
+            bad |= ScTextTooLong(r, u.name, u.line) || ScTextTooLong(r, u.symbol, u.line);
         }
     }
     for (const SrcPrefix &p : r->prefixes)
-        bad |= SrTextTooLong(r, p.name, p.line) || SrTextTooLong(r, p.symbol, p.line);
+        bad |= ScTextTooLong(r, p.name, p.line) || ScTextTooLong(r, p.symbol, p.line);
     return bad;
 }
 
 // The derivations of a type with their terms' exponents; the terms' references are resolved later.
-static void SrCopyDerivations(const SrcType &src, QuantityType *type)
+static void ScCopyDerivations(const SrcType &src, QuantityType *type)
 {
     type->derivationCount = (int16_t)src.derivations.size();
-    type->derivations = SrAlloc<Derivation>(src.derivations.size());
+    type->derivations = ScAlloc<Derivation>(src.derivations.size());
     for (size_t d = 0; d < src.derivations.size(); d++)
     {
         Derivation *der = &type->derivations[d];
         memcpy(der->reserved, src.derivations[d].reserved, 4);
         der->termCount = (int16_t)src.derivations[d].terms.size();
-        der->terms = SrAlloc<DerivationTerm>(src.derivations[d].terms.size());
+        der->terms = ScAlloc<DerivationTerm>(src.derivations[d].terms.size());
         for (size_t i = 0; i < src.derivations[d].terms.size(); i++)
             der->terms[i].exponent = src.derivations[d].terms[i].exponent;
     }
 }
 
-static void SrCopyUnits(const SrcType &src, QuantityType *type)
+static void ScCopyUnits(const SrcType &src, QuantityType *type)
 {
     type->unitCount = (int16_t)src.units.size();
-    type->units = SrAlloc<Unit>(src.units.size());
+    type->units = ScAlloc<Unit>(src.units.size());
     for (size_t u = 0; u < src.units.size(); u++)
     {
         const SrcUnit &su = src.units[u];
         Unit *unit = &type->units[u];
-        unit->name = SrDup(su.name);
-        unit->symbol = SrDup(su.symbol);
+        unit->name = ScDup(su.name);
+        unit->symbol = ScDup(su.symbol);
         unit->aFactor = su.aFactor;
         unit->bFactor = su.bFactor;
         unit->noPrefix = su.noPrefix;
         unit->auxCount = (int16_t)su.aux.size();
-        unit->aux = SrAlloc<UnitAuxRecord>(su.aux.size());
+        unit->aux = ScAlloc<UnitAuxRecord>(su.aux.size());
         for (size_t a = 0; a < su.aux.size(); a++)
             unit->aux[a] = su.aux[a];
     }
 }
 
-static void SrCopyType(const SrcType &src, QuantityType *type)
+static void ScCopyType(const SrcType &src, QuantityType *type)
 {
-    type->symbol = SrDup(src.symbol);
+    type->symbol = ScDup(src.symbol);
     type->nameCount = (int16_t)src.names.size();
     type->currentName = src.currentName;
-    type->names = SrAlloc<char *>(src.names.size());
+    type->names = ScAlloc<char *>(src.names.size());
     for (size_t n = 0; n < src.names.size(); n++)
-        type->names[n] = SrDup(src.names[n]);
+        type->names[n] = ScDup(src.names[n]);
     type->sourceDerivation = src.sourceDerivation;
     type->targetDerivation = src.targetDerivation;
-    SrCopyDerivations(src, type);
-    SrCopyUnits(src, type);
+    ScCopyDerivations(src, type);
+    ScCopyUnits(src, type);
 }
 
 // Copies everything but the references into cat. Returns 1 after reporting a count or text
 // that the data file cannot hold; cat is then left without records.
-static int SrBuildRecords(SrcReader *r, Catalogue *cat)
+static int ScBuildRecords(SrcReader *r, Catalogue *cat)
 {
-    if (SrCheckBounds(r))
+    if (ScCheckBounds(r))
         return 1;
     memcpy(cat->reserved, r->reserved, 4);
     cat->typeCount = (int16_t)r->types.size();
-    cat->types = SrAlloc<QuantityType>(r->types.size());
+    cat->types = ScAlloc<QuantityType>(r->types.size());
     cat->prefixCount = (int16_t)r->prefixes.size();
-    cat->prefixes = SrAlloc<Prefix>(r->prefixes.size());
+    cat->prefixes = ScAlloc<Prefix>(r->prefixes.size());
     for (size_t p = 0; p < r->prefixes.size(); p++)
     {
-        cat->prefixes[p].name = SrDup(r->prefixes[p].name);
-        cat->prefixes[p].symbol = SrDup(r->prefixes[p].symbol);
+        cat->prefixes[p].name = ScDup(r->prefixes[p].name);
+        cat->prefixes[p].symbol = ScDup(r->prefixes[p].symbol);
         cat->prefixes[p].factor = r->prefixes[p].factor;
     }
     for (size_t t = 0; t < r->types.size(); t++)
-        SrCopyType(r->types[t], &cat->types[t]);
+        ScCopyType(r->types[t], &cat->types[t]);
     return 0;
 }
 
-static int SrResolveType(SrcReader *r, const Catalogue *cat, const SrcTypeRef &ref, int16_t *out)
+static int ScResolveType(SrcReader *r, const Catalogue *cat, const SrcTypeRef &ref, int16_t *out)
 {
     if (!ref.byText)
     {
@@ -162,7 +162,7 @@ static int SrResolveType(SrcReader *r, const Catalogue *cat, const SrcTypeRef &r
     return 1;
 }
 
-static int SrResolveUnit(SrcReader *r, const Catalogue *cat, const QuantityType *type, const SrcRef &ref, UnitRef *out)
+static int ScResolveUnit(SrcReader *r, const Catalogue *cat, const QuantityType *type, const SrcRef &ref, UnitRef *out)
 {
     *out = UnitRef{-1, -1};
     if (!ref.given)
@@ -187,14 +187,14 @@ static int SrResolveUnit(SrcReader *r, const Catalogue *cat, const QuantityType 
 }
 
 // Fills in every reference and checks the selections against their arrays.
-static void SrResolve(SrcReader *r, Catalogue *cat)
+static void ScResolve(SrcReader *r, Catalogue *cat)
 {
     if (!r->currentLine)
         cat->currentType = cat->typeCount > 0 ? 0 : -1;
     else if (!r->current.byText && cat->typeCount == 0)
         cat->currentType = r->current.index;    // an empty catalogue's current type is never read
     else
-        SrResolveType(r, cat, r->current, &cat->currentType);
+        ScResolveType(r, cat, r->current, &cat->currentType);
 
     for (size_t t = 0; t < r->types.size(); t++)
     {
@@ -212,22 +212,22 @@ static void SrResolve(SrcReader *r, Catalogue *cat)
                 SrError(r, src.targetLine, "type '%s' has no derivation %d (it has %d)", SrShow(src.symbol).c_str(),
                         type->targetDerivation, type->derivationCount);
         }
-        SrResolveUnit(r, cat, type, src.sourceRoot, &type->sourceRootUnit);
-        SrResolveUnit(r, cat, type, src.targetRoot, &type->targetRootUnit);
+        ScResolveUnit(r, cat, type, src.sourceRoot, &type->sourceRootUnit);
+        ScResolveUnit(r, cat, type, src.targetRoot, &type->targetRootUnit);
         for (size_t d = 0; d < src.derivations.size(); d++)
             for (size_t i = 0; i < src.derivations[d].terms.size(); i++)
             {
                 const SrcTerm &st = src.derivations[d].terms[i];
                 DerivationTerm *term = &type->derivations[d].terms[i];
                 term->sourceUnit = term->targetUnit = UnitRef{-1, -1};
-                if (SrResolveType(r, cat, st.type, &term->typeIndex))
+                if (ScResolveType(r, cat, st.type, &term->typeIndex))
                 {
                     term->typeIndex = 0;    // keeps the records indexable; the source is refused
                     continue;
                 }
                 const QuantityType *of = &cat->types[term->typeIndex];
-                SrResolveUnit(r, cat, of, st.source, &term->sourceUnit);
-                SrResolveUnit(r, cat, of, st.target, &term->targetUnit);
+                ScResolveUnit(r, cat, of, st.source, &term->sourceUnit);
+                ScResolveUnit(r, cat, of, st.target, &term->targetUnit);
             }
     }
 }
@@ -235,9 +235,9 @@ static void SrResolve(SrcReader *r, Catalogue *cat)
 // ---------------------------------------------------------------------------------------
 // The checks of a catalogue that declares dimensions
 
-typedef std::map<std::string, int> SrDimension;
+typedef std::map<std::string, int> ScDimension;
 
-static std::string SrDimText(const SrDimension &dim)
+static std::string ScDimText(const ScDimension &dim)
 {
     if (dim.empty())
         return "1";
@@ -254,7 +254,7 @@ static std::string SrDimText(const SrDimension &dim)
 }
 
 // The derivation as the window names it: numerator factors, then "/(" denominator ")".
-static std::string SrDerivationText(const Catalogue *cat, const Derivation *der)
+static std::string ScDerivationText(const Catalogue *cat, const Derivation *der)
 {
     std::string num, den;
     for (int16_t i = 0; i < der->termCount; i++)
@@ -273,7 +273,7 @@ static std::string SrDerivationText(const Catalogue *cat, const Derivation *der)
     return (num.empty() ? "1" : num) + "/(" + den + ")";
 }
 
-static int SrBaseUnit(const QuantityType *type)
+static int ScBaseUnit(const QuantityType *type)
 {
     for (int16_t u = 0; u < type->unitCount; u++)
         if (type->units[u].aFactor == 1.0 && type->units[u].bFactor == 0.0)
@@ -281,21 +281,21 @@ static int SrBaseUnit(const QuantityType *type)
     return -1;
 }
 
-static long double SrRefFactor(const Catalogue *cat, const QuantityType *type, UnitRef ref)
+static long double ScRefFactor(const Catalogue *cat, const QuantityType *type, UnitRef ref)
 {
     long double f = type->units[ref.unit].aFactor;
     return ref.prefix >= 0 ? f * cat->prefixes[ref.prefix].factor : f;
 }
 
-static bool SrSameSize(const Catalogue *cat, const QuantityType *type, UnitRef a, UnitRef b)
+static bool ScSameSize(const Catalogue *cat, const QuantityType *type, UnitRef a, UnitRef b)
 {
-    long double fa = SrRefFactor(cat, type, a), fb = SrRefFactor(cat, type, b);
+    long double fa = ScRefFactor(cat, type, a), fb = ScRefFactor(cat, type, b);
     long double diff = fa > fb ? fa - fb : fb - fa;
     return type->units[a.unit].bFactor == type->units[b.unit].bFactor && diff <= 1e-15L * (fa > 0 ? fa : -fa);
 }
 
 // One type's texts: its symbol unique among the types', its display names, its unit symbols.
-static void SrCheckTypeTexts(SrcReader *r, const SrcType &src, std::map<std::string, int> *typeSymbols)
+static void ScCheckTypeTexts(SrcReader *r, const SrcType &src, std::map<std::string, int> *typeSymbols)
 {
     std::string shown = SrShow(src.symbol);
     if (src.symbol.empty() || src.symbol.find(',') != std::string::npos)
@@ -324,7 +324,7 @@ static void SrCheckTypeTexts(SrcReader *r, const SrcType &src, std::map<std::str
     }
 }
 
-static void SrCheckPrefixTexts(SrcReader *r)
+static void ScCheckPrefixTexts(SrcReader *r)
 {
     std::map<std::string, int> prefixSymbols;
     for (const SrcPrefix &p : r->prefixes)
@@ -338,7 +338,7 @@ static void SrCheckPrefixTexts(SrcReader *r)
 }
 
 // Every prefixed form the unit picker offers must read back as itself.
-static void SrCheckPrefixedForms(SrcReader *r, const Catalogue *cat)
+static void ScCheckPrefixedForms(SrcReader *r, const Catalogue *cat)
 {
     for (size_t t = 0; t < r->types.size(); t++)
     {
@@ -355,7 +355,7 @@ static void SrCheckPrefixedForms(SrcReader *r, const Catalogue *cat)
                     continue;
                 // Another reading of the same size (kg read as the unit kg, not kilo + g)
                 // converts alike, so only a reading of another size is a fault.
-                if (back.unit >= 0 && SrSameSize(cat, type, back, UnitRef{p, u}))
+                if (back.unit >= 0 && ScSameSize(cat, type, back, UnitRef{p, u}))
                     continue;
                 std::string other = back.unit >= 0 ? SrShow(type->units[back.unit].name) : "nothing";
                 SrError(r, r->types[t].units[u].line, "'%s' (%s %s) reads back as %s; give the unit noprefix",
@@ -366,18 +366,18 @@ static void SrCheckPrefixedForms(SrcReader *r, const Catalogue *cat)
     }
 }
 
-static void SrCheckTexts(SrcReader *r, const Catalogue *cat)
+static void ScCheckTexts(SrcReader *r, const Catalogue *cat)
 {
     std::map<std::string, int> typeSymbols;
     for (const SrcType &src : r->types)
-        SrCheckTypeTexts(r, src, &typeSymbols);
-    SrCheckPrefixTexts(r);
-    SrCheckPrefixedForms(r, cat);
+        ScCheckTypeTexts(r, src, &typeSymbols);
+    ScCheckPrefixTexts(r);
+    ScCheckPrefixedForms(r, cat);
 }
 
 // The terms of derivation d of type t: exponents, base units, and the dimension they make,
 // added into *sum. Returns whether every term's type declares its dimension.
-static bool SrCheckTerms(SrcReader *r, const Catalogue *cat, size_t t, int16_t d, SrDimension *sum)
+static bool ScCheckTerms(SrcReader *r, const Catalogue *cat, size_t t, int16_t d, ScDimension *sum)
 {
     const Derivation *der = &cat->types[t].derivations[d];
     const SrcDerivation &sd = r->types[t].derivations[d];
@@ -392,7 +392,7 @@ static bool SrCheckTerms(SrcReader *r, const Catalogue *cat, size_t t, int16_t d
             SrError(r, sd.terms[i].line, "type '%s' is a term of its own derivation", SrShow(of.symbol).c_str());
         // Coherence: the terms, each in its type's base unit, make the type's base
         // unit, so every term type needs one.
-        if (SrBaseUnit(&cat->types[term.typeIndex]) < 0)
+        if (ScBaseUnit(&cat->types[term.typeIndex]) < 0)
             SrError(r, sd.terms[i].line, "term type '%s' has no base unit (factor 1, offset 0)",
                     SrShow(of.symbol).c_str());
         known = known && of.dimLine != 0;
@@ -408,23 +408,23 @@ static bool SrCheckTerms(SrcReader *r, const Catalogue *cat, size_t t, int16_t d
 }
 
 // Derivation d of type t: it has terms, makes the type's dimension, and repeats no earlier one.
-static void SrCheckDerivation(SrcReader *r, const Catalogue *cat, size_t t, int16_t d)
+static void ScCheckDerivation(SrcReader *r, const Catalogue *cat, size_t t, int16_t d)
 {
     const SrcType &src = r->types[t];
     const QuantityType *type = &cat->types[t];
     const Derivation *der = &type->derivations[d];
     const SrcDerivation &sd = src.derivations[d];
-    std::string label = SrDerivationText(cat, der);
+    std::string label = ScDerivationText(cat, der);
     if (der->termCount == 0)
     {
         SrError(r, sd.line, "derivation %d of type '%s' has no terms", d, SrShow(src.symbol).c_str());
         return;
     }
-    SrDimension sum;
-    bool known = SrCheckTerms(r, cat, t, d, &sum) && src.dimLine != 0;
+    ScDimension sum;
+    bool known = ScCheckTerms(r, cat, t, d, &sum) && src.dimLine != 0;
     if (known && sum != src.dim)
         SrError(r, sd.line, "derivation %s of type '%s' has the dimension %s, but the type has %s",
-                label.c_str(), SrShow(src.symbol).c_str(), SrDimText(sum).c_str(), SrDimText(src.dim).c_str());
+                label.c_str(), SrShow(src.symbol).c_str(), ScDimText(sum).c_str(), ScDimText(src.dim).c_str());
     for (int16_t e = 0; e < d; e++)
     {
         const Derivation *other = &type->derivations[e];
@@ -438,7 +438,7 @@ static void SrCheckDerivation(SrcReader *r, const Catalogue *cat, size_t t, int1
     }
 }
 
-static void SrCheckDimensions(SrcReader *r, const Catalogue *cat)
+static void ScCheckDimensions(SrcReader *r, const Catalogue *cat)
 {
     for (const SrcType &src : r->types)
         if (!src.dimLine)
@@ -447,11 +447,11 @@ static void SrCheckDimensions(SrcReader *r, const Catalogue *cat)
     for (size_t t = 0; t < r->types.size(); t++)
     {
         const QuantityType *type = &cat->types[t];
-        if (type->unitCount > 0 && SrBaseUnit(type) < 0)
+        if (type->unitCount > 0 && ScBaseUnit(type) < 0)
             SrError(r, r->types[t].line, "type '%s' has no base unit (factor 1, offset 0)",
                     SrShow(r->types[t].symbol).c_str());
         for (int16_t d = 0; d < type->derivationCount; d++)
-            SrCheckDerivation(r, cat, t, d);
+            ScCheckDerivation(r, cat, t, d);
     }
 }
 
@@ -460,12 +460,12 @@ static void SrCheckDimensions(SrcReader *r, const Catalogue *cat)
 void SrBuildCatalogue(SrcReader *r, Catalogue *cat)
 {
     size_t before = r->msgs->lines.size();
-    if (SrBuildRecords(r, cat))
+    if (ScBuildRecords(r, cat))
         return;
-    SrResolve(r, cat);
+    ScResolve(r, cat);
     if (r->msgs->lines.size() == before && r->anyDim)
     {
-        SrCheckTexts(r, cat);
-        SrCheckDimensions(r, cat);
+        ScCheckTexts(r, cat);
+        ScCheckDimensions(r, cat);
     }
 }

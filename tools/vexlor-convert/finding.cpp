@@ -5,22 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "pmcp437.h"
 #include "readings.h"
+#include "texts.h"
 
 namespace {
 
 // The longest typed text that near names are looked for.
-const size_t MAX_SUGGESTED_TEXT = 64;
-
-std::string FdUtf8(const char *cp437)
-{
-    if (!cp437)
-        return std::string();
-    std::string out(strlen(cp437) * 3 + 1, '\0');
-    out.resize(PmCp437ToUtf8(cp437, &out[0], out.size()));
-    return out;
-}
+const size_t FD_MAX_SUGGESTED_TEXT = 64;
 
 std::string FdLower(std::string text)
 {
@@ -28,16 +19,6 @@ std::string FdLower(std::string text)
         if (ch >= 'A' && ch <= 'Z')
             ch = (char)(ch - 'A' + 'a');
     return text;
-}
-
-// Columns of a UTF-8 text: its characters.
-size_t FdColumns(const std::string &text)
-{
-    size_t n = 0;
-    for (unsigned char ch : text)
-        if ((ch & 0xC0) != 0x80)
-            n++;
-    return n;
 }
 
 // The edit distance of two texts, a swap of two neighbours counting as one edit.
@@ -76,13 +57,14 @@ int SearchUnits(const Catalogue *cat, const char *word, FILE *out)
             if (FdLower(unit->symbol ? unit->symbol : "").find(want) == std::string::npos &&
                 FdLower(unit->name ? unit->name : "").find(want) == std::string::npos)
                 continue;
-            rows.push_back(Row{FdUtf8(unit->symbol), FdUtf8(unit->name), FdUtf8(TypeDisplayName(cat, t).c_str())});
-            symbolWidth = std::max(symbolWidth, FdColumns(rows.back().symbol));
-            nameWidth = std::max(nameWidth, FdColumns(rows.back().name));
+            rows.push_back(Row{Utf8Text(unit->symbol), Utf8Text(unit->name),
+                               Utf8Text(TypeDisplayName(cat, t).c_str())});
+            symbolWidth = std::max(symbolWidth, TextColumns(rows.back().symbol));
+            nameWidth = std::max(nameWidth, TextColumns(rows.back().name));
         }
     for (const Row &row : rows)
-        fprintf(out, "%s%*s  %s%*s  %s\n", row.symbol.c_str(), (int)(symbolWidth - FdColumns(row.symbol)), "",
-                row.name.c_str(), (int)(nameWidth - FdColumns(row.name)), "", row.type.c_str());
+        fprintf(out, "%s%*s  %s%*s  %s\n", row.symbol.c_str(), (int)(symbolWidth - TextColumns(row.symbol)), "",
+                row.name.c_str(), (int)(nameWidth - TextColumns(row.name)), "", row.type.c_str());
     return rows.empty() ? 1 : 0;
 }
 
@@ -90,14 +72,14 @@ void ListTypes(const Catalogue *cat, FILE *out)
 {
     size_t width = 0;
     for (int16_t t = 0; t < cat->typeCount; t++)
-        width = std::max(width, FdColumns(FdUtf8(cat->types[t].symbol)));
+        width = std::max(width, TextColumns(Utf8Text(cat->types[t].symbol)));
     for (int16_t t = 0; t < cat->typeCount; t++)
     {
         const QuantityType *type = &cat->types[t];
-        std::string symbol = FdUtf8(type->symbol), names;
+        std::string symbol = Utf8Text(type->symbol), names;
         for (int16_t n = 0; n < type->nameCount; n++)
-            names += (n ? ", " : "") + FdUtf8(type->names[n]);
-        fprintf(out, "%s%*s  %s\n", symbol.c_str(), (int)(width - FdColumns(symbol)), "", names.c_str());
+            names += (n ? ", " : "") + Utf8Text(type->names[n]);
+        fprintf(out, "%s%*s  %s\n", symbol.c_str(), (int)(width - TextColumns(symbol)), "", names.c_str());
     }
 }
 
@@ -106,11 +88,11 @@ std::string UnknownUnitMessage(const Catalogue *cat, const UnitNames *names, con
     std::string want = FdLower(typed);
     size_t limit = want.size() <= 3 ? 1 : want.size() <= 6 ? 2 : 3;
     // a text far longer than any name is near none, and would be slow to measure
-    if (want.size() > MAX_SUGGESTED_TEXT)
+    if (want.size() > FD_MAX_SUGGESTED_TEXT)
         limit = 0;
     std::vector<std::pair<size_t, std::string>> near;
     auto consider = [&](const char *cp437) {
-        std::string text = FdUtf8(cp437);
+        std::string text = Utf8Text(cp437);
         if (text.empty())
             return;
         if (limit == 0)
@@ -146,7 +128,7 @@ bool ListCompletions(const Catalogue *cat, const UnitNames *names, const char *k
     {
         for (int16_t t = 0; t < cat->typeCount; t++)
             for (int16_t n = 0; n < cat->types[t].nameCount; n++)
-                fprintf(out, "%s\n", FdUtf8(cat->types[t].names[n]).c_str());
+                fprintf(out, "%s\n", Utf8Text(cat->types[t].names[n]).c_str());
         return true;
     }
     if (strcmp(kind, "units") != 0)
@@ -154,9 +136,9 @@ bool ListCompletions(const Catalogue *cat, const UnitNames *names, const char *k
     for (int16_t t = 0; t < cat->typeCount; t++)
         for (int16_t u = 0; u < cat->types[t].unitCount; u++)
             if (cat->types[t].units[u].symbol && cat->types[t].units[u].symbol[0])
-                fprintf(out, "%s\n", FdUtf8(cat->types[t].units[u].symbol).c_str());
+                fprintf(out, "%s\n", Utf8Text(cat->types[t].units[u].symbol).c_str());
     if (names)
         for (const UnitAlias &a : names->aliases)
-            fprintf(out, "%s\n", FdUtf8(a.text.c_str()).c_str());
+            fprintf(out, "%s\n", Utf8Text(a.text.c_str()).c_str());
     return true;
 }

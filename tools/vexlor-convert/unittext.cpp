@@ -12,28 +12,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pmcp437.h"
+#include "labels.h"
+#include "texts.h"
 
 namespace {
 
-const char JOINER = '\xF9';         // the multiplication dot of code page 437
-const char SQUARED = '\xFD';        // ² of code page 437
-const char MICRO = '\xE6';          // µ
-const char DEGREE = '\xF8';         // °
-const char OHM = '\xEA';            // Ω
+const char UT_SQUARED = '\xFD';     // ² of code page 437
+const char UT_MICRO = '\xE6';       // µ
+const char UT_DEGREE = '\xF8';      // °
+const char UT_OHM = '\xEA';         // Ω
 
 // The longest product a command line is read as; beyond it no derivation is tried, which
 // keeps the one-for-one matching of factors to terms cheap.
-const size_t MAX_FACTORS = 12;
+const size_t UT_MAX_FACTORS = 12;
 
 // The longest unit text read; the longest of the shipped catalogue's names has 60 bytes.
-const size_t MAX_UNIT_TEXT = 256;
+const size_t UT_MAX_UNIT_TEXT = 256;
 
 // The largest names file read; the shipped one is a few kilobytes.
-const long MAX_NAMES_FILE = 1 << 20;
+const long UT_MAX_NAMES_FILE = 1 << 20;
 
 // One factor of a product: a unit text and its power (negative in a denominator).
-struct Factor
+struct UtFactor
 {
     std::string text;
     int         exponent;
@@ -42,7 +42,7 @@ struct Factor
 // The five joiners a product is written with: * . · ∙ and the blank
 bool UtIsJoiner(char ch)
 {
-    return ch == '*' || ch == '.' || ch == '\xFA' || ch == JOINER || ch == ' ';
+    return ch == '*' || ch == '.' || ch == '\xFA' || ch == LABEL_JOINER || ch == ' ';
 }
 
 bool UtIsDigit(char ch)
@@ -116,12 +116,12 @@ std::string UtSpellOut(const std::string &text)
     {
         if (text.compare(i, 3, "deg") == 0)
         {
-            out += DEGREE;
+            out += UT_DEGREE;
             i += 2;
         }
         else if (text.compare(i, 3, "ohm") == 0)
         {
-            out += OHM;
+            out += UT_OHM;
             i += 2;
         }
         else
@@ -158,7 +158,8 @@ std::string UtPowerWords(const std::string &text)
 // number and a unit goes ("s/100 m" is "s/100m").
 std::string UtCanonical(const std::string &text)
 {
-    if (text.find_first_of("*. ^\xFA\xF9\xFD") == std::string::npos)
+    static const char rewritten[] = {'*', '.', ' ', '^', '\xFA', LABEL_JOINER, UT_SQUARED, '\0'};
+    if (text.find_first_of(rewritten) == std::string::npos)
         return text;                // most symbols: nothing to rewrite
     std::string in = UtPowerWords(text);
     std::string out;
@@ -169,8 +170,8 @@ std::string UtCanonical(const std::string &text)
         if (ch == ' ' && i > 0 && UtIsDigit(in[i - 1]) && i + 1 < in.size() && !UtIsDigit(in[i + 1]))
             continue;
         if (UtIsJoiner(ch))
-            out += JOINER;
-        else if (ch == SQUARED)
+            out += LABEL_JOINER;
+        else if (ch == UT_SQUARED)
             out += '2';
         else if (ch != '^' || !exponent)
             out += ch;
@@ -383,7 +384,7 @@ UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &t
             // u for µ, the micro sign a keyboard lacks
             if (ref.unit < 0 && spelled.size() > 1 && spelled[0] == 'u')
             {
-                std::string micro = MICRO + spelled.substr(1);
+                std::string micro = UT_MICRO + spelled.substr(1);
                 ref = ParseUnitText(cat, type, micro.c_str());
                 if (ref.unit < 0)
                     ref = UtCanonicalMatch(cat, names, typeIndex, micro, true);
@@ -429,12 +430,12 @@ UnitRef UtReadRoot(const Catalogue *cat, int16_t typeIndex, const std::string &t
 // A factor's readings: the power written after it (^N, ^-N, ², trailing digits with an
 // optional minus) split off, and the whole text to the power 1, for symbols that end in a
 // digit.
-std::vector<Factor> UtReadings(const std::string &text, int sign)
+std::vector<UtFactor> UtReadings(const std::string &text, int sign)
 {
-    std::vector<Factor> readings;
+    std::vector<UtFactor> readings;
     size_t end = text.size();
-    if (end >= 2 && text[end - 1] == SQUARED)
-        readings.push_back(Factor{text.substr(0, end - 1), 2 * sign});
+    if (end >= 2 && text[end - 1] == UT_SQUARED)
+        readings.push_back(UtFactor{text.substr(0, end - 1), 2 * sign});
     size_t digits = end;
     while (digits > 0 && UtIsDigit(text[digits - 1]))
         digits--;
@@ -450,15 +451,15 @@ std::vector<Factor> UtReadings(const std::string &text, int sign)
         if (base > 0 && text[base - 1] == '^')
             base--;
         if (base > 0 && power != 0)
-            readings.push_back(Factor{text.substr(0, base), power * sign});
+            readings.push_back(UtFactor{text.substr(0, base), power * sign});
     }
-    readings.push_back(Factor{text, sign});
+    readings.push_back(UtFactor{text, sign});
     return readings;
 }
 
 // Appends the factors of a product without '/' to pieces, each with sign; "1" alone is no
 // factor (as in 1/s). False for an empty factor or a bracket.
-bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *pieces)
+bool UtSplitFactors(const std::string &text, int sign, std::vector<UtFactor> *pieces)
 {
     if (text == "1")
         return true;
@@ -474,7 +475,7 @@ bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *piec
         }
         if (piece.empty())
             return false;
-        pieces->push_back(Factor{piece, sign});
+        pieces->push_back(UtFactor{piece, sign});
         piece.clear();
     }
     return true;
@@ -482,8 +483,8 @@ bool UtSplitFactors(const std::string &text, int sign, std::vector<Factor> *piec
 
 // Splits a product such as "kg∙m/s2" or "W/(m2∙K)" into its factors' texts: every factor
 // after the one '/' is in the denominator (sign -1). False when the text is no such
-// product, or has more than MAX_FACTORS factors.
-bool UtSplitProduct(const std::string &text, std::vector<Factor> *pieces)
+// product, or has more than UT_MAX_FACTORS factors.
+bool UtSplitProduct(const std::string &text, std::vector<UtFactor> *pieces)
 {
     size_t slash = text.find('/');
     std::string numerator = text.substr(0, slash);
@@ -498,13 +499,13 @@ bool UtSplitProduct(const std::string &text, std::vector<Factor> *pieces)
             !UtSplitFactors(denominator, -1, pieces))
             return false;
     }
-    return !pieces->empty() && pieces->size() <= MAX_FACTORS;
+    return !pieces->empty() && pieces->size() <= UT_MAX_FACTORS;
 }
 
 // Assigns the factors from index i on to the terms not yet used, one for one, each factor
 // by one of its readings; backtracks over the choices. *rank is the worst rank used.
 bool UtAssign(const Catalogue *cat, const UnitNames *names, const Derivation *d,
-              const std::vector<std::vector<Factor>> &factors, size_t i,
+              const std::vector<std::vector<UtFactor>> &factors, size_t i,
               std::vector<bool> *used, std::vector<UnitRef> *units, int *rank)
 {
     if (i == factors.size())
@@ -514,7 +515,7 @@ bool UtAssign(const Catalogue *cat, const UnitNames *names, const Derivation *d,
         if ((*used)[t])
             continue;
         const DerivationTerm *term = &d->terms[t];
-        for (const Factor &f : factors[i])
+        for (const UtFactor &f : factors[i])
         {
             if (f.exponent != term->exponent)
                 continue;
@@ -573,13 +574,6 @@ std::string UtPlainForms(const char *utf8)
     return out;
 }
 
-std::string UtFromUtf8(const std::string &utf8)
-{
-    std::string out(utf8.size() + 1, '\0');
-    out.resize(PmUtf8ToCp437(utf8.c_str(), &out[0], out.size()));
-    return out;
-}
-
 // Splits a names file line at its tabs.
 std::vector<std::string> UtFields(const std::string &line)
 {
@@ -588,7 +582,7 @@ std::vector<std::string> UtFields(const std::string &line)
     for (;;)
     {
         size_t tab = line.find('\t', start);
-        fields.push_back(UtFromUtf8(line.substr(start, tab - start)));
+        fields.push_back(Cp437Text(line.substr(start, tab - start)));
         if (tab == std::string::npos)
             return fields;
         start = tab + 1;
@@ -637,7 +631,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
         return 1;
     struct stat st;
     std::string text;
-    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_NAMES_FILE;
+    bool bad = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > UT_MAX_NAMES_FILE;
     char buf[8192];
     while (!bad)
     {
@@ -650,7 +644,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
             break;
         }
         text.append(buf, (size_t)n);
-        bad = text.size() > (size_t)MAX_NAMES_FILE;
+        bad = text.size() > (size_t)UT_MAX_NAMES_FILE;
     }
     close(fd);
     if (bad)
@@ -669,7 +663,7 @@ int LoadUnitNames(const Catalogue *cat, const char *path, UnitNames *names)
 
 std::string UnitTextFromUtf8(const char *utf8, const UnitNames *names)
 {
-    std::string text = UtFromUtf8(UtPlainForms(utf8 ? utf8 : ""));
+    std::string text = Cp437Text(UtPlainForms(utf8 ? utf8 : ""));
     if (!names)
         return text;
     for (const auto &spelling : names->spellings)
@@ -712,11 +706,11 @@ bool MatchUnitText(const Catalogue *cat, int16_t type, const char *text, UnitCho
     if (!cat || type < 0 || type >= cat->typeCount || !text)
         return false;
 
-    std::vector<Factor> pieces;
+    std::vector<UtFactor> pieces;
     if (!UtSplitProduct(UtCanonical(text), &pieces))
         return false;
-    std::vector<std::vector<Factor>> factors;
-    for (const Factor &piece : pieces)
+    std::vector<std::vector<UtFactor>> factors;
+    for (const UtFactor &piece : pieces)
         factors.push_back(UtReadings(piece.text, piece.exponent));
 
     const QuantityType *t = &cat->types[type];
@@ -742,7 +736,7 @@ const char *UnitTextFault(const char *text)
 {
     if (!text || !*text)
         return "an empty text names no unit";
-    if (strlen(text) > MAX_UNIT_TEXT)
+    if (strlen(text) > UT_MAX_UNIT_TEXT)
         return "too long for a unit";
     for (const char *s = text; *s; s++)
         if (*s == '^' && !(UtIsDigit(s[1]) || (s[1] == '-' && UtIsDigit(s[2]))))

@@ -11,7 +11,7 @@ namespace {
 
 // How deep brackets may nest: enough for anything typed, and a bound on the reader's own
 // recursion whatever the input.
-const int MAX_NESTING = 64;
+const int VE_MAX_NESTING = 64;
 
 struct VeReader
 {
@@ -67,7 +67,7 @@ bool VeFactor(VeReader *r, long double *value)
     }
     if (c == '(')
     {
-        if (r->depth >= MAX_NESTING)
+        if (r->depth >= VE_MAX_NESTING)
         {
             r->pos = start;
             return false;

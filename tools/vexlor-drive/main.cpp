@@ -22,7 +22,7 @@
 #include <sys/resource.h>
 
 #include "pm.h"
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmdrive.h"
 #include "pmheadless.h"
 #include "script.h"
@@ -30,25 +30,23 @@
 #include "toolmain.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#define DRV_ASAN 1
+#define VD_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define DRV_ASAN 1
+#define VD_ASAN 1
 #endif
 #endif
-#ifdef DRV_ASAN
+#ifdef VD_ASAN
 // The sanitizer's allocator keeps its own books (its header does not come with every
 // compiler).
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 #include "ui.h"
 
-// A message box's text control (the window system's built-in box).
-#define DRV_MSGBOX_TEXT_ID 100
 // Idle calls allowed for closing the program before the driver gives up.
-#define DRV_CLOSE_LIMIT 200
+#define VD_CLOSE_LIMIT 200
 
-struct DRIVESTATE
+struct VDSTATE
 {
     std::vector<DriveCommand> commands;
     size_t next;                // the next command to run
@@ -62,14 +60,14 @@ struct DRIVESTATE
     int    keepGoing;           // a click with nothing to act on is skipped, not a failure
 };
 
-static std::string DrvToUtf8(const char *cp437)
+static std::string VdToUtf8(const char *cp437)
 {
     std::vector<char> buf(strlen(cp437) * 3 + 1);
     PmCp437ToUtf8(cp437, buf.data(), buf.size());
     return buf.data();
 }
 
-static std::string DrvWindowText(HWND hwnd)
+static std::string VdWindowText(HWND hwnd)
 {
     char text[1024];
     text[0] = '\0';
@@ -77,20 +75,20 @@ static std::string DrvWindowText(HWND hwnd)
     return text;
 }
 
-static HWND DrvActive(void)
+static HWND VdActive(void)
 {
     return WinQueryActiveWindow(HWND_DESKTOP);
 }
 
-static HWND DrvControl(const DriveCommand &c)
+static HWND VdControl(const DriveCommand &c)
 {
-    HWND active = DrvActive();
+    HWND active = VdActive();
     if (!active)
         return NULLHANDLE;
     return PmDriveWindowFromIdPath(active, c.ids.data(), (LONG)c.ids.size());
 }
 
-static std::string DrvIdText(const DriveCommand &c)
+static std::string VdIdText(const DriveCommand &c)
 {
     std::string s;
     for (size_t i = 0; i < c.ids.size(); i++)
@@ -98,7 +96,7 @@ static std::string DrvIdText(const DriveCommand &c)
     return s;
 }
 
-static void DrvFail(DRIVESTATE *st, const DriveCommand &c, const std::string &what)
+static void VdFail(VDSTATE *st, const DriveCommand &c, const std::string &what)
 {
     fprintf(stderr, "vexlor-drive: line %d: %s\n", c.line, what.c_str());
     st->failed = 1;
@@ -106,26 +104,26 @@ static void DrvFail(DRIVESTATE *st, const DriveCommand &c, const std::string &wh
 }
 
 // A click that found nothing to click: a failure, or with --keep-going a note.
-static void DrvMiss(DRIVESTATE *st, const DriveCommand &c, const std::string &what)
+static void VdMiss(VDSTATE *st, const DriveCommand &c, const std::string &what)
 {
     if (!st->keepGoing)
-        return DrvFail(st, c, what);
+        return VdFail(st, c, what);
     fprintf(stderr, "vexlor-drive: line %d: %s (skipped)\n", c.line, what.c_str());
 }
 
-static void DrvExpectText(DRIVESTATE *st, const DriveCommand &c, const std::string &actualUtf8)
+static void VdExpectText(VDSTATE *st, const DriveCommand &c, const std::string &actualUtf8)
 {
     if (actualUtf8 == c.utf8)
         return;
-    DrvFail(st, c, "expected \"" + c.utf8 + "\", got \"" + actualUtf8 + "\"");
+    VdFail(st, c, "expected \"" + c.utf8 + "\", got \"" + actualUtf8 + "\"");
 }
 
 // The keyboard focus is on the control the ids name in the active window; on a mismatch the
 // message names where it is: a control of the active window by its ids, the active window
 // itself, another window, or none.
-static void DrvExpectFocus(DRIVESTATE *st, const DriveCommand &c)
+static void VdExpectFocus(VDSTATE *st, const DriveCommand &c)
 {
-    HWND want = DrvControl(c);
+    HWND want = VdControl(c);
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (want && focus == want)
         return;
@@ -134,16 +132,16 @@ static void DrvExpectFocus(DRIVESTATE *st, const DriveCommand &c)
     for (HWND h = focus; h && WinQueryWindow(h, QW_PARENT) != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT))
     {
         path = std::to_string(WinQueryWindowUShort(h, QWS_ID)) + (path.empty() ? "" : "/" + path);
-        if (WinQueryWindow(h, QW_PARENT) == DrvActive())
+        if (WinQueryWindow(h, QW_PARENT) == VdActive())
             where = "control " + path;
     }
-    if (focus && focus == DrvActive())
+    if (focus && focus == VdActive())
         where = "the active window itself";
-    DrvFail(st, c, "expected the focus on " + DrvIdText(c) + ", it is on " + where);
+    VdFail(st, c, "expected the focus on " + VdIdText(c) + ", it is on " + where);
 }
 
 // The list box among the children of a window; 0 when it has none.
-static HWND DrvFindListBox(HWND parent)
+static HWND VdFindListBox(HWND parent)
 {
     for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
     {
@@ -155,12 +153,12 @@ static HWND DrvFindListBox(HWND parent)
 }
 
 // Scrolls the row with exactly that text into view and clicks it.
-static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
+static int VdClickRow(VDSTATE *st, const DriveCommand &c)
 {
-    HWND list = DrvActive() ? DrvFindListBox(DrvActive()) : NULLHANDLE;
+    HWND list = VdActive() ? VdFindListBox(VdActive()) : NULLHANDLE;
     if (!list)
     {
-        DrvMiss(st, c, "the active window has no list box");
+        VdMiss(st, c, "the active window has no list box");
         return 0;
     }
     LONG index = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_SEARCHSTRING,
@@ -168,7 +166,7 @@ static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
                                                 MPFROMP(c.cp437.c_str())));
     if (index < 0)
     {
-        DrvMiss(st, c, "no row \"" + c.utf8 + "\" in the list box");
+        VdMiss(st, c, "no row \"" + c.utf8 + "\" in the list box");
         return 0;
     }
     WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(index), MPVOID);
@@ -188,16 +186,16 @@ static int DrvClickRow(DRIVESTATE *st, const DriveCommand &c)
 }
 
 // Runs one command; answers 1 when it gave the program input to work on.
-static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
+static int VdRun(VDSTATE *st, const DriveCommand &c)
 {
     switch (c.kind)
     {
     case DRV_CLICK:
     {
-        HWND h = DrvControl(c);
+        HWND h = VdControl(c);
         if (!h)
         {
-            DrvMiss(st, c, "no control " + DrvIdText(c) + " in the active window");
+            VdMiss(st, c, "no control " + VdIdText(c) + " in the active window");
             return 0;
         }
         PmDriveClickWindow(h);
@@ -207,7 +205,7 @@ static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
         PmDriveClickAt(c.x, c.y);
         return 1;
     case DRV_CLICK_ROW:
-        return DrvClickRow(st, c);
+        return VdClickRow(st, c);
     case DRV_KEY:
         PmDriveKey(c.vk, c.mods);
         return 1;
@@ -220,66 +218,66 @@ static int DrvRun(DRIVESTATE *st, const DriveCommand &c)
     case DRV_EXPECT:
     case DRV_PRINT:
     {
-        HWND h = DrvControl(c);
+        HWND h = VdControl(c);
         if (!h)
         {
-            DrvFail(st, c, "no control " + DrvIdText(c) + " in the active window");
+            VdFail(st, c, "no control " + VdIdText(c) + " in the active window");
             return 0;
         }
-        std::string text = DrvToUtf8(DrvWindowText(h).c_str());
+        std::string text = VdToUtf8(VdWindowText(h).c_str());
         if (c.kind == DRV_PRINT)
         {
             printf("%s\n", text.c_str());
             if (ToolFlush(stdout))
             {
-                DrvFail(st, c, std::string("cannot write the output: ") + strerror(errno));
+                VdFail(st, c, std::string("cannot write the output: ") + strerror(errno));
                 clearerr(stdout);           // reported once, not again at the end
             }
         }
         else
-            DrvExpectText(st, c, text);
+            VdExpectText(st, c, text);
         return 0;
     }
     case DRV_EXPECT_TITLE:
-        DrvExpectText(st, c, DrvToUtf8(DrvWindowText(DrvActive()).c_str()));
+        VdExpectText(st, c, VdToUtf8(VdWindowText(VdActive()).c_str()));
         return 0;
     case DRV_EXPECT_FOCUS:
-        DrvExpectFocus(st, c);
+        VdExpectFocus(st, c);
         return 0;
     case DRV_WHEEL:
         PmDriveWheel(c.x, c.y, c.wheelX, c.wheelY, c.mods);
         return 1;
     case DRV_EXPECT_CLIPBOARD:
-        DrvExpectText(st, c, HeadlessClipboard());
+        VdExpectText(st, c, HeadlessClipboard());
         return 0;
     case DRV_CLIPBOARD:
         HeadlessSetClipboard(c.utf8.c_str());
         return 0;
     case DRV_SHOT:
         if (HeadlessSnapshotDesktop(c.utf8.c_str()) != 0)
-            DrvFail(st, c, "cannot write " + c.utf8);
+            VdFail(st, c, "cannot write " + c.utf8);
         return 0;
     }
     return 0;
 }
 
 // Writes a message box that has just become active to stderr, once.
-static void DrvEchoMessageBox(DRIVESTATE *st)
+static void VdEchoMessageBox(VDSTATE *st)
 {
-    HWND active = DrvActive();
+    HWND active = VdActive();
     if (!active || active == st->lastEchoed || active == MainWindowHandle)
         return;
-    HWND text = WinWindowFromID(active, DRV_MSGBOX_TEXT_ID);
+    HWND text = WinWindowFromID(active, MBID_TEXT);
     char cls[32];
     if (!text || !WinQueryClassName(text, sizeof cls, cls) || strcmp(cls, "#5") != 0)
         return;
     st->lastEchoed = active;
-    fprintf(stderr, "%s: %s\n", DrvToUtf8(DrvWindowText(active).c_str()).c_str(),
-            DrvToUtf8(DrvWindowText(text).c_str()).c_str());
+    fprintf(stderr, "%s: %s\n", VdToUtf8(VdWindowText(active).c_str()).c_str(),
+            VdToUtf8(VdWindowText(text).c_str()).c_str());
 }
 
 // Whether hwnd is a pull-down menu (a top-level menu window).
-static bool DrvIsPullDown(HWND hwnd)
+static bool VdIsPullDown(HWND hwnd)
 {
     char cls[32];
     return hwnd && WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP && WinQueryClassName(hwnd, sizeof cls, cls)
@@ -289,12 +287,12 @@ static bool DrvIsPullDown(HWND hwnd)
 // The window to close before the main window: a shown pull-down menu first, then the
 // active window, then any other visible top-level window; 0 when only the main window is
 // left.
-static HWND DrvWindowAbove(void)
+static HWND VdWindowAbove(void)
 {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (DrvIsPullDown(focus))
+    if (VdIsPullDown(focus))
         return focus;
-    HWND active = DrvActive();
+    HWND active = VdActive();
     if (active && active != MainWindowHandle && WinIsWindowVisible(active))
         return active;
     for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -307,15 +305,15 @@ static HWND DrvWindowAbove(void)
 // time, and then the main window. A menu ends its menu mode; another window is asked to
 // close as the system menu's Close asks it, and when it stays, Esc and then Enter are
 // pressed (a box whose buttons Close does not choose).
-static int DrvClose(DRIVESTATE *st)
+static int VdClose(VDSTATE *st)
 {
-    if (++st->closeIdles > DRV_CLOSE_LIMIT)
+    if (++st->closeIdles > VD_CLOSE_LIMIT)
     {
         fprintf(stderr, "vexlor-drive: the program did not end after the script\n");
         fflush(stdout);
         _exit(3);
     }
-    HWND above = DrvWindowAbove();
+    HWND above = VdWindowAbove();
     if (above)
     {
         if (above != st->closingWindow)
@@ -323,9 +321,9 @@ static int DrvClose(DRIVESTATE *st)
             st->closingWindow = above;
             st->closeTries = 0;
         }
-        if (DrvIsPullDown(above))
+        if (VdIsPullDown(above))
             WinSendMsg(above, MM_ENDMENUMODE, MPVOID, MPVOID);
-        else if (st->closeTries % 3 == 0 || above != DrvActive())
+        else if (st->closeTries % 3 == 0 || above != VdActive())
             WinPostMsg(above, WM_CLOSE, MPVOID, MPVOID);
         else
             PmDriveKey(st->closeTries % 3 == 1 ? VK_ESC : VK_NEWLINE, 0);
@@ -339,30 +337,30 @@ static int DrvClose(DRIVESTATE *st)
     return 1;
 }
 
-static int DrvIdle(void *context)
+static int VdIdle(void *context)
 {
-    DRIVESTATE *st = (DRIVESTATE *)context;
-    DrvEchoMessageBox(st);
+    VDSTATE *st = (VDSTATE *)context;
+    VdEchoMessageBox(st);
     while (!st->closing && st->next < st->commands.size())
     {
         const DriveCommand &c = st->commands[st->next++];
-        if (DrvRun(st, c))
+        if (VdRun(st, c))
             return 1;
     }
     st->closing = 1;
-    return DrvClose(st);
+    return VdClose(st);
 }
 
-static int DrvUsage(void)
+static int VdUsage(void)
 {
     fprintf(stderr, "usage: vexlor-drive [--dir DIR] [--desktop WIDTHxHEIGHT] [--keep-going] [--counts FILE] SCRIPT\n");
     return 2;
 }
 
 // The bytes the program holds on the heap now (not the allocator's free lists).
-static long long DrvHeapBytes(void)
+static long long VdHeapBytes(void)
 {
-#ifdef DRV_ASAN
+#ifdef VD_ASAN
     return (long long)__sanitizer_get_current_allocated_bytes();
 #else
     struct mallinfo2 mi = mallinfo2();
@@ -372,7 +370,7 @@ static long long DrvHeapBytes(void)
 
 // What is left after the program ended: windows, presentation spaces and bitmaps (the title
 // picture, loaded once for the process, not counted), and the heap's growth since the start.
-static int DrvWriteCounts(const char *path, long long heapBefore, size_t commands, size_t run)
+static int VdWriteCounts(const char *path, long long heapBefore, size_t commands, size_t run)
 {
     PMDRIVECOUNTS left;
     PmDriveQueryCounts(&left);
@@ -386,7 +384,7 @@ static int DrvWriteCounts(const char *path, long long heapBefore, size_t command
     }
     fprintf(f, "commands %zu\ncommands-run %zu\nwindows %ld\npresentation-spaces %ld\nbitmaps %ld\nheap-growth %lld\nmax-rss-kb %ld\n",
             commands, run, (long)left.windows, (long)left.presentationSpaces,
-            (long)left.bitmaps - (SplashPicture ? 1 : 0), DrvHeapBytes() - heapBefore, usage.ru_maxrss);
+            (long)left.bitmaps - (SplashPicture ? 1 : 0), VdHeapBytes() - heapBefore, usage.ru_maxrss);
     if (fclose(f) != 0)
     {
         fprintf(stderr, "vexlor-drive: %s: %s\n", path, strerror(errno));
@@ -395,7 +393,7 @@ static int DrvWriteCounts(const char *path, long long heapBefore, size_t command
     return 0;
 }
 
-static int DrvMain(int argc, char **argv)
+static int VdMain(int argc, char **argv)
 {
     const char *dir = nullptr, *script = nullptr, *counts = nullptr;
     int width = 1024, height = 768, keepGoing = 0;
@@ -418,14 +416,14 @@ static int DrvMain(int argc, char **argv)
             }
         }
         else if (argv[i][0] == '-' || script)
-            return DrvUsage();
+            return VdUsage();
         else
             script = argv[i];
     }
     if (!script)
-        return DrvUsage();
+        return VdUsage();
 
-    static DRIVESTATE st;
+    static VDSTATE st;
     st.keepGoing = keepGoing;
     std::string error;
     if (ReadDriveScript(script, &st.commands, &error) != 0)
@@ -440,17 +438,17 @@ static int DrvMain(int argc, char **argv)
     }
 
     HeadlessConfigure(width, height);
-    HeadlessSetIdleHook(DrvIdle, &st);
+    HeadlessSetIdleHook(VdIdle, &st);
     PmSetResources(&VexlorResources);
-    long long heapBefore = DrvHeapBytes();
+    long long heapBefore = VdHeapBytes();
     int result = VexlorMain();
     HeadlessSetIdleHook(nullptr, nullptr);
-    if (counts && DrvWriteCounts(counts, heapBefore, st.commands.size(), st.next))
+    if (counts && VdWriteCounts(counts, heapBefore, st.commands.size(), st.next))
         return 1;
     return st.failed ? 1 : result;
 }
 
 int main(int argc, char **argv)
 {
-    return ToolMain("vexlor-drive", DrvMain, argc, argv);
+    return ToolMain("vexlor-drive", VdMain, argc, argv);
 }

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmwin.h"
 
-struct DRVKEYNAME
+struct VSKEYNAME
 {
     const char *name;
     USHORT      vk;
 };
 
-static const DRVKEYNAME DrvKeys[] = {
+static const VSKEYNAME VsKeys[] = {
     {"ENTER", VK_NEWLINE},   {"ESC", VK_ESC},           {"TAB", VK_TAB},
     {"F1", VK_F1},           {"F4", VK_F4},             {"F10", VK_F10},
     {"UP", VK_UP},           {"DOWN", VK_DOWN},         {"LEFT", VK_LEFT},
@@ -25,13 +25,13 @@ static const DRVKEYNAME DrvKeys[] = {
     {"DELETE", VK_DELETE},   {"INSERT", VK_INSERT},     {"SPACE", VK_SPACE},
 };
 
-struct DRVCOMMANDNAME
+struct VSCOMMANDNAME
 {
     const char *name;
     DriveKind   kind;
 };
 
-static const DRVCOMMANDNAME DrvCommands[] = {
+static const VSCOMMANDNAME VsCommands[] = {
     {"click", DRV_CLICK},          {"click-at", DRV_CLICK_AT},
     {"click-row", DRV_CLICK_ROW},  {"key", DRV_KEY},
     {"type", DRV_TYPE},            {"wait", DRV_WAIT},
@@ -43,33 +43,33 @@ static const DRVCOMMANDNAME DrvCommands[] = {
 };
 
 // A cursor over one line of the script.
-struct DRVLINE
+struct VSLINE
 {
     const char *p;
 };
 
-static void DrvSkipBlanks(DRVLINE *l)
+static void VsSkipBlanks(VSLINE *l)
 {
     while (*l->p == ' ' || *l->p == '\t')
         l->p++;
 }
 
-static BOOL DrvAtEnd(DRVLINE *l)
+static BOOL VsAtEnd(VSLINE *l)
 {
-    DrvSkipBlanks(l);
+    VsSkipBlanks(l);
     return *l->p == '\0' || *l->p == '#';
 }
 
-static std::string DrvWord(DRVLINE *l)
+static std::string VsWord(VSLINE *l)
 {
-    DrvSkipBlanks(l);
+    VsSkipBlanks(l);
     const char *start = l->p;
     while (*l->p && *l->p != ' ' && *l->p != '\t')
         l->p++;
     return std::string(start, (size_t)(l->p - start));
 }
 
-static BOOL DrvNumber(const std::string &word, LONG lo, LONG hi, LONG *value)
+static BOOL VsNumber(const std::string &word, LONG lo, LONG hi, LONG *value)
 {
     if (word.empty())
         return FALSE;
@@ -83,7 +83,7 @@ static BOOL DrvNumber(const std::string &word, LONG lo, LONG hi, LONG *value)
 }
 
 // "1025" or a path of ids "1/256": each from 0 to 65535.
-static BOOL DrvIds(const std::string &word, std::vector<USHORT> *ids)
+static BOOL VsIds(const std::string &word, std::vector<USHORT> *ids)
 {
     size_t start = 0;
     while (start <= word.size())
@@ -91,7 +91,7 @@ static BOOL DrvIds(const std::string &word, std::vector<USHORT> *ids)
         size_t slash = word.find('/', start);
         std::string part = word.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         LONG v;
-        if (!DrvNumber(part, 0, 0xFFFF, &v))
+        if (!VsNumber(part, 0, 0xFFFF, &v))
             return FALSE;
         ids->push_back((USHORT)v);
         if (slash == std::string::npos)
@@ -102,9 +102,9 @@ static BOOL DrvIds(const std::string &word, std::vector<USHORT> *ids)
 }
 
 // A text in double quotes; \" and \\ stand for themselves.
-static BOOL DrvQuoted(DRVLINE *l, std::string *text)
+static BOOL VsQuoted(VSLINE *l, std::string *text)
 {
-    DrvSkipBlanks(l);
+    VsSkipBlanks(l);
     if (*l->p != '"')
         return FALSE;
     l->p++;
@@ -121,7 +121,7 @@ static BOOL DrvQuoted(DRVLINE *l, std::string *text)
     return TRUE;
 }
 
-static BOOL DrvKeyName(const std::string &word, USHORT *vk, USHORT *mods)
+static BOOL VsKeyName(const std::string &word, USHORT *vk, USHORT *mods)
 {
     std::string rest = word;
     *mods = 0;
@@ -136,7 +136,7 @@ static BOOL DrvKeyName(const std::string &word, USHORT *vk, USHORT *mods)
         else
             break;
     }
-    for (const DRVKEYNAME &k : DrvKeys)
+    for (const VSKEYNAME &k : VsKeys)
         if (rest == k.name)
         {
             *vk = k.vk;
@@ -147,9 +147,9 @@ static BOOL DrvKeyName(const std::string &word, USHORT *vk, USHORT *mods)
 
 // "DOWN", "SHIFT+UP 3": the wheel's direction, its modifiers and the notches (1 unless
 // given, at most 100).
-static BOOL DrvWheel(DRVLINE *l, DriveCommand *c)
+static BOOL VsWheel(VSLINE *l, DriveCommand *c)
 {
-    std::string rest = DrvWord(l);
+    std::string rest = VsWord(l);
     c->mods = 0;
     while (rest.rfind("SHIFT+", 0) == 0 || rest.rfind("CTRL+", 0) == 0)
     {
@@ -157,7 +157,7 @@ static BOOL DrvWheel(DRVLINE *l, DriveCommand *c)
         rest.erase(0, rest.find('+') + 1);
     }
     LONG notches = 1;
-    if (!DrvAtEnd(l) && !DrvNumber(DrvWord(l), 1, 100, &notches))
+    if (!VsAtEnd(l) && !VsNumber(VsWord(l), 1, 100, &notches))
         return FALSE;
     c->wheelX = c->wheelY = 0;
     if (rest == "UP")
@@ -173,7 +173,7 @@ static BOOL DrvWheel(DRVLINE *l, DriveCommand *c)
     return TRUE;
 }
 
-static void DrvSetText(DriveCommand *c, const std::string &utf8)
+static void VsSetText(DriveCommand *c, const std::string &utf8)
 {
     c->utf8 = utf8;
     std::vector<char> buf(utf8.size() + 1);
@@ -182,7 +182,7 @@ static void DrvSetText(DriveCommand *c, const std::string &utf8)
 }
 
 // Parses the arguments of one command; FALSE when they do not fit it.
-static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
+static BOOL VsArguments(VSLINE *l, DriveCommand *c)
 {
     std::string text;
     switch (c->kind)
@@ -190,18 +190,18 @@ static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
     case DRV_CLICK:
     case DRV_PRINT:
     case DRV_EXPECT_FOCUS:
-        return DrvIds(DrvWord(l), &c->ids);
+        return VsIds(VsWord(l), &c->ids);
     case DRV_WHEEL:
-        return DrvNumber(DrvWord(l), -100000, 100000, &c->x) && DrvNumber(DrvWord(l), -100000, 100000, &c->y) &&
-               DrvWheel(l, c);
+        return VsNumber(VsWord(l), -100000, 100000, &c->x) && VsNumber(VsWord(l), -100000, 100000, &c->y) &&
+               VsWheel(l, c);
     case DRV_CLICK_AT:
-        return DrvNumber(DrvWord(l), -100000, 100000, &c->x) && DrvNumber(DrvWord(l), -100000, 100000, &c->y);
+        return VsNumber(VsWord(l), -100000, 100000, &c->x) && VsNumber(VsWord(l), -100000, 100000, &c->y);
     case DRV_WAIT:
-        return DrvNumber(DrvWord(l), 0, 24 * 3600 * 1000, &c->x);
+        return VsNumber(VsWord(l), 0, 24 * 3600 * 1000, &c->x);
     case DRV_KEY:
-        return DrvKeyName(DrvWord(l), &c->vk, &c->mods);
+        return VsKeyName(VsWord(l), &c->vk, &c->mods);
     case DRV_EXPECT:
-        if (!DrvIds(DrvWord(l), &c->ids))
+        if (!VsIds(VsWord(l), &c->ids))
             return FALSE;
         [[fallthrough]];
     case DRV_CLICK_ROW:
@@ -209,21 +209,21 @@ static BOOL DrvArguments(DRVLINE *l, DriveCommand *c)
     case DRV_EXPECT_TITLE:
     case DRV_EXPECT_CLIPBOARD:
     case DRV_CLIPBOARD:
-        if (!DrvQuoted(l, &text))
+        if (!VsQuoted(l, &text))
             return FALSE;
-        DrvSetText(c, text);
+        VsSetText(c, text);
         return TRUE;
     case DRV_SHOT:
-        if (DrvAtEnd(l))
+        if (VsAtEnd(l))
             return FALSE;
         if (*l->p == '"')
         {
-            if (!DrvQuoted(l, &text))
+            if (!VsQuoted(l, &text))
                 return FALSE;
         }
         else
-            text = DrvWord(l);
-        DrvSetText(c, text);
+            text = VsWord(l);
+        VsSetText(c, text);
         return !text.empty();
     }
     return FALSE;
@@ -244,14 +244,14 @@ int ReadDriveScript(const char *path, std::vector<DriveCommand> *out, std::strin
         lineNo++;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        DRVLINE l = {raw.c_str()};
-        if (DrvAtEnd(&l))
+        VSLINE l = {raw.c_str()};
+        if (VsAtEnd(&l))
             continue;
-        std::string word = DrvWord(&l);
+        std::string word = VsWord(&l);
         DriveCommand c = {};
         c.line = lineNo;
-        const DRVCOMMANDNAME *found = nullptr;
-        for (const DRVCOMMANDNAME &n : DrvCommands)
+        const VSCOMMANDNAME *found = nullptr;
+        for (const VSCOMMANDNAME &n : VsCommands)
             if (word == n.name)
                 found = &n;
         char where[64];
@@ -262,7 +262,7 @@ int ReadDriveScript(const char *path, std::vector<DriveCommand> *out, std::strin
             return 1;
         }
         c.kind = found->kind;
-        if (!DrvArguments(&l, &c) || !DrvAtEnd(&l))
+        if (!VsArguments(&l, &c) || !VsAtEnd(&l))
         {
             *error = where + std::string("bad argument for '") + word + "'";
             return 1;

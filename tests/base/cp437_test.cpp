@@ -1,6 +1,6 @@
 // UTF-8 at the edges of the program: one code point encoded at each length and read back,
 // values that are no character, and whole code page 437 texts cut between characters.
-#include "pmcp437.h"
+#include "cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The reader and writer of the catalogue data file: little-endian records stored back to
-// back, each text as an s16 length (counting its NUL) followed by its bytes.
-#include "catalogue.h"
+// The reader of the catalogue data file (layout in datafile.h), and the lookup of the
+// current directory's data file.
+#include "datafile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,30 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum
-{
-    CAT_HEADER_LEN      = 34,       // the header text and its NUL
-    CAT_CATALOGUE_SIZE  = 20,
-    CAT_TYPE_SIZE       = 40,
-    CAT_DERIVATION_SIZE = 12,
-    CAT_TERM_SIZE       = 12,
-    CAT_UNIT_SIZE       = 32,
-    CAT_AUX_SIZE        = 12,
-    CAT_PREFIX_SIZE     = 16,
-    CAT_MAX_STRING_LEN  = 32767,    // L is an s16
-};
-
-// ---------------------------------------------------------------------------------------
-// Reading
-
-struct CatReader                    // a cursor over the whole file held in memory
+struct CrReader                     // a cursor over the whole file held in memory
 {
     const uint8_t *data;
     size_t         size;
     size_t         pos;             // next byte to read; never beyond size
 };
 
-static bool CrHas(const CatReader *r, size_t n)
+static bool CrHas(const CrReader *r, size_t n)
 {
     return r->size - r->pos >= n;
 }
@@ -79,7 +63,7 @@ static const uint8_t *CrText(const uint8_t *p, const uint8_t *end, char **out)
     return bytes + len;
 }
 
-static int CrString(CatReader *r, char **out)
+static int CrString(CrReader *r, char **out)
 {
     const uint8_t *next = CrText(r->data + r->pos, r->data + r->size, out);
     if (!next)
@@ -91,7 +75,7 @@ static int CrString(CatReader *r, char **out)
 // Checks that count records of recordSize bytes follow and allocates zeroed storage for
 // count elements of elemSize; a count of 0 gets no storage. Checking the bytes first keeps a
 // forged count from asking for memory the file cannot fill.
-static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out)
+static int CrArray(const CrReader *r, int16_t count, size_t recordSize, size_t elemSize, void **out)
 {
     *out = nullptr;
     if (count < 0 || !CrHas(r, (size_t)count * recordSize))
@@ -102,7 +86,7 @@ static int CrArray(const CatReader *r, int16_t count, size_t recordSize, size_t 
     return *out ? 0 : 1;
 }
 
-static int CrHeader(CatReader *r)
+static int CrHeader(CrReader *r)
 {
     char *text = nullptr;
     if (CrString(r, &text))
@@ -133,7 +117,7 @@ static void CrTypeRecord(const uint8_t *p, QuantityType *type)
 
 // Places count elements of elemSize at *cursor in the block of a catalogue's arrays (none
 // for a count of 0), zeroed if asked, once the bytes of count records of recordSize are there.
-static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t elemSize, bool zeroed,
+static int CrPlace(const CrReader *r, int16_t count, size_t recordSize, size_t elemSize, bool zeroed,
                    uint8_t **cursor, void **out)
 {
     *out = nullptr;
@@ -153,7 +137,7 @@ static int CrPlace(const CatReader *r, int16_t count, size_t recordSize, size_t 
 // give: one allocation instead of two a type. A name takes at least 3 bytes of the file and
 // a unit its record and two texts, so counts the rest of the file cannot hold are refused
 // before anything is allocated.
-static int CrTypeArrays(const CatReader *r, Catalogue *cat)
+static int CrTypeArrays(const CrReader *r, Catalogue *cat)
 {
     uint64_t names = 0, units = 0;
     for (int16_t t = 0; t < cat->typeCount; t++)
@@ -172,7 +156,7 @@ static int CrTypeArrays(const CatReader *r, Catalogue *cat)
     return cat->arrays ? 0 : 1;
 }
 
-static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
+static int CrTypeBlock(CrReader *r, QuantityType *type, uint8_t **cursor)
 {
     if (CrString(r, &type->symbol))
         return 1;
@@ -254,7 +238,7 @@ static int CrTypeBlock(CatReader *r, QuantityType *type, uint8_t **cursor)
     return 0;
 }
 
-static int CrPrefixes(CatReader *r, Catalogue *cat)
+static int CrPrefixes(CrReader *r, Catalogue *cat)
 {
     if (CrArray(r, cat->prefixCount, CAT_PREFIX_SIZE, sizeof(Prefix), (void **)&cat->prefixes))
         return 1;
@@ -270,98 +254,9 @@ static int CrPrefixes(CatReader *r, Catalogue *cat)
 }
 
 // ---------------------------------------------------------------------------------------
-// Invariants: a catalogue that passes may be indexed directly by every reader.
-
-static bool CatIndexOk(int16_t index, int16_t count)
-{
-    return index >= 0 && index < count;
-}
-
-// A negative half means "none"; a non-negative one must lie inside its array.
-static bool CatRefOk(UnitRef ref, int16_t prefixCount, int16_t unitCount)
-{
-    return (ref.prefix < 0 || ref.prefix < prefixCount) && (ref.unit < 0 || ref.unit < unitCount);
-}
-
-static bool CatTextOk(bool checkTexts, const char *text)
-{
-    return !checkTexts || (text && strlen(text) < CAT_MAX_STRING_LEN);
-}
-
-// Checks the counts and every index of the catalogue, and with checkTexts that every text
-// exists and fits a stored length and that every unit's aux records are there (the reader
-// has already made sure of these, unit by unit). 0 when all hold.
-static int CatCheck(const Catalogue *cat, bool checkTexts)
-{
-    if (cat->typeCount < 0 || cat->prefixCount < 0)
-        return 1;
-    if ((cat->typeCount > 0 && !cat->types) || (cat->prefixCount > 0 && !cat->prefixes))
-        return 1;
-    if (cat->typeCount > 0 && !CatIndexOk(cat->currentType, cat->typeCount))
-        return 1;
-
-    for (int16_t t = 0; t < cat->typeCount; t++)
-    {
-        const QuantityType *type = &cat->types[t];
-        if (!CatTextOk(checkTexts, type->symbol))
-            return 1;
-        if (type->nameCount < 0 || type->derivationCount < 0 || type->unitCount < 0)
-            return 1;
-        if ((type->nameCount > 0 && !type->names) ||
-            (type->derivationCount > 0 && !type->derivations) ||
-            (type->unitCount > 0 && !type->units))
-            return 1;
-        // A type without names shows none, so its currentName is never read.
-        if (type->nameCount > 0 && !CatIndexOk(type->currentName, type->nameCount))
-            return 1;
-        for (int16_t n = 0; n < type->nameCount; n++)
-            if (!CatTextOk(checkTexts, type->names[n]))
-                return 1;
-        // A type without derivations is in the Root form whatever its indices hold.
-        if (type->derivationCount > 0 &&
-            (type->sourceDerivation >= type->derivationCount ||
-             type->targetDerivation >= type->derivationCount))
-            return 1;
-        if (!CatRefOk(type->sourceRootUnit, cat->prefixCount, type->unitCount) ||
-            !CatRefOk(type->targetRootUnit, cat->prefixCount, type->unitCount))
-            return 1;
-
-        for (int16_t d = 0; d < type->derivationCount; d++)
-        {
-            const Derivation *der = &type->derivations[d];
-            if (der->termCount < 0 || der->termCount > CATALOGUE_MAX_TERMS ||
-                (der->termCount > 0 && !der->terms))
-                return 1;
-            for (int16_t i = 0; i < der->termCount; i++)
-            {
-                const DerivationTerm *term = &der->terms[i];
-                if (!CatIndexOk(term->typeIndex, cat->typeCount))
-                    return 1;
-                int16_t units = cat->types[term->typeIndex].unitCount;
-                if (!CatRefOk(term->sourceUnit, cat->prefixCount, units) ||
-                    !CatRefOk(term->targetUnit, cat->prefixCount, units))
-                    return 1;
-            }
-        }
-        for (int16_t u = 0; checkTexts && u < type->unitCount; u++)
-        {
-            const Unit *unit = &type->units[u];
-            if (!CatTextOk(checkTexts, unit->name) || !CatTextOk(checkTexts, unit->symbol))
-                return 1;
-            if (unit->auxCount < 0 || (unit->auxCount > 0 && !unit->aux))
-                return 1;
-        }
-    }
-    for (int16_t p = 0; p < cat->prefixCount; p++)
-        if (!CatTextOk(checkTexts, cat->prefixes[p].name) || !CatTextOk(checkTexts, cat->prefixes[p].symbol))
-            return 1;
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------
 // Loading
 
-static void CatSetEmpty(Catalogue *cat)
+static void CrSetEmpty(Catalogue *cat)
 {
     memset(cat, 0, sizeof *cat);
     cat->currentType = -1;
@@ -370,7 +265,7 @@ static void CatSetEmpty(Catalogue *cat)
 // Reads the whole file into one allocation; *size receives its length. The file is opened
 // without blocking, so that a pipe named like the data file cannot hold the program, and
 // only a regular file within the size limit is read.
-static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size)
+static CatalogueFault CrReadFile(const char *path, uint8_t **data, size_t *size)
 {
     *data = nullptr;
     *size = 0;
@@ -437,7 +332,7 @@ static CatalogueFault CatReadFile(const char *path, uint8_t **data, size_t *size
 }
 
 // Everything after the header.
-static int CatParseBody(CatReader *r, Catalogue *cat)
+static int CrParseBody(CrReader *r, Catalogue *cat)
 {
     if (!CrHas(r, CAT_CATALOGUE_SIZE))
         return 1;
@@ -466,17 +361,17 @@ static int CatParseBody(CatReader *r, Catalogue *cat)
             return 1;
     if (CrPrefixes(r, cat))
         return 1;
-    return CatCheck(cat, false);
+    return CheckCatalogueRecords(cat, false);
 }
 
-static CatalogueFault CatParse(CatReader *r, Catalogue *cat)
+static CatalogueFault CrParse(CrReader *r, Catalogue *cat)
 {
     if (CrHeader(r))
         return CATALOGUE_NOT_CATALOGUE;
-    return CatParseBody(r, cat) ? CATALOGUE_DAMAGED : CATALOGUE_LOADED;
+    return CrParseBody(r, cat) ? CATALOGUE_DAMAGED : CATALOGUE_LOADED;
 }
 
-static int CatReport(CatalogueFault *out, CatalogueFault fault)
+static int CrReport(CatalogueFault *out, CatalogueFault fault)
 {
     if (out)
         *out = fault;
@@ -486,258 +381,36 @@ static int CatReport(CatalogueFault *out, CatalogueFault fault)
 int LoadCatalogueFile(Catalogue *cat, const char *path, CatalogueFault *fault)
 {
     if (!cat)
-        return CatReport(fault, CATALOGUE_UNREADABLE);
-    CatSetEmpty(cat);
+        return CrReport(fault, CATALOGUE_UNREADABLE);
+    CrSetEmpty(cat);
     if (!path)
-        return CatReport(fault, CATALOGUE_NOT_FOUND);
+        return CrReport(fault, CATALOGUE_NOT_FOUND);
     uint8_t *data = nullptr;
     size_t size = 0;
-    CatalogueFault f = CatReadFile(path, &data, &size);
+    CatalogueFault f = CrReadFile(path, &data, &size);
     if (f)
-        return CatReport(fault, f);
+        return CrReport(fault, f);
 
     // The catalogue owns the file's bytes from here on: its texts point into them.
     cat->storage = data;
-    CatReader reader = {data, size, 0};
-    f = CatParse(&reader, cat);
+    CrReader reader = {data, size, 0};
+    f = CrParse(&reader, cat);
     if (f)
     {
         ReleaseCatalogue(cat);
-        CatSetEmpty(cat);
+        CrSetEmpty(cat);
     }
-    return CatReport(fault, f);
-}
-
-// ---------------------------------------------------------------------------------------
-// Writing. The file is laid out in memory first: one pass with no buffer measures it, a
-// second pass fills a buffer of that size. Reference and padding fields are written as zeros.
-
-struct CatWriter
-{
-    uint8_t *data;                  // nullptr while measuring
-    size_t   pos;                   // bytes laid out so far
-};
-
-static void CwBytes(CatWriter *w, const void *bytes, size_t n)
-{
-    if (w->data && n)
-        memcpy(w->data + w->pos, bytes, n);
-    w->pos += n;
-}
-
-static void CwZeros(CatWriter *w, size_t n)
-{
-    if (w->data)
-        memset(w->data + w->pos, 0, n);
-    w->pos += n;
-}
-
-static void CwS16(CatWriter *w, int16_t v)
-{
-    uint8_t b[2] = {(uint8_t)((uint16_t)v & 0xFF), (uint8_t)((uint16_t)v >> 8)};
-    CwBytes(w, b, 2);
-}
-
-static void CwDouble(CatWriter *w, double d)
-{
-    uint64_t bits;
-    memcpy(&bits, &d, sizeof bits);
-    uint8_t b[8];
-    for (int i = 0; i < 8; i++)
-        b[i] = (uint8_t)(bits >> (8 * i));
-    CwBytes(w, b, 8);
-}
-
-static void CwUnitRef(CatWriter *w, UnitRef ref)
-{
-    CwS16(w, ref.prefix);
-    CwS16(w, ref.unit);
-}
-
-// Every text is stored with L = its length + 1; CatCheck has made sure that fits an s16.
-static void CwString(CatWriter *w, const char *text)
-{
-    size_t len = strlen(text) + 1;
-    CwS16(w, (int16_t)len);
-    CwBytes(w, text, len);
-}
-
-static void CwTypeRecord(CatWriter *w, const QuantityType *type)
-{
-    CwZeros(w, 4);
-    CwS16(w, type->nameCount);
-    CwS16(w, type->currentName);
-    CwZeros(w, 4);
-    CwS16(w, type->derivationCount);
-    CwZeros(w, 2 + 4);
-    CwS16(w, type->sourceDerivation);
-    CwS16(w, type->targetDerivation);
-    CwS16(w, type->unitCount);
-    CwZeros(w, 2 + 4);
-    CwUnitRef(w, type->sourceRootUnit);
-    CwUnitRef(w, type->targetRootUnit);
-}
-
-static void CwTypeBlock(CatWriter *w, const QuantityType *type)
-{
-    CwString(w, type->symbol);
-    for (int16_t n = 0; n < type->nameCount; n++)
-        CwString(w, type->names[n]);
-    for (int16_t d = 0; d < type->derivationCount; d++)
-    {
-        CwS16(w, type->derivations[d].termCount);
-        CwZeros(w, 2 + 4);
-        CwBytes(w, type->derivations[d].reserved, 4);
-    }
-    for (int16_t d = 0; d < type->derivationCount; d++)
-    {
-        const Derivation *der = &type->derivations[d];
-        for (int16_t t = 0; t < der->termCount; t++)
-        {
-            CwS16(w, der->terms[t].typeIndex);
-            CwUnitRef(w, der->terms[t].sourceUnit);
-            CwUnitRef(w, der->terms[t].targetUnit);
-            CwS16(w, der->terms[t].exponent);
-        }
-    }
-    for (int16_t u = 0; u < type->unitCount; u++)
-    {
-        const Unit *unit = &type->units[u];
-        CwZeros(w, 8);
-        CwDouble(w, unit->aFactor);
-        CwDouble(w, unit->bFactor);
-        CwBytes(w, &unit->noPrefix, 1);
-        CwZeros(w, 1);
-        CwS16(w, unit->auxCount);
-        CwZeros(w, 4);
-    }
-    for (int16_t u = 0; u < type->unitCount; u++)
-    {
-        const Unit *unit = &type->units[u];
-        CwString(w, unit->name);
-        CwString(w, unit->symbol);
-        if (unit->auxCount > 0)
-            CwBytes(w, unit->aux, (size_t)unit->auxCount * CAT_AUX_SIZE);
-    }
-}
-
-static void CwCatalogue(CatWriter *w, const Catalogue *cat)
-{
-    CwString(w, CATALOGUE_HEADER_TEXT);
-    CwS16(w, cat->typeCount);
-    CwZeros(w, 2 + 4);
-    CwS16(w, cat->currentType);
-    CwS16(w, cat->prefixCount);
-    CwZeros(w, 4);
-    CwBytes(w, cat->reserved, 4);
-    for (int16_t t = 0; t < cat->typeCount; t++)
-        CwTypeRecord(w, &cat->types[t]);
-    for (int16_t t = 0; t < cat->typeCount; t++)
-        CwTypeBlock(w, &cat->types[t]);
-    for (int16_t p = 0; p < cat->prefixCount; p++)
-    {
-        CwZeros(w, 8);
-        CwDouble(w, cat->prefixes[p].factor);
-    }
-    for (int16_t p = 0; p < cat->prefixCount; p++)
-    {
-        CwString(w, cat->prefixes[p].name);
-        CwString(w, cat->prefixes[p].symbol);
-    }
-}
-
-static int CatWriteAll(int fd, const uint8_t *data, size_t size)
-{
-    size_t done = 0;
-    while (done < size)
-    {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 1;
-        done += (size_t)n;
-    }
-    return 0;
-}
-
-// The permissions a newly created file gets (0666 less the umask), or the old file's.
-static mode_t CatFileMode(const char *path)
-{
-    struct stat st;
-    if (stat(path, &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the bytes to a temporary file beside path and renames it over path, so that the
-// old file stays whole until the new one is complete. Any failure removes the temporary file.
-static int CatReplaceFile(const char *path, const uint8_t *data, size_t size)
-{
-    char tmp[PATH_MAX];
-    int n = snprintf(tmp, sizeof tmp, "%s.tmpXXXXXX", path);
-    if (n < 0 || (size_t)n >= sizeof tmp)
-    {
-        errno = ENAMETOOLONG;
-        return 1;
-    }
-    mode_t mode = CatFileMode(path);
-    int fd = mkstemp(tmp);
-    if (fd < 0)
-        return 1;
-    int rc = CatWriteAll(fd, data, size);
-    if (rc == 0 && fchmod(fd, mode) != 0)
-        rc = 1;
-    if (rc == 0 && fsync(fd) != 0)
-        rc = 1;
-    if (close(fd) != 0)
-        rc = 1;
-    if (rc == 0 && rename(tmp, path) != 0)
-        rc = 1;
-    if (rc)
-    {
-        int err = errno;            // the caller reports the reason of the failed step
-        unlink(tmp);
-        errno = err;
-    }
-    return rc;
-}
-
-int StoreCatalogueFile(Catalogue *cat, uint8_t keep, const char *path)
-{
-    // A catalogue the reader would refuse is not written: storing it would report success
-    // for a file that can never be loaded.
-    if (!cat || !path || CatCheck(cat, true))
-        return 1;
-    CatWriter measure = {nullptr, 0};
-    CwCatalogue(&measure, cat);
-    uint8_t *data = (uint8_t *)malloc(measure.pos);
-    if (!data)
-        return 1;
-    CatWriter w = {data, 0};
-    CwCatalogue(&w, cat);
-    int rc = CatReplaceFile(path, data, w.pos);
-    free(data);
-    if (rc)
-        return 1;
-    if (!keep)
-        ReleaseCatalogue(cat);
-    return 0;
+    return CrReport(fault, f);
 }
 
 // ---------------------------------------------------------------------------------------
 // The data file of the current directory
 
-// Finds the data file in dir: the exact name when something of that name exists, else the
-// one regular file whose name equals it ignoring case (a catalogue copied from a case-blind
-// medium as VEXLOR.DTA). Several case variants without the exact name are ambiguous: 1.
-// path receives dir/name (the exact name when nothing was found).
-// The help manager, finding its library, takes the first variant in byte order instead: a
-// help library is only read, while the catalogue is written back (StoreCatalogue), and a
-// guess among variants could read one file and later replace another.
-static int CatFindFile(const char *dir, char *path, size_t size)
+// One file among several case variants is refused rather than guessed: the help manager,
+// finding its library, takes the first variant in byte order instead, but a help library is
+// only read, while the catalogue is written back (StoreCatalogue), and a guess among
+// variants could read one file and later replace another.
+int FindCatalogueFile(const char *dir, char *path, size_t size)
 {
     struct stat st;
     snprintf(path, size, "%s/%s", dir, CATALOGUE_FILE_NAME);
@@ -767,11 +440,11 @@ static int CatFindFile(const char *dir, char *path, size_t size)
 int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault)
 {
     char path[PATH_MAX];
-    if (!dir || CatFindFile(dir, path, sizeof path))
+    if (!dir || FindCatalogueFile(dir, path, sizeof path))
     {
         if (cat)
-            CatSetEmpty(cat);
-        return CatReport(fault, CATALOGUE_NOT_FOUND);
+            CrSetEmpty(cat);
+        return CrReport(fault, CATALOGUE_NOT_FOUND);
     }
     return LoadCatalogueFile(cat, path, fault);
 }
@@ -779,14 +452,4 @@ int LoadCatalogueFrom(Catalogue *cat, const char *dir, CatalogueFault *fault)
 int LoadCatalogue(Catalogue *cat)
 {
     return LoadCatalogueFrom(cat, ".", nullptr);
-}
-
-// Stores over the file LoadCatalogue would read, so that a catalogue found as VEXLOR.DTA is
-// replaced rather than joined by a second file Vexlor.Dta; with no file, or several case
-// variants, the exact name is written (it is then the one a later load takes).
-int StoreCatalogue(Catalogue *cat, uint8_t keep)
-{
-    char path[PATH_MAX];
-    CatFindFile(".", path, sizeof path);
-    return StoreCatalogueFile(cat, keep, path);
 }

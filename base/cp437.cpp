@@ -1,5 +1,5 @@
 // Code page 437 <-> Unicode.
-#include "pmcp437.h"
+#include "cp437.h"
 
 #include <cstring>
 
