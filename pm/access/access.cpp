@@ -6,7 +6,7 @@
 
 #include "pmcp437.h"
 
-static LONG s_scale = 1;        // screen pixels per window pixel
+static LONG AccScale = 1;        // screen pixels per window pixel
 
 // ---- texts
 
@@ -577,12 +577,12 @@ ULONG PmAccStates(PMACCID id)
 
 void PmAccSetDisplayScale(LONG scale)
 {
-    s_scale = scale < 1 ? 1 : scale;
+    AccScale = scale < 1 ? 1 : scale;
 }
 
 LONG PmAccDisplayScale(void)
 {
-    return s_scale;
+    return AccScale;
 }
 
 BOOL AccRectOut(PMWND *w, const RECTL *r, BOOL relativeToWindow, PMACCRECT *out)

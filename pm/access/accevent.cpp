@@ -5,25 +5,25 @@
 
 #include <cerrno>
 
-static PMACCLISTENER s_listener;    // null when nothing listens
-static void *s_listenerContext;
-static std::vector<PMACCRECORD> s_recorded;
+static PMACCLISTENER AeListener;    // null when nothing listens
+static void *AeListenerContext;
+static std::vector<PMACCRECORD> AeRecorded;
 
 void PmAccSetListener(PMACCLISTENER listener, void *context)
 {
-    s_listener = listener;
-    s_listenerContext = context;
+    AeListener = listener;
+    AeListenerContext = context;
 }
 
 BOOL PmAccHasListener(void)
 {
-    return s_listener != nullptr;
+    return AeListener != nullptr;
 }
 
 void AccEmit(const PMACCEVENT *ev)
 {
-    if (s_listener)
-        s_listener(ev, s_listenerContext);
+    if (AeListener)
+        AeListener(ev, AeListenerContext);
 }
 
 static PMACCEVENT AeEvent(ULONG kind, PMACCID source)
@@ -69,7 +69,7 @@ void AccEmitChild(ULONG kind, PMACCID parent, PMACCID child, LONG index)
 // The object of a window the model shows, or none (also when nothing listens).
 static PMACCID AeHooked(HWND hwnd)
 {
-    return s_listener ? PmAccFromWindow(hwnd) : PMACC_NONE;
+    return AeListener ? PmAccFromWindow(hwnd) : PMACC_NONE;
 }
 
 // ---- the application's name
@@ -144,7 +144,7 @@ void PmAccWindowMoved(HWND hwnd)
 
 void PmAccFocusChanged(HWND old, HWND now)
 {
-    if (!s_listener)
+    if (!AeListener)
         return;
     if (PMACCID o = PmAccFromWindow(old))
         AccEmitState(o, PMACCS_FOCUSED, FALSE);
@@ -164,7 +164,7 @@ void PmAccFocusChanged(HWND old, HWND now)
 
 void PmAccActivationChanged(HWND old, HWND now)
 {
-    if (!s_listener)
+    if (!AeListener)
         return;
     if (PMACCID o = PmAccFromWindow(old))
         AccEmitSimple(PMACCE_DEACTIVATE, o);
@@ -301,29 +301,29 @@ static void AeRecord(const PMACCEVENT *ev, void *)
     r.name = PmAccName(ev->source);
     if (ev->child)
         r.childName = PmAccName(ev->child);
-    s_recorded.push_back(std::move(r));
+    AeRecorded.push_back(std::move(r));
 }
 
 void PmAccRecordStart(void)
 {
-    s_recorded.clear();
+    AeRecorded.clear();
     PmAccSetListener(AeRecord, nullptr);
 }
 
 void PmAccRecordStop(void)
 {
-    if (s_listener == AeRecord)
+    if (AeListener == AeRecord)
         PmAccSetListener(nullptr, nullptr);
 }
 
 const std::vector<PMACCRECORD> &PmAccRecorded(void)
 {
-    return s_recorded;
+    return AeRecorded;
 }
 
 void PmAccRecordClear(void)
 {
-    s_recorded.clear();
+    AeRecorded.clear();
 }
 
 const char *PmAccEventName(ULONG kind)

@@ -8,7 +8,7 @@
 
 // What a queued action does when its message comes; the message carries the kind and the
 // part (a row, an item, a link).
-enum { ACT_CLICK = 1, ACT_ACTIVATE_ROW, ACT_CHOOSE_ITEM, ACT_FOLLOW_LINK };
+enum { AI_ACT_CLICK = 1, AI_ACT_ACTIVATE_ROW, AI_ACT_CHOOSE_ITEM, AI_ACT_FOLLOW_LINK };
 
 // ---- actions
 
@@ -71,14 +71,14 @@ BOOL PmAccDoAction(PMACCID id, LONG index)
         return FALSE;
     switch (kind)
     {
-    case AK_BUTTON:   return AiQueue(hwnd, ACT_CLICK, 0);
-    case AK_ROW:      return AiQueue(hwnd, ACT_ACTIVATE_ROW, AccIdPart(id));
-    case AK_MENUITEM: return AiQueue(hwnd, ACT_CHOOSE_ITEM, AccIdPart(id));
+    case AK_BUTTON:   return AiQueue(hwnd, AI_ACT_CLICK, 0);
+    case AK_ROW:      return AiQueue(hwnd, AI_ACT_ACTIVATE_ROW, AccIdPart(id));
+    case AK_MENUITEM: return AiQueue(hwnd, AI_ACT_CHOOSE_ITEM, AccIdPart(id));
     case AK_MENU:
     {
         LONG item = -1;
         HWND opener = PmMenuAccOpener(hwnd, &item);
-        return opener && AiQueue(opener, ACT_CHOOSE_ITEM, item);
+        return opener && AiQueue(opener, AI_ACT_CHOOSE_ITEM, item);
     }
     }
     return FALSE;
@@ -89,18 +89,18 @@ void PmAccRunAction(HWND hwnd, MPARAM mp1, MPARAM mp2)
     LONG part = LONGFROMMP(mp2);
     switch (LONGFROMMP(mp1))
     {
-    case ACT_CLICK:
+    case AI_ACT_CLICK:
         WinSendMsg(hwnd, BM_CLICK, MPVOID, MPVOID);
         break;
-    case ACT_ACTIVATE_ROW:
+    case AI_ACT_ACTIVATE_ROW:
         // as Enter on the row: the row is selected, and the key goes on to the owner
         WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(part), MPFROMLONG(TRUE));
         WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_NEWLINE));
         break;
-    case ACT_CHOOSE_ITEM:
+    case AI_ACT_CHOOSE_ITEM:
         PmMenuAccChoose(hwnd, part);
         break;
-    case ACT_FOLLOW_LINK:
+    case AI_ACT_FOLLOW_LINK:
         HelpTextAccFollow(hwnd, part);
         break;
     }
@@ -375,5 +375,5 @@ BOOL PmAccLinkActivate(PMACCID id, LONG index)
 {
     if (index < 0 || index >= PmAccLinkCount(id) || !(PmAccStates(id) & PMACCS_ENABLED))
         return FALSE;
-    return AiQueue(AccIdWindow(id), ACT_FOLLOW_LINK, index);
+    return AiQueue(AccIdWindow(id), AI_ACT_FOLLOW_LINK, index);
 }

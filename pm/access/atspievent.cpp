@@ -19,9 +19,9 @@
 
 #include <cstring>
 
-static PMACCID AeFocused;       // the object last said to have the focus; PMACC_NONE none
+static PMACCID SeFocused;       // the object last said to have the focus; PMACC_NONE none
 
-struct AEVALUE                  // the signal's value ("v")
+struct SEVALUE                  // the signal's value ("v")
 {
     char        kind;           // 'i' the number 0, 's' text, 'o' an object, 'r' a rectangle
     const char *text;
@@ -29,17 +29,17 @@ struct AEVALUE                  // the signal's value ("v")
     PMACCRECT   rect;
 };
 
-static AEVALUE AeValue(char kind, const char *text = nullptr, PMACCID object = PMACC_NONE)
+static SEVALUE SeValue(char kind, const char *text = nullptr, PMACCID object = PMACC_NONE)
 {
-    AEVALUE v = {kind, text, object, {0, 0, 0, 0}};
+    SEVALUE v = {kind, text, object, {0, 0, 0, 0}};
     return v;
 }
 
-static const char AE_OBJECT[] = "org.a11y.atspi.Event.Object";
-static const char AE_WINDOW[] = "org.a11y.atspi.Event.Window";
+static const char SE_OBJECT[] = "org.a11y.atspi.Event.Object";
+static const char SE_WINDOW[] = "org.a11y.atspi.Event.Window";
 
-static void AeSend(PMACCID source, const char *iface, const char *member, const char *detail,
-                   int32_t detail1, int32_t detail2, const AEVALUE &value)
+static void SeSend(PMACCID source, const char *iface, const char *member, const char *detail,
+                   int32_t detail1, int32_t detail2, const SEVALUE &value)
 {
     const ATSPISDBUS *s = AtspiLib();
     sd_bus *bus = AtspiBus();
@@ -85,126 +85,126 @@ static void AeSend(PMACCID source, const char *iface, const char *member, const 
         s->message_unref(m);
 }
 
-static void AeState(PMACCID source, const char *name, bool on)
+static void SeState(PMACCID source, const char *name, bool on)
 {
-    AeSend(source, AE_OBJECT, "StateChanged", name, on ? 1 : 0, 0, AeValue('i'));
+    SeSend(source, SE_OBJECT, "StateChanged", name, on ? 1 : 0, 0, SeValue('i'));
 }
 
-static void AeStateBit(PMACCID source, ULONG bit, bool on)
+static void SeStateBit(PMACCID source, ULONG bit, bool on)
 {
     for (int which = 0; const char *name = AtspiStateName(bit, which); which++)
-        AeState(source, name, on);
+        SeState(source, name, on);
 }
 
-static bool AeTopLevel(PMACCID id)
+static bool SeTopLevel(PMACCID id)
 {
     return id != PMACC_NONE && PmAccParent(id) == PmAccApplication();
 }
 
-static void AeFocus(PMACCID source)
+static void SeFocus(PMACCID source)
 {
-    if (source == AeFocused)
+    if (source == SeFocused)
         return;
-    if (AeFocused != PMACC_NONE && PmAccIsValid(AeFocused))
-        AeState(AeFocused, "focused", false);
-    AeFocused = source;
-    AeState(source, "focused", true);
+    if (SeFocused != PMACC_NONE && PmAccIsValid(SeFocused))
+        SeState(SeFocused, "focused", false);
+    SeFocused = source;
+    SeState(source, "focused", true);
 }
 
-static void AeListener(const PMACCEVENT *ev, void *)
+static void SeListener(const PMACCEVENT *ev, void *)
 {
     PMACCID source = ev->source;
-    AEVALUE text = AeValue('s', ev->text);
+    SEVALUE text = SeValue('s', ev->text);
     switch (ev->kind)
     {
     case PMACCE_FOCUS:
-        AeFocus(source);
+        SeFocus(source);
         break;
     case PMACCE_ACTIVATE:
     case PMACCE_DEACTIVATE:
     {
         bool on = ev->kind == PMACCE_ACTIVATE;
         std::string name = PmAccName(source);
-        AeSend(source, AE_WINDOW, on ? "Activate" : "Deactivate", "", 0, 0, AeValue('s', name.c_str()));
-        AeState(source, "active", on);
+        SeSend(source, SE_WINDOW, on ? "Activate" : "Deactivate", "", 0, 0, SeValue('s', name.c_str()));
+        SeState(source, "active", on);
         break;
     }
     case PMACCE_TEXT_INSERT:
     case PMACCE_TEXT_DELETE:
-        AeSend(source, AE_OBJECT, "TextChanged", ev->kind == PMACCE_TEXT_INSERT ? "insert" : "delete",
+        SeSend(source, SE_OBJECT, "TextChanged", ev->kind == PMACCE_TEXT_INSERT ? "insert" : "delete",
                ev->offset, ev->length, text);
         break;
     case PMACCE_CARET:
-        AeSend(source, AE_OBJECT, "TextCaretMoved", "", ev->offset, 0, AeValue('i'));
+        SeSend(source, SE_OBJECT, "TextCaretMoved", "", ev->offset, 0, SeValue('i'));
         break;
     case PMACCE_TEXT_SELECTION:
-        AeSend(source, AE_OBJECT, "TextSelectionChanged", "", 0, 0, AeValue('i'));
+        SeSend(source, SE_OBJECT, "TextSelectionChanged", "", 0, 0, SeValue('i'));
         break;
     case PMACCE_LIVE:
     {
         // the bus numbers politeness 1 polite, 2 assertive
         int32_t politeness = ev->politeness == ACCLIVE_ASSERTIVE ? 2 : 1;
-        AeSend(source, AE_OBJECT, "Announcement", "", politeness, 0, text);
+        SeSend(source, SE_OBJECT, "Announcement", "", politeness, 0, text);
         break;
     }
     case PMACCE_NAME:
-        AeSend(source, AE_OBJECT, "PropertyChange", "accessible-name", 0, 0, text);
+        SeSend(source, SE_OBJECT, "PropertyChange", "accessible-name", 0, 0, text);
         break;
     case PMACCE_DESCRIPTION:
-        AeSend(source, AE_OBJECT, "PropertyChange", "accessible-description", 0, 0, text);
+        SeSend(source, SE_OBJECT, "PropertyChange", "accessible-description", 0, 0, text);
         break;
     case PMACCE_CHILD_ADDED:
     case PMACCE_CHILD_REMOVED:
-        AeSend(source, AE_OBJECT, "ChildrenChanged", ev->kind == PMACCE_CHILD_ADDED ? "add" : "remove",
-               ev->offset, 0, AeValue('o', nullptr, ev->child));
+        SeSend(source, SE_OBJECT, "ChildrenChanged", ev->kind == PMACCE_CHILD_ADDED ? "add" : "remove",
+               ev->offset, 0, SeValue('o', nullptr, ev->child));
         break;
     case PMACCE_SELECTION:
-        AeSend(source, AE_OBJECT, "SelectionChanged", "", 0, 0, AeValue('i'));
+        SeSend(source, SE_OBJECT, "SelectionChanged", "", 0, 0, SeValue('i'));
         break;
     case PMACCE_SHOW:
-        AeState(source, "showing", true);
-        AeState(source, "visible", true);
-        if (AeTopLevel(source))
+        SeState(source, "showing", true);
+        SeState(source, "visible", true);
+        if (SeTopLevel(source))
         {
             std::string name = PmAccName(source);
-            AeSend(source, AE_WINDOW, "Create", "", 0, 0, AeValue('s', name.c_str()));
+            SeSend(source, SE_WINDOW, "Create", "", 0, 0, SeValue('s', name.c_str()));
         }
         break;
     case PMACCE_HIDE:
-        AeState(source, "showing", false);
-        AeState(source, "visible", false);
+        SeState(source, "showing", false);
+        SeState(source, "visible", false);
         break;
     case PMACCE_DESTROY:
-        if (AeTopLevel(source))
+        if (SeTopLevel(source))
         {
             std::string name = PmAccName(source);
-            AeSend(source, AE_WINDOW, "Destroy", "", 0, 0, AeValue('s', name.c_str()));
+            SeSend(source, SE_WINDOW, "Destroy", "", 0, 0, SeValue('s', name.c_str()));
         }
-        AeState(source, "defunct", true);
-        if (source == AeFocused)
-            AeFocused = PMACC_NONE;
+        SeState(source, "defunct", true);
+        if (source == SeFocused)
+            SeFocused = PMACC_NONE;
         break;
     case PMACCE_STATE:
         // the focus is said once on each side, whichever of its events comes first
         if (ev->state == PMACCS_FOCUSED && ev->value)
-            AeFocus(source);
+            SeFocus(source);
         else if (ev->state == PMACCS_FOCUSED)
         {
-            if (source == AeFocused)
+            if (source == SeFocused)
             {
-                AeFocused = PMACC_NONE;
-                AeState(source, "focused", false);
+                SeFocused = PMACC_NONE;
+                SeState(source, "focused", false);
             }
         }
         else
-            AeStateBit(source, ev->state, ev->value != FALSE);
+            SeStateBit(source, ev->state, ev->value != FALSE);
         break;
     case PMACCE_BOUNDS:
     {
-        AEVALUE rect = AeValue('r');
+        SEVALUE rect = SeValue('r');
         if (!PmAccExtents(source, FALSE, &rect.rect))
             rect.rect = {0, 0, 0, 0};
-        AeSend(source, AE_OBJECT, "BoundsChanged", "", 0, 0, rect);
+        SeSend(source, SE_OBJECT, "BoundsChanged", "", 0, 0, rect);
         break;
     }
     }
@@ -214,7 +214,7 @@ static void AeListener(const PMACCEVENT *ev, void *)
 // for keys (their key echo, their own commands). Sent without waiting for the answer: the
 // program takes its keys at once whatever a reader does with them, so a key a reader says it
 // consumed still reaches the program.
-static void AeKey(const PMKEYREPORT *key)
+static void SeKey(const PMKEYREPORT *key)
 {
     const ATSPISDBUS *s = AtspiLib();
     sd_bus *bus = AtspiBus();
@@ -233,14 +233,14 @@ static void AeKey(const PMKEYREPORT *key)
 
 void AtspiEventsStart(void)
 {
-    AeFocused = PMACC_NONE;
-    PmAccSetListener(AeListener, nullptr);
-    PmBackend()->setKeyReport(AeKey);
+    SeFocused = PMACC_NONE;
+    PmAccSetListener(SeListener, nullptr);
+    PmBackend()->setKeyReport(SeKey);
 }
 
 void AtspiEventsStop(void)
 {
     PmBackend()->setKeyReport(nullptr);
     PmAccSetListener(nullptr, nullptr);
-    AeFocused = PMACC_NONE;
+    SeFocused = PMACC_NONE;
 }

@@ -1,8 +1,9 @@
 // The AT-SPI2 server's private interface: the accessible model served on the desktop's
 // accessibility bus. atspibus.cpp finds the bus, loads the D-Bus library, connects, registers
 // the application and serves the connection from the window system's wait; atspiserve.cpp
-// answers the requests, atspitextserve.cpp those of the text interfaces; atspievent.cpp
-// turns the model's events into the bus's signals.
+// checks the requests and answers them through the handlers of atspiobjectserve.cpp (an
+// object's own interfaces and the link objects) and atspitextserve.cpp (the text
+// interfaces); atspievent.cpp turns the model's events into the bus's signals.
 // The server knows the model (pmaccess.h) and the backend's interface, nothing of SDL or of
 // the program.
 #pragma once
@@ -93,7 +94,8 @@ void     AtspiStatesOf(PMACCID id, uint32_t words[2]);
 // state that is two of the bus's (enabled is also sensitive); null past the last.
 const char *AtspiStateName(ULONG bit, int which);
 
-// ---- atspiserve.cpp and atspitextserve.cpp: answering a request
+// ---- atspiserve.cpp, for the handlers of atspiobjectserve.cpp and atspitextserve.cpp:
+// answering a request
 enum ATSPIIFACE
 {
     ATSPI_IF_ACCESSIBLE = 0,
@@ -145,7 +147,7 @@ enum { ATSPI_COORD_SCREEN = 0, ATSPI_COORD_WINDOW = 1, ATSPI_COORD_PARENT = 2 };
 
 enum { ATSPI_HYPER = 1 << 24 };   // added to a link's index: its Hyperlink object, not its anchor
 
-// Parts of an answer, for the handlers of both files (negative on a failure to build it).
+// Parts of an answer, for the handlers (negative on a failure to build it).
 int  AtspiReplyBool(ATSPICALL &c, bool b);
 int  AtspiReplyInt(ATSPICALL &c, int32_t v);
 int  AtspiReplyString(ATSPICALL &c, const std::string &v);
@@ -187,6 +189,19 @@ int  AtspiPropOne(sd_bus_message *m, PMACCID id, LONG link);
 
 LONG AtspiLinkIndex(LONG link);                        // a link's index without ATSPI_HYPER
 std::string AtspiLinkPath(PMACCID id, LONG link);      // an anchor's path, or a Hyperlink's
+const char *AtspiInterfaceName(int iface);            // the D-Bus name of an ATSPI_IF_, or null
+// Appends the names of the interfaces an object offers, an array of strings (as).
+int  AtspiAppendInterfaces(sd_bus_message *m, PMACCID id);
+
+// ---- atspiobjectserve.cpp
+extern const ATSPIMETHOD   AtspiObjectMethods[];        // Accessible, Application, Component, Action, Selection
+extern const size_t        AtspiObjectMethodCount;
+extern const ATSPIPROPERTY AtspiObjectProperties[];
+extern const size_t        AtspiObjectPropertyCount;
+extern const ATSPIMETHOD   AtspiLinkMethods[];          // a link's anchor and its Hyperlink object
+extern const size_t        AtspiLinkMethodCount;
+extern const ATSPIPROPERTY AtspiLinkProperties[];
+extern const size_t        AtspiLinkPropertyCount;
 
 // ---- atspitextserve.cpp
 extern const ATSPIMETHOD   AtspiTextMethods[];          // Text, EditableText, Hypertext, Document

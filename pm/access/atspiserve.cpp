@@ -1,15 +1,15 @@
-// Answers the AT-SPI2 requests of assistive clients from the accessible model: the
-// interfaces Accessible, Application (the root), Component, Action, Selection, the link
-// objects of the help text, the D-Bus properties of each, and the cache; the text
-// interfaces are atspitextserve.cpp's. Every request is checked before it is read: an
-// unknown path, a stale object, an interface the object does not offer, an unknown method
-// or arguments of another signature get a D-Bus error, never an answer about something else.
+// Answers the AT-SPI2 requests of assistive clients from the accessible model: finds the
+// object a path names, checks the request and hands it to its method's handler (those of an
+// object's own interfaces and of the help text's link objects are atspiobjectserve.cpp's,
+// those of the text interfaces atspitextserve.cpp's), and answers the D-Bus properties of
+// each and the cache itself. Every request is checked before it is read: an unknown path, a
+// stale object, an interface the object does not offer, an unknown method or arguments of
+// another signature get a D-Bus error, never an answer about something else.
 #include "atspiinternal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 
 static const ATSPISDBUS &Ao(void)
 {
@@ -112,14 +112,6 @@ int AtspiAppendRef(sd_bus_message *m, PMACCID id)
 {
     std::string path = AtspiPathOf(id);
     return Ao().message_append(m, "(so)", id == PMACC_NONE ? "" : AtspiUniqueName(), path.c_str());
-}
-
-// The application's parent is the registry's root.
-static int AoAppendParent(sd_bus_message *m, PMACCID id)
-{
-    if (id == PmAccApplication())
-        return Ao().message_append(m, "(so)", AtspiRegistryName(), AtspiRegistryPath());
-    return AtspiAppendRef(m, PmAccParent(id));
 }
 
 // ---- roles and states
@@ -246,7 +238,12 @@ static bool AoOffers(PMACCID id, LONG link, int iface)
     return false;
 }
 
-static int AoAppendInterfaces(sd_bus_message *m, PMACCID id)
+const char *AtspiInterfaceName(int iface)
+{
+    return iface >= 0 && iface < ATSPI_IF_COUNT ? AO_IFACE_NAMES[iface] : nullptr;
+}
+
+int AtspiAppendInterfaces(sd_bus_message *m, PMACCID id)
 {
     const ATSPISDBUS &s = Ao();
     int r = s.message_open_container(m, 'a', "s");
@@ -290,560 +287,10 @@ int AtspiReplyNoAttributes(ATSPICALL &c)
     return r < 0 ? r : s.message_close_container(c.reply);
 }
 
-// ---- Accessible
-
-static int AoGetChildAtIndex(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    if (r < 0)
-        return r;
-    if (index < 0 || index >= PmAccChildCount(c.id))
-        return ATSPI_BAD_ARGS;
-    return AtspiAppendRef(c.reply, PmAccChild(c.id, index));
-}
-
-static int AoAppendChildren(sd_bus_message *m, PMACCID id)
-{
-    const ATSPISDBUS &s = Ao();
-    std::vector<PMACCID> children;
-    PmAccChildren(id, &children);
-    int r = s.message_open_container(m, 'a', "(so)");
-    for (size_t i = 0; r >= 0 && i < children.size(); i++)
-        r = AtspiAppendRef(m, children[i]);
-    return r < 0 ? r : s.message_close_container(m);
-}
-
-static int AoGetChildren(ATSPICALL &c)
-{
-    return AoAppendChildren(c.reply, c.id);
-}
-
-static int AoGetIndexInParent(ATSPICALL &c)
-{
-    return AtspiReplyInt(c, PmAccIndexInParent(c.id));
-}
-
-static int AoGetRelationSet(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "(ua(so))");
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-static int AoGetRole(ATSPICALL &c)
-{
-    uint32_t role = AtspiRoleOf(c.id);
-    return Ao().message_append_basic(c.reply, 'u', &role);
-}
-
-static int AoGetRoleName(ATSPICALL &c)
-{
-    return AtspiReplyString(c, PmAccRoleName(PmAccRole(c.id)));
-}
-
-static int AoAppendStates(sd_bus_message *m, PMACCID id)
-{
-    uint32_t words[2];
-    AtspiStatesOf(id, words);
-    return Ao().message_append(m, "au", 2, words[0], words[1]);
-}
-
-static int AoGetState(ATSPICALL &c)
-{
-    return AoAppendStates(c.reply, c.id);
-}
-
-static int AoGetAttributes(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "{ss}");
-    if (r >= 0)
-        r = s.message_append(c.reply, "{ss}", "toolkit", PmAccToolkitName());
-    // a live control says so as web pages' live regions do, for readers that look
-    ULONG live = PmAccLive(c.id);
-    if (r >= 0 && live != ACCLIVE_OFF)
-    {
-        const char *politeness = live == ACCLIVE_ASSERTIVE ? "assertive" : "polite";
-        r = s.message_append(c.reply, "{ss}", "live", politeness);
-        if (r >= 0)
-            r = s.message_append(c.reply, "{ss}", "container-live", politeness);
-        if (r >= 0)
-            r = s.message_append(c.reply, "{ss}", "atomic", "true");
-    }
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-static int AoGetApplication(ATSPICALL &c)
-{
-    return AtspiAppendRef(c.reply, PmAccApplication());
-}
-
-static int AoGetInterfaces(ATSPICALL &c)
-{
-    return AoAppendInterfaces(c.reply, c.id);
-}
-
-// ---- Application
-
-static int AoGetLocale(ATSPICALL &c)
-{
-    uint32_t category;
-    int r = Ao().message_read(c.call, "u", &category);
-    return r < 0 ? r : AtspiReplyString(c, "C");
-}
-
-// ---- Component
-
-// The object's rectangle in the coordinates asked for; false when it has none.
-static bool AoRect(PMACCID id, uint32_t coord, PMACCRECT *out)
-{
-    if (coord == ATSPI_COORD_PARENT)
-    {
-        PMACCRECT parent;
-        if (!PmAccExtents(id, FALSE, out))
-            return false;
-        if (PmAccExtents(PmAccParent(id), FALSE, &parent))
-        {
-            out->x -= parent.x;
-            out->y -= parent.y;
-        }
-        return true;
-    }
-    return PmAccExtents(id, coord == ATSPI_COORD_WINDOW, out) != FALSE;
-}
-
-static int AoGetExtents(ATSPICALL &c)
-{
-    uint32_t coord;
-    int r = Ao().message_read(c.call, "u", &coord);
-    if (r < 0)
-        return r;
-    PMACCRECT rc = {-1, -1, -1, -1};
-    if (coord > ATSPI_COORD_PARENT || !AoRect(c.id, coord, &rc))
-        rc = {-1, -1, -1, -1};
-    return Ao().message_append(c.reply, "(iiii)", (int32_t)rc.x, (int32_t)rc.y, (int32_t)rc.cx, (int32_t)rc.cy);
-}
-
-static int AoGetPosition(ATSPICALL &c)
-{
-    uint32_t coord;
-    int r = Ao().message_read(c.call, "u", &coord);
-    if (r < 0)
-        return r;
-    PMACCRECT rc = {-1, -1, -1, -1};
-    if (coord > ATSPI_COORD_PARENT || !AoRect(c.id, coord, &rc))
-        rc = {-1, -1, -1, -1};
-    return Ao().message_append(c.reply, "ii", (int32_t)rc.x, (int32_t)rc.y);
-}
-
-static int AoGetSize(ATSPICALL &c)
-{
-    PMACCRECT rc = {-1, -1, -1, -1};
-    if (!PmAccExtents(c.id, FALSE, &rc))
-        rc = {-1, -1, -1, -1};
-    return Ao().message_append(c.reply, "ii", (int32_t)rc.cx, (int32_t)rc.cy);
-}
-
-static int AoContains(ATSPICALL &c)
-{
-    int32_t x, y;
-    uint32_t coord;
-    int r = Ao().message_read(c.call, "iiu", &x, &y, &coord);
-    if (r < 0)
-        return r;
-    PMACCRECT rc;
-    bool in = coord <= ATSPI_COORD_PARENT && AoRect(c.id, coord, &rc) && x >= rc.x && y >= rc.y &&
-              x < rc.x + rc.cx && y < rc.y + rc.cy;
-    return AtspiReplyBool(c, in);
-}
-
-static int AoGetAccessibleAtPoint(ATSPICALL &c)
-{
-    int32_t x, y;
-    uint32_t coord;
-    int r = Ao().message_read(c.call, "iiu", &x, &y, &coord);
-    if (r < 0)
-        return r;
-    PMACCID at = PMACC_NONE;
-    if (coord == ATSPI_COORD_SCREEN || coord == ATSPI_COORD_WINDOW)
-        at = PmAccAtPoint(x, y, coord == ATSPI_COORD_WINDOW, c.id);
-    return AtspiAppendRef(c.reply, at);
-}
-
-static int AoGetLayer(ATSPICALL &c)
-{
-    // top-level windows are windows, the rest widgets within them
-    uint32_t layer = PmAccParent(c.id) == PmAccApplication() ? 7 : 3;
-    ULONG role = PmAccRole(c.id);
-    if (role == PMACCR_MENU && PmAccParent(c.id) == PmAccApplication())
-        layer = 5;      // a pop-up menu
-    return Ao().message_append_basic(c.reply, 'u', &layer);
-}
-
-static int AoGetMDIZOrder(ATSPICALL &c)
-{
-    int16_t z = -1;
-    return Ao().message_append_basic(c.reply, 'n', &z);
-}
-
-static int AoGetAlpha(ATSPICALL &c)
-{
-    double alpha = 1.0;
-    return Ao().message_append_basic(c.reply, 'd', &alpha);
-}
-
 // Moving and sizing windows, and scrolling, are the user's: refused.
 int AtspiReplyFalse(ATSPICALL &c)
 {
     return AtspiReplyBool(c, false);
-}
-
-// ---- Action
-
-static int AoActionIndex(ATSPICALL &c, int32_t *index)
-{
-    int r = AtspiReadInts(c, index);
-    return r;
-}
-
-static int AoActionName(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AoActionIndex(c, &index);
-    return r < 0 ? r : AtspiReplyString(c, PmAccActionName(c.id, index));
-}
-
-static int AoActionDescription(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AoActionIndex(c, &index);
-    return r < 0 ? r : AtspiReplyString(c, PmAccActionDescription(c.id, index));
-}
-
-static int AoActionKeyBinding(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AoActionIndex(c, &index);
-    return r < 0 ? r : AtspiReplyString(c, "");
-}
-
-static int AoGetActions(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "(sss)");
-    LONG n = PmAccActionCount(c.id);
-    for (LONG i = 0; r >= 0 && i < n; i++)
-    {
-        std::string name = PmAccActionName(c.id, i), description = PmAccActionDescription(c.id, i);
-        r = s.message_append(c.reply, "(sss)", name.c_str(), description.c_str(), "");
-    }
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-// ---- Selection
-
-static int AoGetSelectedChild(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    if (r < 0)
-        return r;
-    return AtspiAppendRef(c.reply, index < 0 ? PMACC_NONE : PmAccSelectedChild(c.id, index));
-}
-
-static int AoDeselectSelectedChild(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    if (r < 0)
-        return r;
-    PMACCID child = index < 0 ? PMACC_NONE : PmAccSelectedChild(c.id, index);
-    LONG at = child == PMACC_NONE ? -1 : PmAccIndexInParent(child);
-    return AtspiReplyBool(c, at >= 0 && PmAccDeselectChild(c.id, at));
-}
-
-// ---- Hyperlink
-
-static int AoLinkObject(ATSPICALL &c)
-{
-    int32_t anchor;
-    int r = AtspiReadInts(c, &anchor);
-    if (r < 0)
-        return r;
-    if (anchor != 0)
-        return AtspiAppendRef(c.reply, PMACC_NONE);
-    std::string path = AtspiLinkPath(c.id, AtspiLinkIndex(c.link));
-    return Ao().message_append(c.reply, "(so)", AtspiUniqueName(), path.c_str());
-}
-
-static int AoLinkURI(ATSPICALL &c)
-{
-    int32_t anchor;
-    int r = AtspiReadInts(c, &anchor);
-    if (r < 0)
-        return r;
-    PMACCLINK link;
-    if (anchor != 0 || !PmAccLink(c.id, AtspiLinkIndex(c.link), &link))
-        link.target.clear();
-    return AtspiReplyString(c, link.target);
-}
-
-static int AoLinkIsValid(ATSPICALL &c)
-{
-    PMACCLINK link;
-    return AtspiReplyBool(c, PmAccLink(c.id, AtspiLinkIndex(c.link), &link));
-}
-
-// A link is an object of its own, the document's part that leads elsewhere: a link with
-// its text as name, its target as description and one action, "jump", which follows it.
-
-static int AoLinkRole(ATSPICALL &c)
-{
-    uint32_t role = 88;         // link
-    return Ao().message_append_basic(c.reply, 'u', &role);
-}
-
-static int AoLinkRoleName(ATSPICALL &c)
-{
-    return AtspiReplyString(c, "link");
-}
-
-static int AoLinkState(ATSPICALL &c)
-{
-    // shown where its document is shown, and as focusable as a link the keys can reach
-    uint32_t words[2];
-    AtspiStatesOf(c.id, words);
-    const uint32_t kept = 1u << 8 | 1u << 24 | 1u << 25 | 1u << 30;   // enabled sensitive showing visible
-    words[0] &= kept;
-    words[0] |= 1u << 11;                                           // focusable
-    words[1] = 0;
-    return Ao().message_append(c.reply, "au", 2, words[0], words[1]);
-}
-
-static int AoNoChildren(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "(so)");
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-static int AoNoChildAt(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    return r < 0 ? r : ATSPI_BAD_ARGS;
-}
-
-static int AoLinkIndexInParent(ATSPICALL &c)
-{
-    return AtspiReplyInt(c, -1);        // a part of its document's text, not one of its children
-}
-
-static int AoLinkInterfaces(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "s");
-    for (int i : {ATSPI_IF_ACCESSIBLE, ATSPI_IF_ACTION})
-        if (r >= 0)
-            r = s.message_append_basic(c.reply, 's', AO_IFACE_NAMES[i]);
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-static int AoLinkActionName(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    return r < 0 ? r : AtspiReplyString(c, index == 0 ? "jump" : "");
-}
-
-static int AoLinkActionDescription(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    return r < 0 ? r : AtspiReplyString(c, index == 0 ? "Follows the link" : "");
-}
-
-static int AoLinkActions(ATSPICALL &c)
-{
-    const ATSPISDBUS &s = Ao();
-    int r = s.message_open_container(c.reply, 'a', "(sss)");
-    if (r >= 0)
-        r = s.message_append(c.reply, "(sss)", "jump", "Follows the link", "");
-    return r < 0 ? r : s.message_close_container(c.reply);
-}
-
-static int AoLinkDoAction(ATSPICALL &c)
-{
-    int32_t index;
-    int r = AtspiReadInts(c, &index);
-    return r < 0 ? r : AtspiReplyBool(c, index == 0 && PmAccLinkActivate(c.id, c.link));
-}
-
-// ---- the methods
-
-static const ATSPIMETHOD AO_METHODS[] = {
-    // Accessible
-    {ATSPI_IF_ACCESSIBLE, "GetChildAtIndex", "i", AoGetChildAtIndex},
-    {ATSPI_IF_ACCESSIBLE, "GetChildren", "", AoGetChildren},
-    {ATSPI_IF_ACCESSIBLE, "GetIndexInParent", "", AoGetIndexInParent},
-    {ATSPI_IF_ACCESSIBLE, "GetRelationSet", "", AoGetRelationSet},
-    {ATSPI_IF_ACCESSIBLE, "GetRole", "", AoGetRole},
-    {ATSPI_IF_ACCESSIBLE, "GetRoleName", "", AoGetRoleName},
-    {ATSPI_IF_ACCESSIBLE, "GetLocalizedRoleName", "", AoGetRoleName},
-    {ATSPI_IF_ACCESSIBLE, "GetState", "", AoGetState},
-    {ATSPI_IF_ACCESSIBLE, "GetAttributes", "", AoGetAttributes},
-    {ATSPI_IF_ACCESSIBLE, "GetApplication", "", AoGetApplication},
-    {ATSPI_IF_ACCESSIBLE, "GetInterfaces", "", AoGetInterfaces},
-    // Application
-    {ATSPI_IF_APPLICATION, "GetLocale", "u", AoGetLocale},
-    // Component
-    {ATSPI_IF_COMPONENT, "Contains", "iiu", AoContains},
-    {ATSPI_IF_COMPONENT, "GetAccessibleAtPoint", "iiu", AoGetAccessibleAtPoint},
-    {ATSPI_IF_COMPONENT, "GetExtents", "u", AoGetExtents},
-    {ATSPI_IF_COMPONENT, "GetPosition", "u", AoGetPosition},
-    {ATSPI_IF_COMPONENT, "GetSize", "", AoGetSize},
-    {ATSPI_IF_COMPONENT, "GetLayer", "", AoGetLayer},
-    {ATSPI_IF_COMPONENT, "GetMDIZOrder", "", AoGetMDIZOrder},
-    {ATSPI_IF_COMPONENT, "GrabFocus", "", AtspiAnswerYesNo<PmAccGrabFocus>},
-    {ATSPI_IF_COMPONENT, "GetAlpha", "", AoGetAlpha},
-    {ATSPI_IF_COMPONENT, "SetExtents", "iiiiu", AtspiReplyFalse},
-    {ATSPI_IF_COMPONENT, "SetPosition", "iiu", AtspiReplyFalse},
-    {ATSPI_IF_COMPONENT, "SetSize", "ii", AtspiReplyFalse},
-    {ATSPI_IF_COMPONENT, "ScrollTo", "u", AtspiReplyFalse},
-    {ATSPI_IF_COMPONENT, "ScrollToPoint", "uii", AtspiReplyFalse},
-    // Action
-    {ATSPI_IF_ACTION, "GetDescription", "i", AoActionDescription},
-    {ATSPI_IF_ACTION, "GetName", "i", AoActionName},
-    {ATSPI_IF_ACTION, "GetLocalizedName", "i", AoActionName},
-    {ATSPI_IF_ACTION, "GetKeyBinding", "i", AoActionKeyBinding},
-    {ATSPI_IF_ACTION, "GetActions", "", AoGetActions},
-    {ATSPI_IF_ACTION, "DoAction", "i", AtspiAnswerYesNo1<PmAccDoAction>},
-    // Selection
-    {ATSPI_IF_SELECTION, "GetSelectedChild", "i", AoGetSelectedChild},
-    {ATSPI_IF_SELECTION, "SelectChild", "i", AtspiAnswerYesNo1<PmAccSelectChild>},
-    {ATSPI_IF_SELECTION, "DeselectSelectedChild", "i", AoDeselectSelectedChild},
-    {ATSPI_IF_SELECTION, "IsChildSelected", "i", AtspiAnswerYesNo1<PmAccIsChildSelected>},
-    {ATSPI_IF_SELECTION, "SelectAll", "", AtspiReplyFalse},        // one row at a time
-    {ATSPI_IF_SELECTION, "ClearSelection", "", AtspiAnswerYesNo<PmAccClearSelection>},
-    {ATSPI_IF_SELECTION, "DeselectChild", "i", AtspiAnswerYesNo1<PmAccDeselectChild>},
-};
-
-static const ATSPIMETHOD AO_LINK_METHODS[] = {
-    {ATSPI_IF_ACCESSIBLE, "GetChildAtIndex", "i", AoNoChildAt},
-    {ATSPI_IF_ACCESSIBLE, "GetChildren", "", AoNoChildren},
-    {ATSPI_IF_ACCESSIBLE, "GetIndexInParent", "", AoLinkIndexInParent},
-    {ATSPI_IF_ACCESSIBLE, "GetRelationSet", "", AoGetRelationSet},
-    {ATSPI_IF_ACCESSIBLE, "GetRole", "", AoLinkRole},
-    {ATSPI_IF_ACCESSIBLE, "GetRoleName", "", AoLinkRoleName},
-    {ATSPI_IF_ACCESSIBLE, "GetLocalizedRoleName", "", AoLinkRoleName},
-    {ATSPI_IF_ACCESSIBLE, "GetState", "", AoLinkState},
-    {ATSPI_IF_ACCESSIBLE, "GetAttributes", "", AtspiReplyNoAttributes},
-    {ATSPI_IF_ACCESSIBLE, "GetApplication", "", AoGetApplication},
-    {ATSPI_IF_ACCESSIBLE, "GetInterfaces", "", AoLinkInterfaces},
-    {ATSPI_IF_ACTION, "GetDescription", "i", AoLinkActionDescription},
-    {ATSPI_IF_ACTION, "GetName", "i", AoLinkActionName},
-    {ATSPI_IF_ACTION, "GetLocalizedName", "i", AoLinkActionName},
-    {ATSPI_IF_ACTION, "GetKeyBinding", "i", AoActionKeyBinding},
-    {ATSPI_IF_ACTION, "GetActions", "", AoLinkActions},
-    {ATSPI_IF_ACTION, "DoAction", "i", AoLinkDoAction},
-    {ATSPI_IF_HYPERLINK, "GetObject", "i", AoLinkObject},
-    {ATSPI_IF_HYPERLINK, "GetURI", "i", AoLinkURI},
-    {ATSPI_IF_HYPERLINK, "IsValid", "", AoLinkIsValid},
-};
-
-// ---- properties
-
-static int AoPropName(sd_bus_message *m, PMACCID id, LONG)
-{
-    return Ao().message_append_basic(m, 's', PmAccName(id).c_str());
-}
-
-static int AoPropDescription(sd_bus_message *m, PMACCID id, LONG)
-{
-    return Ao().message_append_basic(m, 's', PmAccDescription(id).c_str());
-}
-
-static int AoPropParent(sd_bus_message *m, PMACCID id, LONG)
-{
-    return AoAppendParent(m, id);
-}
-
-static int AoPropLocale(sd_bus_message *m, PMACCID, LONG)
-{
-    return Ao().message_append_basic(m, 's', "C");
-}
-
-static int AoPropAccessibleId(sd_bus_message *m, PMACCID id, LONG)
-{
-    char buf[24];
-    snprintf(buf, sizeof buf, "%llx", (unsigned long long)id);
-    return Ao().message_append_basic(m, 's', buf);
-}
-
-static int AoPropToolkitName(sd_bus_message *m, PMACCID, LONG)
-{
-    return Ao().message_append_basic(m, 's', PmAccToolkitName());
-}
-
-static int AoPropVersion(sd_bus_message *m, PMACCID, LONG)
-{
-    return Ao().message_append_basic(m, 's', PmAccToolkitVersion());
-}
-
-static int AoPropAtspiVersion(sd_bus_message *m, PMACCID, LONG)
-{
-    return Ao().message_append_basic(m, 's', "2.1");
-}
-
-static int AoPropAppId(sd_bus_message *m, PMACCID, LONG)
-{
-    int32_t id = AtspiAppId();
-    return Ao().message_append_basic(m, 'i', &id);
-}
-
-static int AoPropNAnchors(sd_bus_message *m, PMACCID, LONG)
-{
-    int16_t n = 1;
-    return Ao().message_append_basic(m, 'n', &n);
-}
-
-static int AoPropLinkStart(sd_bus_message *m, PMACCID id, LONG link)
-{
-    PMACCLINK l;
-    int32_t n = PmAccLink(id, link, &l) ? l.start : -1;
-    return Ao().message_append_basic(m, 'i', &n);
-}
-
-static int AoPropLinkEnd(sd_bus_message *m, PMACCID id, LONG link)
-{
-    PMACCLINK l;
-    int32_t n = PmAccLink(id, link, &l) ? l.end : -1;
-    return Ao().message_append_basic(m, 'i', &n);
-}
-
-static int AoPropLinkName(sd_bus_message *m, PMACCID id, LONG link)
-{
-    PMACCLINK l;
-    std::string text = PmAccLink(id, link, &l) ? PmAccTextRange(id, l.start, l.end) : "";
-    return Ao().message_append_basic(m, 's', text.c_str());
-}
-
-static int AoPropLinkTarget(sd_bus_message *m, PMACCID id, LONG link)
-{
-    PMACCLINK l;
-    return Ao().message_append_basic(m, 's', PmAccLink(id, link, &l) ? l.target.c_str() : "");
-}
-
-static int AoPropLinkParent(sd_bus_message *m, PMACCID id, LONG)
-{
-    return AtspiAppendRef(m, id);
-}
-
-static int AoPropNone(sd_bus_message *m, PMACCID, LONG)
-{
-    int32_t n = 0;
-    return Ao().message_append_basic(m, 'i', &n);
 }
 
 int AtspiPropOne(sd_bus_message *m, PMACCID, LONG)
@@ -852,32 +299,7 @@ int AtspiPropOne(sd_bus_message *m, PMACCID, LONG)
     return Ao().message_append_basic(m, 'i', &n);
 }
 
-static const ATSPIPROPERTY AO_LINK_PROPERTIES[] = {
-    {ATSPI_IF_ACCESSIBLE, "Name", "s", AoPropLinkName},
-    {ATSPI_IF_ACCESSIBLE, "Description", "s", AoPropLinkTarget},
-    {ATSPI_IF_ACCESSIBLE, "Parent", "(so)", AoPropLinkParent},
-    {ATSPI_IF_ACCESSIBLE, "ChildCount", "i", AoPropNone},
-    {ATSPI_IF_ACCESSIBLE, "Locale", "s", AoPropLocale},
-    {ATSPI_IF_ACTION, "NActions", "i", AtspiPropOne},
-    {ATSPI_IF_HYPERLINK, "NAnchors", "n", AoPropNAnchors},
-    {ATSPI_IF_HYPERLINK, "StartIndex", "i", AoPropLinkStart},
-    {ATSPI_IF_HYPERLINK, "EndIndex", "i", AoPropLinkEnd},
-};
-
-static const ATSPIPROPERTY AO_PROPERTIES[] = {
-    {ATSPI_IF_ACCESSIBLE, "Name", "s", AoPropName},
-    {ATSPI_IF_ACCESSIBLE, "Description", "s", AoPropDescription},
-    {ATSPI_IF_ACCESSIBLE, "Parent", "(so)", AoPropParent},
-    {ATSPI_IF_ACCESSIBLE, "ChildCount", "i", AtspiPropNumber<PmAccChildCount>},
-    {ATSPI_IF_ACCESSIBLE, "Locale", "s", AoPropLocale},
-    {ATSPI_IF_ACCESSIBLE, "AccessibleId", "s", AoPropAccessibleId},
-    {ATSPI_IF_APPLICATION, "ToolkitName", "s", AoPropToolkitName},
-    {ATSPI_IF_APPLICATION, "Version", "s", AoPropVersion},
-    {ATSPI_IF_APPLICATION, "AtspiVersion", "s", AoPropAtspiVersion},
-    {ATSPI_IF_APPLICATION, "Id", "i", AoPropAppId},
-    {ATSPI_IF_ACTION, "NActions", "i", AtspiPropNumber<PmAccActionCount>},
-    {ATSPI_IF_SELECTION, "NSelectedChildren", "i", AtspiPropNumber<PmAccSelectedCount>},
-};
+// ---- properties
 
 static int AoAppendProperty(sd_bus_message *m, const ATSPIPROPERTY &p, PMACCID id, LONG link)
 {
@@ -899,10 +321,10 @@ static int AoPropertyTables(const ATSPICALL &c, AOTABLE out[2])
 {
     if (c.link >= 0)
     {
-        out[0] = {AO_LINK_PROPERTIES, sizeof AO_LINK_PROPERTIES / sizeof AO_LINK_PROPERTIES[0]};
+        out[0] = {AtspiLinkProperties, AtspiLinkPropertyCount};
         return 1;
     }
-    out[0] = {AO_PROPERTIES, sizeof AO_PROPERTIES / sizeof AO_PROPERTIES[0]};
+    out[0] = {AtspiObjectProperties, AtspiObjectPropertyCount};
     out[1] = {AtspiTextProperties, AtspiTextPropertyCount};
     return 2;
 }
@@ -1035,10 +457,10 @@ int AtspiServeObject(sd_bus_message *m)
     if (iface == ATSPI_IF_PROPERTIES)
         method = AoFind(AO_PROPERTY_METHODS, sizeof AO_PROPERTY_METHODS / sizeof AO_PROPERTY_METHODS[0], iface, member);
     else if (link >= 0)
-        method = AoFind(AO_LINK_METHODS, sizeof AO_LINK_METHODS / sizeof AO_LINK_METHODS[0], iface, member);
+        method = AoFind(AtspiLinkMethods, AtspiLinkMethodCount, iface, member);
     else
     {
-        method = AoFind(AO_METHODS, sizeof AO_METHODS / sizeof AO_METHODS[0], iface, member);
+        method = AoFind(AtspiObjectMethods, AtspiObjectMethodCount, iface, member);
         if (!method)
             method = AoFind(AtspiTextMethods, AtspiTextMethodCount, iface, member);
     }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-struct GPIBITMAP
+struct BMIMAGE
 {
     GPIBMPIMAGE              image;   // the picture drawn and measured; its pixels are empty
                                       //   while the picture is kept packed
@@ -26,7 +26,7 @@ struct GPIBITMAP
 
 // One row of a picture kept as indices (packed or as runs), top first: runs are decoded into
 // buffer, which has room for a row.
-static const uint8_t *BmIndexRow(const GPIBITMAP &bm, size_t row, uint8_t *buffer)
+static const uint8_t *BmIndexRow(const BMIMAGE &bm, size_t row, uint8_t *buffer)
 {
     const size_t width = (size_t)bm.image.width;
     if (bm.runs)
@@ -49,12 +49,12 @@ LONG GpiLiveBitmaps(void)
     return GpiHandleCount(&BmTable);
 }
 
-static GPIBITMAP *BmFromHandle(HBITMAP hbm)
+static BMIMAGE *BmFromHandle(HBITMAP hbm)
 {
-    return (GPIBITMAP *)GpiHandleFind(&BmTable, hbm);
+    return (BMIMAGE *)GpiHandleFind(&BmTable, hbm);
 }
 
-static HBITMAP BmAdopt(GPIBITMAP *bm)
+static HBITMAP BmAdopt(BMIMAGE *bm)
 {
     HBITMAP h = GpiHandleAlloc(&BmTable, bm);
     if (!h)
@@ -64,7 +64,7 @@ static HBITMAP BmAdopt(GPIBITMAP *bm)
 
 HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size)
 {
-    GPIBITMAP *bm = new GPIBITMAP();
+    BMIMAGE *bm = new BMIMAGE();
     if (GpiDecodeBmp(data, size, &bm->image) != 0)
     {
         delete bm;
@@ -75,7 +75,7 @@ HBITMAP GpiCreateBitmapFromBmp(const unsigned char *data, ULONG size)
 
 HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size)
 {
-    GPIBITMAP *bm = new GPIBITMAP();
+    BMIMAGE *bm = new BMIMAGE();
     if (GpiDecodeIcon(data, size, &bm->sizes) != 0)
     {
         delete bm;
@@ -95,7 +95,7 @@ HBITMAP GpiCreateBitmapFromIcon(const unsigned char *data, ULONG size)
 // Keeps a large colour picture of at most 256 colours (the title picture, drawn from a
 // palette file) as one byte a pixel: a quarter of its memory, for a picture that may stay
 // loaded for the life of the process. Leaves any other picture as it is.
-static void BmPack(GPIBITMAP *bm)
+static void BmPack(BMIMAGE *bm)
 {
     GPIBMPIMAGE &img = bm->image;
     if (!img.bits.empty() || !img.alpha.empty() || img.pixels.size() < BM_PACK_MIN_PIXELS)
@@ -139,7 +139,7 @@ static void BmPack(GPIBITMAP *bm)
 }
 
 // The picture's 32-bit pixels, unpacked (for good) the first time they are asked for.
-static const uint32_t *BmPixels(GPIBITMAP *bm)
+static const uint32_t *BmPixels(BMIMAGE *bm)
 {
     if (!bm->packed.empty() || bm->runs)
     {
@@ -162,13 +162,13 @@ static const uint32_t *BmPixels(GPIBITMAP *bm)
 
 LONG GpiBitmapImageCount(HBITMAP hbm)
 {
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     return !bm ? 0 : bm->sizes.empty() ? 1 : (LONG)bm->sizes.size();
 }
 
 const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, LONG *width, LONG *height)
 {
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     const GPIBMPIMAGE *img = nullptr;
     if (bm && bm->sizes.empty() && index == 0)
     {
@@ -188,7 +188,7 @@ const uint32_t *GpiBitmapImage(HBITMAP hbm, LONG index, const uint8_t **alpha, L
 
 const uint32_t *GpiBitmapPixels(HBITMAP hbm, LONG *width, LONG *height)
 {
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     if (width)
         *width = bm ? bm->image.width : 0;
     if (height)
@@ -232,7 +232,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
     const RESBINARY *res = PmFindBitmap(idBitmap);
     if (!res || !res->data)
         return NULLHANDLE;
-    GPIBITMAP *bm = new GPIBITMAP();
+    BMIMAGE *bm = new BMIMAGE();
     // A picture at its own size is kept as compactly as it can be drawn from: a run-length
     // one as its runs in the resource (only where of each row is noted), one of at most 256
     // colours as a byte a pixel, decoded straight to that.
@@ -263,7 +263,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
 
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData)
 {
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     if (!bm || !pbmpData)
         return FALSE;
     pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
@@ -276,7 +276,7 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData)
 
 BOOL GpiDeleteBitmap(HBITMAP hbm)
 {
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     if (!bm)
         return FALSE;
     GpiHandleFree(&BmTable, hbm);
@@ -322,7 +322,7 @@ static RECTL BmDeviceRect(const GPIPS *ps, const POINTL *pptlDst, ULONG fl, LONG
 
 // Copies the source rectangle src of the picture into the clip piece p of the destination
 // dev, nearest neighbour.
-static void BmDrawPiece(GPIPS *ps, const GPIBITMAP &bm, const RECTL &src, const RECTL &dev,
+static void BmDrawPiece(GPIPS *ps, const BMIMAGE &bm, const RECTL &src, const RECTL &dev,
                         const RECTL &p, const BMCOLOURS &colours)
 {
     const GPIBMPIMAGE &img = bm.image;
@@ -408,7 +408,7 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
                    LONG clrBack, ULONG fl)
 {
     GPIPS *ps = GpiPSFromHandle(hpsDst);
-    GPIBITMAP *bm = BmFromHandle(hbm);
+    BMIMAGE *bm = BmFromHandle(hbm);
     if (!ps || !bm || !pptlDst)
         return FALSE;
     const GPIBMPIMAGE &img = bm->image;

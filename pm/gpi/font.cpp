@@ -59,7 +59,7 @@ struct FNTFC
     decltype(&FcConfigDestroy)                 configDestroy;
 };
 
-static FNTFC Fc;
+static FNTFC FntFc;
 
 // Loads fontconfig and finds its functions; false when it or any of them is missing. The
 // library stays loaded: fontconfig keeps state of its own for the life of the process.
@@ -77,19 +77,19 @@ static bool FntLoadFontconfig(void)
         void      **slot;
         const char *name;
     } const symbols[] = {
-        {(void **)&Fc.init, "FcInit"},
-        {(void **)&Fc.nameParse, "FcNameParse"},
-        {(void **)&Fc.patternAddBool, "FcPatternAddBool"},
-        {(void **)&Fc.configSubstitute, "FcConfigSubstitute"},
-        {(void **)&Fc.defaultSubstitute, "FcDefaultSubstitute"},
-        {(void **)&Fc.fontMatch, "FcFontMatch"},
-        {(void **)&Fc.patternDestroy, "FcPatternDestroy"},
-        {(void **)&Fc.patternGetString, "FcPatternGetString"},
-        {(void **)&Fc.patternGetInteger, "FcPatternGetInteger"},
-        {(void **)&Fc.configCreate, "FcConfigCreate"},
-        {(void **)&Fc.configParseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory"},
-        {(void **)&Fc.configBuildFonts, "FcConfigBuildFonts"},
-        {(void **)&Fc.configDestroy, "FcConfigDestroy"},
+        {(void **)&FntFc.init, "FcInit"},
+        {(void **)&FntFc.nameParse, "FcNameParse"},
+        {(void **)&FntFc.patternAddBool, "FcPatternAddBool"},
+        {(void **)&FntFc.configSubstitute, "FcConfigSubstitute"},
+        {(void **)&FntFc.defaultSubstitute, "FcDefaultSubstitute"},
+        {(void **)&FntFc.fontMatch, "FcFontMatch"},
+        {(void **)&FntFc.patternDestroy, "FcPatternDestroy"},
+        {(void **)&FntFc.patternGetString, "FcPatternGetString"},
+        {(void **)&FntFc.patternGetInteger, "FcPatternGetInteger"},
+        {(void **)&FntFc.configCreate, "FcConfigCreate"},
+        {(void **)&FntFc.configParseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory"},
+        {(void **)&FntFc.configBuildFonts, "FcConfigBuildFonts"},
+        {(void **)&FntFc.configDestroy, "FcConfigDestroy"},
     };
     for (const auto &sym : symbols)
         if (!(*sym.slot = dlsym(lib, sym.name)))
@@ -107,30 +107,30 @@ static bool FntLoadFontconfig(void)
 static int FntFindFile(FcConfig *config, const char *family, const char *wantFamily, char *path,
                        size_t pathSize, int *index)
 {
-    FcPattern *pat = Fc.nameParse((const FcChar8 *)family);
+    FcPattern *pat = FntFc.nameParse((const FcChar8 *)family);
     if (!pat)
         return 1;
-    Fc.patternAddBool(pat, FC_SCALABLE, FcTrue);
-    Fc.configSubstitute(config, pat, FcMatchPattern);
-    Fc.defaultSubstitute(pat);
+    FntFc.patternAddBool(pat, FC_SCALABLE, FcTrue);
+    FntFc.configSubstitute(config, pat, FcMatchPattern);
+    FntFc.defaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
-    FcPattern *match = Fc.fontMatch(config, pat, &res);
-    Fc.patternDestroy(pat);
+    FcPattern *match = FntFc.fontMatch(config, pat, &res);
+    FntFc.patternDestroy(pat);
     if (!match)
         return 1;
     FcChar8 *file = nullptr;
     FcChar8 *found = nullptr;
     int rc = 1;
-    bool familyOk = !wantFamily || (Fc.patternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+    bool familyOk = !wantFamily || (FntFc.patternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
                                     strcmp((const char *)found, wantFamily) == 0);
-    if (familyOk && Fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (familyOk && FntFc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
     {
         snprintf(path, pathSize, "%s", (const char *)file);
-        if (Fc.patternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
+        if (FntFc.patternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
             *index = 0;
         rc = 0;
     }
-    Fc.patternDestroy(match);
+    FntFc.patternDestroy(match);
     return rc;
 }
 
@@ -170,17 +170,17 @@ static const char FNT_DIRS_CONFIG[] =
 // when it is that family, so anything else goes to the full configuration.
 static int FntOpenPreferredCheaply(const char *family)
 {
-    FcConfig *config = Fc.configCreate();
+    FcConfig *config = FntFc.configCreate();
     if (!config)
         return 1;
     int rc = 1;
     char path[1024];
     int index = 0;
-    if (Fc.configParseAndLoadFromMemory(config, (const FcChar8 *)FNT_DIRS_CONFIG, FcFalse) &&
-        Fc.configBuildFonts(config) &&
+    if (FntFc.configParseAndLoadFromMemory(config, (const FcChar8 *)FNT_DIRS_CONFIG, FcFalse) &&
+        FntFc.configBuildFonts(config) &&
         FntFindFile(config, family, family, path, sizeof path, &index) == 0)
         rc = FntOpenFace(path, index);
-    Fc.configDestroy(config);
+    FntFc.configDestroy(config);
     return rc;
 }
 
@@ -217,7 +217,7 @@ int GpiInitFonts(void)
     __lsan_disable();
 #endif
     bool cheap = FntOpenPreferredCheaply(families[0]) == 0;
-    FcBool fcOk = cheap || Fc.init();
+    FcBool fcOk = cheap || FntFc.init();
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif

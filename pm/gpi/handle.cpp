@@ -11,12 +11,12 @@
 #include <algorithm>
 
 // Freed slots wait until more than this many are free, unless no new slot is left.
-static const size_t SLOT_REUSE_AFTER = 64;
+static const size_t HND_SLOT_REUSE_AFTER = 64;
 
 long GpiSlotTake(GPISLOTS *s, uint16_t *generation)
 {
     size_t slot;
-    if (!s->freed.empty() && (s->generation.size() >= s->maxSlots || s->freed.size() > SLOT_REUSE_AFTER))
+    if (!s->freed.empty() && (s->generation.size() >= s->maxSlots || s->freed.size() > HND_SLOT_REUSE_AFTER))
     {
         slot = s->freed.front();
         s->freed.pop_front();
@@ -50,14 +50,14 @@ void GpiSlotAge(GPISLOTS *s, uint16_t generation)
 
 // ---- the graphics layer's handles: tag | generation | slot + 1
 
-static const uint32_t HANDLE_SLOT_MASK = 0xFFFFu;
-static const uint32_t HANDLE_GEN_SHIFT = 16;
-static const uint32_t HANDLE_GEN_MASK  = 0x3FFFu;
-static const uint32_t HANDLE_TAG_SHIFT = 30;
+static const uint32_t HND_SLOT_MASK = 0xFFFFu;
+static const uint32_t HND_GEN_SHIFT = 16;
+static const uint32_t HND_GEN_MASK  = 0x3FFFu;
+static const uint32_t HND_TAG_SHIFT = 30;
 
 // Every table made, for GpiAgeHandleSlots. Made on first use: the tables themselves are made
 // while the program's statics are, in no set order.
-static std::vector<GPIHANDLES *> &HandleTables(void)
+static std::vector<GPIHANDLES *> &HndTables(void)
 {
     static std::vector<GPIHANDLES *> &tables = *new std::vector<GPIHANDLES *>();
     return tables;
@@ -66,10 +66,10 @@ static std::vector<GPIHANDLES *> &HandleTables(void)
 GPIHANDLES *GpiNewHandleTable(uint32_t tag)
 {
     GPIHANDLES *t = new GPIHANDLES();
-    t->slots.maxSlots = HANDLE_SLOT_MASK;       // slot + 1 fits in the low half, and is never 0
-    t->slots.lastGeneration = HANDLE_GEN_MASK;
+    t->slots.maxSlots = HND_SLOT_MASK;       // slot + 1 fits in the low half, and is never 0
+    t->slots.lastGeneration = HND_GEN_MASK;
     t->tag = tag;
-    HandleTables().push_back(t);
+    HndTables().push_back(t);
     return t;
 }
 
@@ -82,18 +82,18 @@ ULONG GpiHandleAlloc(GPIHANDLES *t, void *item)
     if ((size_t)slot == t->items.size())
         t->items.push_back(nullptr);
     t->items[(size_t)slot] = item;
-    return (t->tag << HANDLE_TAG_SHIFT) | ((ULONG)generation << HANDLE_GEN_SHIFT) | (ULONG)(slot + 1);
+    return (t->tag << HND_TAG_SHIFT) | ((ULONG)generation << HND_GEN_SHIFT) | (ULONG)(slot + 1);
 }
 
 void *GpiHandleFind(const GPIHANDLES *t, ULONG h)
 {
-    if ((h >> HANDLE_TAG_SHIFT) != t->tag)
+    if ((h >> HND_TAG_SHIFT) != t->tag)
         return nullptr;
-    uint32_t slot = (h & HANDLE_SLOT_MASK);
+    uint32_t slot = (h & HND_SLOT_MASK);
     if (slot == 0 || slot > t->items.size())
         return nullptr;
     slot--;
-    if (((h >> HANDLE_GEN_SHIFT) & HANDLE_GEN_MASK) != t->slots.generation[slot])
+    if (((h >> HND_GEN_SHIFT) & HND_GEN_MASK) != t->slots.generation[slot])
         return nullptr;
     return t->items[slot];
 }
@@ -102,7 +102,7 @@ void GpiHandleFree(GPIHANDLES *t, ULONG h)
 {
     if (!GpiHandleFind(t, h))
         return;
-    uint32_t slot = (h & HANDLE_SLOT_MASK) - 1;
+    uint32_t slot = (h & HND_SLOT_MASK) - 1;
     t->items[slot] = nullptr;
     GpiSlotFree(&t->slots, slot);
 }
@@ -114,6 +114,6 @@ LONG GpiHandleCount(const GPIHANDLES *t)
 
 void GpiAgeHandleSlots(uint16_t generation)
 {
-    for (GPIHANDLES *t : HandleTables())
+    for (GPIHANDLES *t : HndTables())
         GpiSlotAge(&t->slots, generation);
 }

@@ -56,8 +56,6 @@ LONG HelpFindPanel(const HELPLIBRARY *lib, ULONG id);
 
 // ---- helpmgr.cpp (the help instance)
 
-struct HELPWINSTATE;
-
 struct HELPTABENTRY             // a copy of one HELPTABLE entry
 {
     USHORT                   idAppWindow;

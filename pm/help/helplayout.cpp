@@ -7,14 +7,14 @@
 
 #include "wininternal.h"   // the scroll bar's width, kept free of text
 
-struct HLTOKEN                  // a word of a block
+struct HYTOKEN                  // a word of a block
 {
     std::string text;
     LONG        link;           // index into links; -1 for plain text
     bool        spaceBefore;
 };
 
-static void HlTokenize(HELPLAYOUT *l, const HELPBLOCK &b, std::vector<HLTOKEN> *out)
+static void HyTokenize(HELPLAYOUT *l, const HELPBLOCK &b, std::vector<HYTOKEN> *out)
 {
     bool space = false;
     for (const HELPSPAN &sp : b.spans)
@@ -37,7 +37,7 @@ static void HlTokenize(HELPLAYOUT *l, const HELPBLOCK &b, std::vector<HLTOKEN> *
             size_t j = sp.text.find(' ', i);
             if (j == std::string::npos)
                 j = sp.text.size();
-            HLTOKEN t;
+            HYTOKEN t;
             t.text = sp.text.substr(i, j - i);
             t.link = link;
             t.spaceBefore = space;
@@ -48,7 +48,7 @@ static void HlTokenize(HELPLAYOUT *l, const HELPBLOCK &b, std::vector<HLTOKEN> *
     }
 }
 
-struct HLFLOW                   // where the next word of a block goes
+struct HYFLOW                   // where the next word of a block goes
 {
     LONG left, right;           // the block's text columns
     LONG x;                     // pen position on the current line
@@ -56,19 +56,19 @@ struct HLFLOW                   // where the next word of a block goes
     bool lineEmpty;
 };
 
-static void HlNewLine(HELPLAYOUT *l, HLFLOW *f)
+static void HyNewLine(HELPLAYOUT *l, HYFLOW *f)
 {
     f->lineTop += l->lineHeight;
     f->x = f->left;
     f->lineEmpty = true;
 }
 
-static void HlPlace(HELPLAYOUT *l, HLFLOW *f, const std::string &text, LONG width, LONG link, bool space, LONG spaceWidth)
+static void HyPlace(HELPLAYOUT *l, HYFLOW *f, const std::string &text, LONG width, LONG link, bool space, LONG spaceWidth)
 {
     LONG gap = (space && !f->lineEmpty) ? spaceWidth : 0;
     if (!f->lineEmpty && f->x + gap + width > f->right)
     {
-        HlNewLine(l, f);
+        HyNewLine(l, f);
         gap = 0;
     }
     HELPRUN *last = l->runs.empty() ? nullptr : &l->runs.back();
@@ -94,12 +94,12 @@ static void HlPlace(HELPLAYOUT *l, HLFLOW *f, const std::string &text, LONG widt
 }
 
 // Places one word; a word wider than the whole column is cut between characters.
-static void HlPlaceToken(HELPLAYOUT *l, const HELPMEASURE &measure, HLFLOW *f, const HLTOKEN &t, LONG spaceWidth)
+static void HyPlaceToken(HELPLAYOUT *l, const HELPMEASURE &measure, HYFLOW *f, const HYTOKEN &t, LONG spaceWidth)
 {
     LONG w = measure(t.text.data(), t.text.size());
     if (w <= f->right - f->left)
     {
-        HlPlace(l, f, t.text, w, t.link, t.spaceBefore, spaceWidth);
+        HyPlace(l, f, t.text, w, t.link, t.spaceBefore, spaceWidth);
         return;
     }
     bool space = t.spaceBefore;
@@ -107,19 +107,19 @@ static void HlPlaceToken(HELPLAYOUT *l, const HELPMEASURE &measure, HLFLOW *f, c
     while (i < t.text.size())
     {
         if (!f->lineEmpty)
-            HlNewLine(l, f);
+            HyNewLine(l, f);
         size_t n = 1;
         while (i + n < t.text.size() && measure(t.text.data() + i, n + 1) <= f->right - f->left)
             n++;
         std::string piece = t.text.substr(i, n);
-        HlPlace(l, f, piece, measure(piece.data(), n), t.link, space, spaceWidth);
+        HyPlace(l, f, piece, measure(piece.data(), n), t.link, space, spaceWidth);
         space = false;
         i += n;
     }
 }
 
 // Wraps the title into heading lines of at most width pixels.
-static void HlLayoutHeading(HELPLAYOUT *l, const HELPPANEL *panel, bool showIds,
+static void HyLayoutHeading(HELPLAYOUT *l, const HELPPANEL *panel, bool showIds,
                             const HELPMEASURE &measure, LONG width)
 {
     std::string title = panel->title;
@@ -162,7 +162,7 @@ void HelpLayoutPanel(HELPLAYOUT *l, const HELPPANEL *panel, bool showIds, LONG w
         return;
 
     LONG textRight = std::max<LONG>(width - HELP_MARGIN - HELP_SCROLL_CX, HELP_MARGIN + HELP_ITEM_INDENT + 8);
-    HlLayoutHeading(l, panel, showIds, measure, textRight - HELP_MARGIN);
+    HyLayoutHeading(l, panel, showIds, measure, textRight - HELP_MARGIN);
     l->headingHeight = (LONG)l->heading.size() * l->lineHeight + 2 * HELP_MARGIN;
 
     LONG spaceWidth = measure(" ", 1);
@@ -173,7 +173,7 @@ void HelpLayoutPanel(HELPLAYOUT *l, const HELPPANEL *panel, bool showIds, LONG w
         const HELPBLOCK &b = panel->blocks[bi];
         if (bi > 0 && !(b.item && prevItem))
             y += l->lineHeight / 2;        // paragraphs are set apart; list items are not
-        HLFLOW f;
+        HYFLOW f;
         f.left = HELP_MARGIN + (b.item ? HELP_ITEM_INDENT : 0);
         f.right = textRight;
         f.x = f.left;
@@ -189,10 +189,10 @@ void HelpLayoutPanel(HELPLAYOUT *l, const HELPPANEL *panel, bool showIds, LONG w
             bullet.link = -1;
             l->runs.push_back(bullet);
         }
-        std::vector<HLTOKEN> tokens;
-        HlTokenize(l, b, &tokens);
-        for (const HLTOKEN &t : tokens)
-            HlPlaceToken(l, measure, &f, t, spaceWidth);
+        std::vector<HYTOKEN> tokens;
+        HyTokenize(l, b, &tokens);
+        for (const HYTOKEN &t : tokens)
+            HyPlaceToken(l, measure, &f, t, spaceWidth);
         y = f.lineTop + l->lineHeight;
         prevItem = b.item;
     }

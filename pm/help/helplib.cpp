@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "pmcp437.h"
+#include "pmcase.h"
 
 struct HLPARSE                  // the reader's state while it goes through the lines
 {
@@ -285,9 +286,7 @@ static bool HlTitleLess(const HELPPANEL *a, const HELPPANEL *b)
     size_t n = std::min(a->title.size(), b->title.size());
     for (size_t i = 0; i < n; i++)
     {
-        int ca = (unsigned char)a->title[i], cb = (unsigned char)b->title[i];
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        int ca = PmFoldAscii((unsigned char)a->title[i]), cb = PmFoldAscii((unsigned char)b->title[i]);
         if (ca != cb)
             return ca < cb;
     }

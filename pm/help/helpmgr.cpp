@@ -9,10 +9,11 @@
 #include <sys/stat.h>
 
 #include "pmcp437.h"
+#include "pmcase.h"
 #include "wininternal.h"
 
-#define HELP_INSTANCE_CLASS  "PmHelpInstance"
-#define HELP_MAX_TABLE       1024       // entries of a help table given by address
+#define HM_INSTANCE_CLASS  "PmHelpInstance"
+#define HM_MAX_TABLE       1024       // entries of a help table given by address
 
 static std::vector<HELPINSTANCE *> HmInstances;    // every live instance
 static bool HmAttached;                 // WM_CREATE of the instance being created took its record
@@ -49,9 +50,7 @@ static bool HmSameNameFolded(const char *a, const char *b)
 {
     for (; *a && *b; a++, b++)
     {
-        int ca = (unsigned char)*a, cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        int ca = PmFoldAscii((unsigned char)*a), cb = PmFoldAscii((unsigned char)*b);
         if (ca != cb)
             return false;
     }
@@ -191,7 +190,7 @@ static ULONG HmLoadTable(HELPINSTANCE *inst, const HELPINIT *hi)
             HmCopyEntry(inst, &res->entries[i]);
         return 0;
     }
-    for (LONG i = 0; i < HELP_MAX_TABLE && hi->phtHelpTable[i].idAppWindow != 0; i++)
+    for (LONG i = 0; i < HM_MAX_TABLE && hi->phtHelpTable[i].idAppWindow != 0; i++)
         HmCopyEntry(inst, &hi->phtHelpTable[i]);
     return 0;
 }
@@ -284,7 +283,7 @@ static void HmDestroy(HELPINSTANCE *inst)
     delete inst;
 }
 
-static MRESULT EXPENTRY HelpInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+static MRESULT EXPENTRY HmInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         return HmCreate(hwnd, mp1);
@@ -308,7 +307,7 @@ static MRESULT EXPENTRY HelpInstanceWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MP
 
 void PmRegisterHelpClasses(HAB hab)
 {
-    WinRegisterClass(hab, HELP_INSTANCE_CLASS, HelpInstanceWndProc, 0, sizeof(void *));
+    WinRegisterClass(hab, HM_INSTANCE_CLASS, HmInstanceWndProc, 0, sizeof(void *));
     HelpRegisterWindowClass(hab);
 }
 
@@ -344,7 +343,7 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit)
         return NULLHANDLE;
     }
     HmAttached = false;
-    HWND hwnd = WinCreateWindow(HWND_OBJECT, HELP_INSTANCE_CLASS, "", 0, 0, 0, 0, 0, NULLHANDLE,
+    HWND hwnd = WinCreateWindow(HWND_OBJECT, HM_INSTANCE_CLASS, "", 0, 0, 0, 0, 0, NULLHANDLE,
                                 HWND_BOTTOM, 0, inst, nullptr);
     if (!hwnd)
     {

@@ -9,7 +9,7 @@
 
 #define HW_MAX_HISTORY   100
 
-struct HELPWINSTATE             // window word QWL_USER of the text area
+struct HWSTATE             // window word QWL_USER of the text area
 {
     HWND                     self;
     HELPINSTANCE            *inst;
@@ -21,9 +21,9 @@ struct HELPWINSTATE             // window word QWL_USER of the text area
 
 static PFNWP HwFrameDefProc;    // the frame class procedure the help frames are subclassed from
 
-static HELPWINSTATE *HwFromWindow(HWND hwnd)
+static HWSTATE *HwFromWindow(HWND hwnd)
 {
-    return (HELPWINSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
+    return (HWSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
 }
 
 // ---- layout
@@ -39,7 +39,7 @@ static LONG HwTextWidth(HPS hps, const char *s, size_t n)
 }
 
 // Lays the panel out in the text area's font for width pixels.
-static void HwLayout(HELPWINSTATE *st, HPS hps, LONG width)
+static void HwLayout(HWSTATE *st, HPS hps, LONG width)
 {
     FONTMETRICS fm = {};
     GpiQueryFontMetrics(hps, sizeof fm, &fm);
@@ -57,7 +57,7 @@ static void HwSize(HWND hwnd, LONG *cx, LONG *cy)
     *cy = r.yTop - r.yBottom;
 }
 
-static void HwEnsureLayout(HELPWINSTATE *st, HPS hpsGiven)
+static void HwEnsureLayout(HWSTATE *st, HPS hpsGiven)
 {
     LONG cx, cy;
     HwSize(st->self, &cx, &cy);
@@ -69,14 +69,14 @@ static void HwEnsureLayout(HELPWINSTATE *st, HPS hpsGiven)
         WinReleasePS(hps);
 }
 
-static LONG HwViewHeight(HELPWINSTATE *st)
+static LONG HwViewHeight(HWSTATE *st)
 {
     LONG cx, cy;
     HwSize(st->self, &cx, &cy);
     return std::max<LONG>(cy - st->layout.headingHeight, 1);
 }
 
-static void HwScrollTo(HELPWINSTATE *st, LONG top)
+static void HwScrollTo(HWSTATE *st, LONG top)
 {
     HwEnsureLayout(st, NULLHANDLE);
     LONG maxTop = std::max<LONG>(st->layout.bodyHeight - HwViewHeight(st), 0);
@@ -92,7 +92,7 @@ static void HwScrollTo(HELPWINSTATE *st, LONG top)
 
 // The scroll bar at the right edge of the body, drawn like a list box's; none while the
 // whole body fits.
-static void HwPaintScrollBar(HELPWINSTATE *st, HPS hps, LONG cx, LONG viewHeight)
+static void HwPaintScrollBar(HWSTATE *st, HPS hps, LONG cx, LONG viewHeight)
 {
     if (st->layout.bodyHeight <= viewHeight)
         return;
@@ -100,7 +100,7 @@ static void HwPaintScrollBar(HELPWINSTATE *st, HPS hps, LONG cx, LONG viewHeight
     PmPaintScrollBar(hps, &bar, TRUE, st->layout.bodyHeight, viewHeight, st->top);
 }
 
-static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HELPRUN &r, LONG viewTop)
+static void HwPaintRun(HWSTATE *st, HPS hps, const HELPRUN &r, LONG viewTop)
 {
     LONG baseline = viewTop - (r.lineTop - st->top) - st->layout.lineHeight + st->layout.descender;
     if (baseline + st->layout.lineHeight < 0 || baseline - st->layout.descender > viewTop)
@@ -122,7 +122,7 @@ static void HwPaintRun(HELPWINSTATE *st, HPS hps, const HELPRUN &r, LONG viewTop
     }
 }
 
-static void HwPaint(HELPWINSTATE *st)
+static void HwPaint(HWSTATE *st)
 {
     HPS hps = WinBeginPaint(st->self, NULLHANDLE, nullptr);
     if (!hps)
@@ -161,7 +161,7 @@ static void HwPaint(HELPWINSTATE *st)
 
 // ---- links
 
-static const HELPRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
+static const HELPRUN *HwFirstRunOfLink(HWSTATE *st, LONG link)
 {
     for (const HELPRUN &r : st->layout.runs)
         if (r.link == link)
@@ -169,7 +169,7 @@ static const HELPRUN *HwFirstRunOfLink(HELPWINSTATE *st, LONG link)
     return nullptr;
 }
 
-static void HwFocusLink(HELPWINSTATE *st, LONG link)
+static void HwFocusLink(HWSTATE *st, LONG link)
 {
     st->focusLink = link;
     PmAccDocumentLinkFocused(st->self, link);
@@ -185,7 +185,7 @@ static void HwFocusLink(HELPWINSTATE *st, LONG link)
     WinInvalidateRect(st->self, nullptr, FALSE);
 }
 
-static void HwNextLink(HELPWINSTATE *st, bool backward)
+static void HwNextLink(HWSTATE *st, bool backward)
 {
     HwEnsureLayout(st, NULLHANDLE);
     LONG n = (LONG)st->layout.links.size();
@@ -199,7 +199,7 @@ static void HwNextLink(HELPWINSTATE *st, bool backward)
     HwFocusLink(st, next);
 }
 
-static void HwFollow(HELPWINSTATE *st, LONG link)
+static void HwFollow(HWSTATE *st, LONG link)
 {
     if (!st->inst || link < 0 || link >= (LONG)st->layout.links.size())
         return;
@@ -208,7 +208,7 @@ static void HwFollow(HELPWINSTATE *st, LONG link)
         HelpShowPanel(st->inst, pos, true);
 }
 
-static void HwHelpOnHelp(HELPWINSTATE *st)
+static void HwHelpOnHelp(HWSTATE *st)
 {
     if (st->inst && st->inst->lib.helpOnHelp >= 0 && st->inst->current != st->inst->lib.helpOnHelp)
         HelpShowPanel(st->inst, st->inst->lib.helpOnHelp, true);
@@ -218,7 +218,7 @@ static void HwHelpOnHelp(HELPWINSTATE *st)
 
 // The wheel (WM_VSCROLL) and the arrow and page keys move the text by a line or a page. The
 // text has no horizontal bar and does not scroll sideways.
-static MRESULT HwOnScroll(HELPWINSTATE *st, USHORT cmd)
+static MRESULT HwOnScroll(HWSTATE *st, USHORT cmd)
 {
     HwEnsureLayout(st, NULLHANDLE);
     LONG line = st->layout.lineHeight;
@@ -233,7 +233,7 @@ static MRESULT HwOnScroll(HELPWINSTATE *st, USHORT cmd)
     return MRFROMLONG(TRUE);
 }
 
-static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
+static MRESULT HwOnChar(HWSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     USHORT fs = SHORT1FROMMP(mp1);
     USHORT vk = SHORT2FROMMP(mp2);
@@ -260,7 +260,7 @@ static MRESULT HwOnChar(HELPWINSTATE *st, HWND hwnd, MPARAM mp1, MPARAM mp2)
     return MRFROMLONG(TRUE);
 }
 
-static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
+static MRESULT HwOnClick(HWSTATE *st, MPARAM mp1)
 {
     LONG x = (SHORT)SHORT1FROMMP(mp1), y = (SHORT)SHORT2FROMMP(mp1);
     WinSetFocus(HWND_DESKTOP, st->self);
@@ -302,7 +302,7 @@ static MRESULT HwOnClick(HELPWINSTATE *st, MPARAM mp1)
 
 static MRESULT HwCreate(HWND hwnd, MPARAM mp1)
 {
-    HELPWINSTATE *st = new HELPWINSTATE();
+    HWSTATE *st = new HWSTATE();
     st->self = hwnd;
     st->inst = (HELPINSTANCE *)PVOIDFROMMP(mp1);
     st->panel = nullptr;
@@ -317,17 +317,17 @@ static MRESULT HwCreate(HWND hwnd, MPARAM mp1)
     return MRFROMLONG(FALSE);
 }
 
-static void HwDestroy(HELPWINSTATE *st)
+static void HwDestroy(HWSTATE *st)
 {
     WinSetWindowPtr(st->self, QWL_USER, nullptr);
     delete st;
 }
 
-static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+static MRESULT EXPENTRY HwTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         return HwCreate(hwnd, mp1);
-    HELPWINSTATE *st = HwFromWindow(hwnd);
+    HWSTATE *st = HwFromWindow(hwnd);
     if (!st)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
@@ -346,11 +346,11 @@ static MRESULT EXPENTRY HelpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
 }
 
 // The frame hides instead of closing: the help instance and its window live on.
-static MRESULT EXPENTRY HelpFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+static MRESULT EXPENTRY HwFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CLOSE)
     {
-        HELPWINSTATE *st = HwFromWindow(WinWindowFromID(hwnd, FID_CLIENT));
+        HWSTATE *st = HwFromWindow(WinWindowFromID(hwnd, FID_CLIENT));
         if (st && st->inst)
             HelpHideWindow(st->inst);
         else
@@ -362,7 +362,7 @@ static MRESULT EXPENTRY HelpFrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
 
 void HelpRegisterWindowClass(HAB hab)
 {
-    WinRegisterClass(hab, HELP_TEXT_CLASS, HelpTextWndProc, 0, sizeof(void *));
+    WinRegisterClass(hab, HELP_TEXT_CLASS, HwTextWndProc, 0, sizeof(void *));
 }
 
 // Beside the application window on the right, else on its left, else over it; always inside
@@ -400,8 +400,8 @@ bool HelpCreateWindow(HELPINSTANCE *inst)
                                  x, y, HELP_WIN_CX, HELP_WIN_CY, owner, HWND_TOP, 0, &fcf, nullptr);
     if (!frame)
         return false;
-    PFNWP old = WinSubclassWindow(frame, HelpFrameWndProc);
-    if (old && old != HelpFrameWndProc)
+    PFNWP old = WinSubclassWindow(frame, HwFrameWndProc);
+    if (old && old != HwFrameWndProc)
         HwFrameDefProc = old;
 
     PMWND *fw = PmWnd(frame);
@@ -422,7 +422,7 @@ bool HelpCreateWindow(HELPINSTANCE *inst)
 
 void HelpTextSetPanel(HWND client, const HELPPANEL *panel)
 {
-    HELPWINSTATE *st = HwFromWindow(client);
+    HWSTATE *st = HwFromWindow(client);
     if (!st)
         return;
     st->panel = panel;
@@ -485,7 +485,7 @@ void HelpHideWindow(HELPINSTANCE *inst)
 bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK> *links)
 {
     PMWND *w = PmWnd(client);
-    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    HWSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
     if (!st || !text || !links)
         return false;
     text->clear();
@@ -511,14 +511,14 @@ bool HelpTextAccContent(HWND client, std::string *text, std::vector<HELPACCLINK>
 LONG HelpTextAccFocusLink(HWND client)
 {
     PMWND *w = PmWnd(client);
-    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    HWSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
     return st ? st->focusLink : -1;
 }
 
 bool HelpTextAccFollow(HWND client, LONG link)
 {
     PMWND *w = PmWnd(client);
-    HELPWINSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
+    HWSTATE *st = w && PmIsClass(w, HELP_TEXT_CLASS) ? HwFromWindow(client) : nullptr;
     if (!st)
         return false;
     HwEnsureLayout(st, NULLHANDLE);

@@ -4,7 +4,7 @@
 #include "wininternal.h"
 #include "pmcp437.h"
 
-static HSWITCH s_nextSwitch = 1;
+static HSWITCH SwlNextSwitch = 1;
 
 HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
 {
@@ -24,10 +24,10 @@ HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
         PmCp437ToUtf8(title, utf8, sizeof utf8);
         be->setTitle(top->surface, utf8);
     }
-    return s_nextSwitch++;
+    return SwlNextSwitch++;
 }
 
 ULONG WinRemoveSwitchEntry(HSWITCH hsw)
 {
-    return (hsw && hsw < s_nextSwitch) ? 0 : 1;
+    return (hsw && hsw < SwlNextSwitch) ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 
 #include "wininternal.h"
 
-static LONG s_modalDepth;       // WinProcessDlg loops running
+static LONG DlgModalDepth;       // WinProcessDlg loops running
 
 LONG PmDluToPixelsX(LONG du)
 {
@@ -23,7 +23,7 @@ LONG PmDluToPixelsY(LONG du)
 
 bool PmModalRunning(void)
 {
-    return s_modalDepth > 0;
+    return DlgModalDepth > 0;
 }
 
 static PMDLG *DlgState(HWND hwnd)
@@ -339,7 +339,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
         if (!PmFocus() || PmTopLevelOf(PmWnd(PmFocus())) != PmTopLevelOf(PmWnd(hwndDlg)))
             WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
 
-        ++s_modalDepth;
+        ++DlgModalDepth;
         QMSG q;
         while ((dlg = DlgState(hwndDlg)) && !dlg->dismissed)
         {
@@ -355,7 +355,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
             }
             WinDispatchMsg(WinQueryAnchorBlock(HWND_DESKTOP), &q);
         }
-        --s_modalDepth;
+        --DlgModalDepth;
 
         if (disabledOwner && PmWnd(owner))
             WinEnableWindow(owner, TRUE);

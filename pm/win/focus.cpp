@@ -9,18 +9,18 @@
 
 #include "wininternal.h"
 
-static HWND s_focus;        // 0 when no window has the focus
-static HWND s_active;       // 0 when no window is active
-static HWND s_capture;      // 0 when the mouse is not captured
+static HWND FocFocus;        // 0 when no window has the focus
+static HWND FocActive;       // 0 when no window is active
+static HWND FocCapture;      // 0 when the mouse is not captured
 
 HWND PmFocus(void)
 {
-    return PmWnd(s_focus) ? s_focus : NULLHANDLE;
+    return PmWnd(FocFocus) ? FocFocus : NULLHANDLE;
 }
 
 HWND PmActive(void)
 {
-    return PmWnd(s_active) ? s_active : NULLHANDLE;
+    return PmWnd(FocActive) ? FocActive : NULLHANDLE;
 }
 
 static bool FocIsInside(HWND hwnd, PMWND *top)
@@ -44,15 +44,15 @@ static void FocActivateOnly(PMWND *top, bool raiseSurface)
         be->raiseSurface(top->surface);
         be->focusSurface(top->surface);
     }
-    if (s_active == hwnd)
+    if (FocActive == hwnd)
         return;
     HWND old = PmActive();
-    s_active = hwnd;
+    FocActive = hwnd;
     if (old)
         WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(hwnd));
     if (PmWnd(hwnd))
         WinSendMsg(hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
-    if (s_active == hwnd)
+    if (FocActive == hwnd)
         PmAccActivationChanged(old, hwnd);
 }
 
@@ -174,8 +174,8 @@ void PmDeactivate(void)
     PMWND *top = PmWnd(old);
     if (top && FocIsInside(focus, top))
         top->focusSave = focus;
-    s_active = NULLHANDLE;
-    s_focus = NULLHANDLE;
+    FocActive = NULLHANDLE;
+    FocFocus = NULLHANDLE;
     WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(NULLHANDLE));
     if (PmWnd(focus))
         WinSendMsg(focus, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
@@ -189,10 +189,10 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
     HWND old = PmFocus();
     if (hwndNewFocus == NULLHANDLE || hwndNewFocus == HWND_DESKTOP)
     {
-        s_focus = NULLHANDLE;
+        FocFocus = NULLHANDLE;
         if (old)
             WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(NULLHANDLE), MPFROMSHORT(FALSE));
-        if (old && !s_focus)
+        if (old && !FocFocus)
             PmAccFocusChanged(old, NULLHANDLE);
         return TRUE;
     }
@@ -202,7 +202,7 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         return FALSE;
     // a pull-down menu takes the keyboard while its frame stays the active window; a
     // disabled window takes no focus (the dialog it waits for is activated instead)
-    if (s_active != top->self && !PmIsClass(top, WC_MENU))
+    if (FocActive != top->self && !PmIsClass(top, WC_MENU))
     {
         if (top->style & WS_DISABLED)
         {
@@ -218,12 +218,12 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus)
         top->focusSave = hwndNewFocus;
     if (old == hwndNewFocus)
         return TRUE;
-    s_focus = hwndNewFocus;
+    FocFocus = hwndNewFocus;
     if (old)
         WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNewFocus), MPFROMSHORT(FALSE));
-    if (s_focus == hwndNewFocus)
+    if (FocFocus == hwndNewFocus)
         WinSendMsg(hwndNewFocus, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
-    if (s_focus == hwndNewFocus)
+    if (FocFocus == hwndNewFocus)
         PmAccFocusChanged(old, hwndNewFocus);
     return TRUE;
 }
@@ -249,21 +249,21 @@ BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd)
 
 void PmFocusWindowGone(PMWND *w)
 {
-    if (FocIsInside(s_capture, w))
-        s_capture = NULLHANDLE;
-    if (FocIsInside(s_focus, w))
+    if (FocIsInside(FocCapture, w))
+        FocCapture = NULLHANDLE;
+    if (FocIsInside(FocFocus, w))
     {
         // the focus falls back to the nearest window that stays, without a message to the
         // windows that are going
         PMWND *p = PmWnd(w->parent);
-        HWND was = s_focus;
-        s_focus = (p && p->parent && !p->destroying) ? p->self : NULLHANDLE;
-        PmAccFocusChanged(was, s_focus);
+        HWND was = FocFocus;
+        FocFocus = (p && p->parent && !p->destroying) ? p->self : NULLHANDLE;
+        PmAccFocusChanged(was, FocFocus);
     }
-    if (s_active == w->self)
+    if (FocActive == w->self)
     {
-        s_active = NULLHANDLE;
-        s_focus = NULLHANDLE;
+        FocActive = NULLHANDLE;
+        FocFocus = NULLHANDLE;
         PMWND *next = FocSuccessor(w);
         if (next)
             PmActivate(next, true);
@@ -276,19 +276,19 @@ BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd)
         return FALSE;
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP)
     {
-        s_capture = NULLHANDLE;
+        FocCapture = NULLHANDLE;
         return TRUE;
     }
     PMWND *w = PmWnd(hwnd);
     if (!w || !w->parent)
         return FALSE;
-    s_capture = hwnd;
+    FocCapture = hwnd;
     return TRUE;
 }
 
 HWND WinQueryCapture(HWND hwndDesktop)
 {
-    return PmWnd(s_capture) ? s_capture : NULLHANDLE;
+    return PmWnd(FocCapture) ? FocCapture : NULLHANDLE;
 }
 
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl)
@@ -311,5 +311,5 @@ BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl)
 
 void PmFocusTerm(void)
 {
-    s_focus = s_active = s_capture = NULLHANDLE;
+    FocFocus = FocActive = FocCapture = NULLHANDLE;
 }

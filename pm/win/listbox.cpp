@@ -1,34 +1,14 @@
 // WC_LISTBOX: a single-selection list of text rows with sorted insertion, searching,
 // keyboard and mouse selection and scroll bars drawn inside the control. Keys it does not
 // use (characters, Enter, Esc, Tab) go on to the owner, which may do its own type-ahead.
-#include "controls.h"
+#include "listboxinternal.h"
 
 #include <cstdlib>
 #include <vector>
 
-struct LBSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
-{
-    HWND                self;
-    std::vector<char *> items;  // malloc'ed code page 437 texts, in list order
-    LONG                top;        // first visible row
-    LONG                selected;   // LIT_NONE when nothing is selected
-    LONG                xScroll;    // pixels scrolled out at the left (LS_HORZSCROLL)
-    LONG                rowH;       // pixels per row: the font's line spacing
-    LONG                descent;
-    LONG                charW;      // horizontal scroll step
-    BOOL                haveMetrics;
-    LONG                widths[256];    // advance of each character, pixels
-    LONG                contentW;       // widest row plus insets; valid unless contentDirty
-    BOOL                contentDirty;
-    BOOL                focused;
-    LONG                drag;       // LB_DRAG_ what button 1 is holding
-    LONG                dragOffset; // pointer to thumb start, pixels, while dragging a thumb
-};
+#include "pmcase.h"
 
-#define LB_SBW          PM_SCROLL_CX    // scroll bar width, pixels
-#define LB_FRAME        1       // the dark frame round the control, pixels
 #define LB_MAX_ITEMS    32767   // indices travel as signed 16-bit values
-#define LB_TEXT_X       2       // text inset from the row's left edge
 
 enum { LB_DRAG_NONE, LB_DRAG_ROWS, LB_DRAG_VTHUMB, LB_DRAG_HTHUMB };
 
@@ -36,8 +16,6 @@ static LBSTATE *LbFromWindow(HWND hwnd)
 {
     return (LBSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
 }
-
-static LONG LbCount(const LBSTATE *lb) { return (LONG)lb->items.size(); }
 
 // ---- comparing
 
@@ -51,7 +29,7 @@ struct LBFOLDTABLE
     constexpr LBFOLDTABLE() : to()
     {
         for (int c = 0; c < 256; c++)
-            to[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            to[c] = PmFoldAscii((unsigned char)c);
         to[0x80] = 0x87;    // C cedilla
         to[0x8E] = 0x84;    // A diaeresis
         to[0x8F] = 0x86;    // A ring
@@ -118,217 +96,6 @@ static LONG LbInsertPos(const LBSTATE *lb, const char *text, BOOL descending)
             hi = mid;
     }
     return lo;
-}
-
-// ---- geometry
-
-static void LbLoadMetrics(LBSTATE *lb)
-{
-    if (lb->haveMetrics)
-        return;
-    FONTMETRICS fm;
-    CtlQueryMetrics(lb->self, &fm);
-    lb->rowH = fm.lMaxBaselineExt;
-    lb->descent = fm.lMaxDescender > 0 ? fm.lMaxDescender : lb->rowH / 4;
-    lb->charW = fm.lAveCharWidth;
-    HPS hps = WinGetPS(lb->self);
-    for (int c = 0; c < 256; c++)
-    {
-        char ch = (char)c;
-        lb->widths[c] = hps ? CtlTextWidth(hps, &ch, 1) : lb->charW;
-    }
-    if (hps)
-        WinReleasePS(hps);
-    lb->haveMetrics = TRUE;
-}
-
-// The widest row, measured again only after the rows changed.
-static LONG LbMaxTextWidth(LBSTATE *lb)
-{
-    if (!lb->contentDirty)
-        return lb->contentW;
-    LONG w = 0;
-    for (const char *s : lb->items)
-    {
-        LONG tw = 0;
-        for (const unsigned char *p = (const unsigned char *)s; *p; p++)
-            tw += lb->widths[*p];
-        if (tw > w)
-            w = tw;
-    }
-    lb->contentW = w + 2 * LB_TEXT_X;
-    lb->contentDirty = FALSE;
-    return lb->contentW;
-}
-
-struct LBLAYOUT
-{
-    RECTL inner;                // inside the frame: rows and scroll bars
-    RECTL rows;                 // where the rows are drawn
-    BOOL  vbar, hbar;           // scroll bars shown
-    LONG  visible;              // whole rows that fit
-    LONG  contentW;             // widest row, pixels (LS_HORZSCROLL only)
-};
-
-static LBLAYOUT LbLayout(LBSTATE *lb)
-{
-    LbLoadMetrics(lb);
-    LBLAYOUT l;
-    WinQueryWindowRect(lb->self, &l.inner);
-    l.inner.xLeft += LB_FRAME, l.inner.yBottom += LB_FRAME;
-    l.inner.xRight -= LB_FRAME, l.inner.yTop -= LB_FRAME;
-    if (l.inner.xRight < l.inner.xLeft)
-        l.inner.xRight = l.inner.xLeft;
-    if (l.inner.yTop < l.inner.yBottom)
-        l.inner.yTop = l.inner.yBottom;
-    l.rows = l.inner;
-    LONG w = l.inner.xRight - l.inner.xLeft, h = l.inner.yTop - l.inner.yBottom;
-    BOOL horz = (CtlStyle(lb->self) & LS_HORZSCROLL) != 0;
-    l.contentW = horz ? LbMaxTextWidth(lb) : 0;
-    l.vbar = l.hbar = FALSE;
-    // Each bar takes room from the other direction, so decide twice.
-    for (int pass = 0; pass < 2; pass++)
-    {
-        LONG rowsH = h - (l.hbar ? LB_SBW : 0);
-        LONG rowsW = w - (l.vbar ? LB_SBW : 0);
-        l.vbar = LbCount(lb) * lb->rowH > rowsH && w > LB_SBW;
-        l.hbar = horz && l.contentW > rowsW && h > LB_SBW;
-    }
-    if (l.vbar)
-        l.rows.xRight -= LB_SBW;
-    if (l.hbar)
-        l.rows.yBottom += LB_SBW;
-    l.visible = (l.rows.yTop - l.rows.yBottom) / lb->rowH;
-    if (l.visible < 1)
-        l.visible = 1;
-    return l;
-}
-
-static void LbClampTop(LBSTATE *lb, const LBLAYOUT *l)
-{
-    LONG maxTop = LbCount(lb) - l->visible;
-    if (lb->top > maxTop)
-        lb->top = maxTop;
-    if (lb->top < 0)
-        lb->top = 0;
-    LONG maxX = l->contentW - (l->rows.xRight - l->rows.xLeft);
-    if (lb->xScroll > maxX)
-        lb->xScroll = maxX;
-    if (lb->xScroll < 0)
-        lb->xScroll = 0;
-}
-
-static void LbSetTop(LBSTATE *lb, LONG top)
-{
-    LBLAYOUT l = LbLayout(lb);
-    LONG old = lb->top;
-    lb->top = top;
-    LbClampTop(lb, &l);
-    if (lb->top != old)
-        CtlRepaint(lb->self);
-}
-
-static void LbScrollX(LBSTATE *lb, LONG dx)
-{
-    LBLAYOUT l = LbLayout(lb);
-    LONG old = lb->xScroll;
-    lb->xScroll += dx;
-    LbClampTop(lb, &l);
-    if (lb->xScroll != old)
-        CtlRepaint(lb->self);
-}
-
-static void LbEnsureVisible(LBSTATE *lb, LONG index)
-{
-    if (index < 0)
-        return;
-    LBLAYOUT l = LbLayout(lb);
-    if (index < lb->top)
-        lb->top = index;
-    else if (index >= lb->top + l.visible)
-        lb->top = index - l.visible + 1;
-    LbClampTop(lb, &l);
-}
-
-// ---- painting
-
-static void LbPaintVBar(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
-{
-    RECTL bar = {l->rows.xRight, l->rows.yBottom, l->rows.xRight + LB_SBW, l->rows.yTop};
-    PmPaintScrollBar(hps, &bar, TRUE, LbCount(lb), l->visible, lb->top);
-}
-
-static void LbPaintHBar(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
-{
-    LONG y0 = l->inner.yBottom;
-    RECTL bar = {l->rows.xLeft, y0, l->rows.xRight, y0 + LB_SBW};
-    LONG w = l->rows.xRight - l->rows.xLeft;
-    PmPaintScrollBar(hps, &bar, FALSE, l->contentW, w, lb->xScroll);
-    if (l->vbar)
-    {
-        RECTL corner = {l->rows.xRight, y0, l->rows.xRight + LB_SBW, y0 + LB_SBW};
-        WinFillRect(hps, &corner, CLR_PALEGRAY);
-    }
-}
-
-// The 1-pixel dark frame round the whole control, so that the list has an edge over any
-// background.
-static void LbPaintFrame(LBSTATE *lb, HPS hps)
-{
-    RECTL r;
-    WinQueryWindowRect(lb->self, &r);
-    CtlDrawRectOutline(hps, &r, CLR_DARKGRAY);
-}
-
-static void LbPaintRows(LBSTATE *lb, HPS hps, const LBLAYOUT *l)
-{
-    WinFillRect(hps, &l->rows, CLR_WHITE);
-    // Only whole rows are shown: a row cut by the bottom edge or a scroll bar is left out,
-    // so that no row is half readable. A list lower than one row still shows its top row.
-    LONG y = l->rows.yTop;
-    for (LONG i = lb->top; i < LbCount(lb) && (i == lb->top || y - lb->rowH >= l->rows.yBottom);
-         i++, y -= lb->rowH)
-    {
-        RECTL row = {l->rows.xLeft, y - lb->rowH, l->rows.xRight, y};
-        if (row.yBottom < l->rows.yBottom)
-            row.yBottom = l->rows.yBottom;
-        BOOL sel = i == lb->selected;
-        if (sel)
-            WinFillRect(hps, &row, CLR_DARKBLUE);
-        GpiSetColor(hps, sel ? CLR_WHITE : CLR_BLACK);
-        POINTL at = {l->rows.xLeft + LB_TEXT_X - lb->xScroll, y - lb->rowH + lb->descent};
-        const char *s = lb->items[(size_t)i];
-        LONG n = (LONG)strlen(s);
-        if (n)
-            GpiCharStringAt(hps, &at, n, s);
-        if (sel && lb->focused)
-        {
-            RECTL focus = {row.xLeft, row.yBottom, row.xRight, row.yTop};
-            CtlDrawRectOutline(hps, &focus, CLR_PALEGRAY);
-        }
-    }
-    // Text scrolled out at the left is painted over by the clear margins.
-    if (l->hbar || lb->xScroll)
-    {
-        RECTL m = {l->rows.xLeft, l->rows.yBottom, l->rows.xLeft + 1, l->rows.yTop};
-        WinFillRect(hps, &m, CLR_WHITE);
-    }
-}
-
-static void LbPaint(LBSTATE *lb)
-{
-    HPS hps = WinBeginPaint(lb->self, NULLHANDLE, nullptr);
-    if (!hps)
-        return;
-    LBLAYOUT l = LbLayout(lb);
-    LbClampTop(lb, &l);
-    LbPaintRows(lb, hps, &l);
-    if (l.vbar)
-        LbPaintVBar(lb, hps, &l);
-    if (l.hbar)
-        LbPaintHBar(lb, hps, &l);
-    LbPaintFrame(lb, hps);
-    WinEndPaint(hps);
 }
 
 // ---- items

@@ -2,30 +2,12 @@
 // (the system menu button is a bar of one item) and a pull-down, a top-level popup that
 // is shown below its bar item while the user chooses from it. A chosen item posts
 // WM_COMMAND, or WM_SYSCOMMAND for MIS_SYSCOMMAND items, to the menu's owner.
-#include "controls.h"
+#include "menuinternal.h"
 
 #include <cstdlib>
 #include <vector>
 
-struct MNITEM
-{
-    MENUITEM mi;                // iPosition is not kept up to date; the index is the position
-    char    *text;              // code page 437 with "~" mnemonics, malloc'ed, never null
-};
-
-struct MNSTATE                  // window word QWL_USER, from WM_CREATE to WM_DESTROY
-{
-    HWND                self;
-    std::vector<MNITEM> items;
-    LONG                hilite;     // highlighted item, -1 for none
-    BOOL                popup;      // a pull-down (a top-level window)
-    BOOL                shown;      // pull-down: on the screen, holding capture and focus
-    HWND                parentMenu; // pull-down: the bar that opened it, or 0
-    HWND                focusBefore;// pull-down: where the focus goes back to
-    LONG                openItem;   // bar: the item whose pull-down is shown, -1 for none
-    LONG                rowH;       // pixels of a text row in a pull-down
-    BOOL                haveMetrics;
-};
+#include "pmcase.h"
 
 // Messages between a bar and its pull-downs.
 #define MNP_OPEN    0x01A0      // to a pull-down: mp1 the bar, mp2 the MNOPEN record
@@ -37,19 +19,10 @@ struct MNOPEN
     BOOL  keyboard;             // opened by a key: the first item is highlighted
 };
 
-#define MN_BORDER     2         // pull-down frame, pixels
-#define MN_CHECK_W    18        // check mark column
-#define MN_TEXT_PAD   14        // right of the text
-#define MN_ACCEL_GAP  24        // between an item's text and its key text (after a tab)
-#define MN_SEP_H      7
-#define MN_BAR_PAD    12
-
 static MNSTATE *MnFromWindow(HWND hwnd)
 {
     return (MNSTATE *)WinQueryWindowPtr(hwnd, QWL_USER);
 }
-
-static LONG MnCount(const MNSTATE *mn) { return (LONG)mn->items.size(); }
 
 static BOOL MnSelectable(const MNITEM &it)
 {
@@ -79,213 +52,6 @@ static MRESULT MnForward(MNSTATE *mn, ULONG msg, MPARAM mp1, MPARAM mp2)
             return r;
     }
     return 0;
-}
-
-// ---- metrics and layout
-
-static void MnLoadMetrics(MNSTATE *mn)
-{
-    if (mn->haveMetrics)
-        return;
-    FONTMETRICS fm;
-    CtlQueryMetrics(mn->self, &fm);
-    mn->rowH = fm.lMaxBaselineExt + 4;
-    mn->haveMetrics = TRUE;
-}
-
-static LONG MnTextWidth(HWND hwnd, const char *text, LONG n)
-{
-    HPS hps = WinGetPS(hwnd);
-    if (!hps)
-        return n * 8;
-    // The mnemonic marks take no room.
-    LONG w = 0, runStart = 0;
-    for (LONG i = 0; i <= n; i++)
-    {
-        if (i == n || text[i] == '~')
-        {
-            w += CtlTextWidth(hps, text + runStart, i - runStart);
-            runStart = i + 1;
-        }
-    }
-    WinReleasePS(hps);
-    return w;
-}
-
-static LONG MnTabAt(const char *text)
-{
-    const char *t = strchr(text, '\t');
-    return t ? (LONG)(t - text) : -1;
-}
-
-static LONG MnItemHeight(MNSTATE *mn, const MNITEM &it)
-{
-    MnLoadMetrics(mn);
-    return (it.mi.afStyle & MIS_SEPARATOR) ? MN_SEP_H : mn->rowH;
-}
-
-// A pull-down item's rectangle in the pull-down, rows from the top.
-static RECTL MnPopupItemRect(MNSTATE *mn, LONG index)
-{
-    RECTL r;
-    WinQueryWindowRect(mn->self, &r);
-    LONG y = r.yTop - MN_BORDER;
-    for (LONG i = 0; i < index; i++)
-        y -= MnItemHeight(mn, mn->items[(size_t)i]);
-    RECTL it = {MN_BORDER, y - MnItemHeight(mn, mn->items[(size_t)index]), r.xRight - MN_BORDER, y};
-    return it;
-}
-
-static SIZEL MnPopupSize(MNSTATE *mn)
-{
-    LONG textW = 0, accelW = 0, h = 2 * MN_BORDER;
-    for (const MNITEM &it : mn->items)
-    {
-        h += MnItemHeight(mn, it);
-        if (it.mi.afStyle & MIS_SEPARATOR)
-            continue;
-        LONG len = (LONG)strlen(it.text), tab = MnTabAt(it.text);
-        LONG main = MnTextWidth(mn->self, it.text, tab < 0 ? len : tab);
-        LONG acc = tab < 0 ? 0 : MnTextWidth(mn->self, it.text + tab + 1, len - tab - 1);
-        if (main > textW) textW = main;
-        if (acc > accelW) accelW = acc;
-    }
-    SIZEL s;
-    s.cx = 2 * MN_BORDER + MN_CHECK_W + textW + (accelW ? MN_ACCEL_GAP + accelW : 0) + MN_TEXT_PAD;
-    s.cy = h;
-    return s;
-}
-
-// An item of a bar without text is a square button (the system menu).
-static RECTL MnBarItemRect(MNSTATE *mn, LONG index)
-{
-    RECTL r;
-    WinQueryWindowRect(mn->self, &r);
-    LONG x = 0;
-    RECTL it = r;
-    for (LONG i = 0; i <= index; i++)
-    {
-        const MNITEM &m = mn->items[(size_t)i];
-        LONG w;
-        if (m.mi.afStyle & MIS_SEPARATOR)
-            w = 6;
-        else if (!m.text[0])
-            w = r.yTop;
-        else
-            w = MnTextWidth(mn->self, m.text, (LONG)strlen(m.text)) + MN_BAR_PAD;
-        it.xLeft = x;
-        it.xRight = x + w;
-        x += w;
-    }
-    return it;
-}
-
-static LONG MnItemAt(MNSTATE *mn, LONG x, LONG y)
-{
-    for (LONG i = 0; i < MnCount(mn); i++)
-    {
-        RECTL r = mn->popup ? MnPopupItemRect(mn, i) : MnBarItemRect(mn, i);
-        if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop)
-            return i;
-    }
-    return -1;
-}
-
-// ---- painting
-
-static void MnPaintPopupItem(MNSTATE *mn, HPS hps, LONG index)
-{
-    const MNITEM &it = mn->items[(size_t)index];
-    RECTL r = MnPopupItemRect(mn, index);
-    if (it.mi.afStyle & MIS_SEPARATOR)
-    {
-        LONG y = (r.yBottom + r.yTop) / 2;
-        POINTL a = {r.xLeft + 2, y}, b = {r.xRight - 3, y};
-        GpiSetColor(hps, CLR_DARKGRAY);
-        GpiMove(hps, &a);
-        GpiLine(hps, &b);
-        a.y = b.y = y - 1;
-        GpiSetColor(hps, CLR_WHITE);
-        GpiMove(hps, &a);
-        GpiLine(hps, &b);
-        return;
-    }
-    BOOL hi = index == mn->hilite;
-    LONG back = hi ? CLR_DARKBLUE : CLR_PALEGRAY;
-    LONG fore = (it.mi.afAttribute & MIA_DISABLED) ? CLR_DARKGRAY : hi ? CLR_WHITE : CLR_BLACK;
-    WinFillRect(hps, &r, back);
-    if (it.mi.afAttribute & MIA_CHECKED)
-    {
-        RECTL c = {r.xLeft, r.yBottom, r.xLeft + MN_CHECK_W, r.yTop};
-        WinDrawText(hps, 1, "\xFB", &c, fore, back, DT_CENTER | DT_VCENTER);
-    }
-    LONG len = (LONG)strlen(it.text), tab = MnTabAt(it.text);
-    RECTL t = {r.xLeft + MN_CHECK_W, r.yBottom, r.xRight - MN_TEXT_PAD / 2, r.yTop};
-    WinDrawText(hps, tab < 0 ? len : tab, it.text, &t, fore, back, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-    if (tab >= 0)
-        WinDrawText(hps, len - tab - 1, it.text + tab + 1, &t, fore, back, DT_RIGHT | DT_VCENTER | DT_MNEMONIC);
-}
-
-static void MnPaintPopup(MNSTATE *mn, HPS hps, const RECTL *r)
-{
-    WinFillRect(hps, r, CLR_PALEGRAY);
-    CtlDrawRectOutline(hps, r, CLR_BLACK);
-    RECTL in = {r->xLeft + 1, r->yBottom + 1, r->xRight - 1, r->yTop - 1};
-    CtlDrawEdge(hps, &in, FALSE);
-    for (LONG i = 0; i < MnCount(mn); i++)
-        MnPaintPopupItem(mn, hps, i);
-}
-
-// The system menu button: a raised square with a short bar across its middle.
-static void MnPaintSysButton(HPS hps, const RECTL *r, BOOL open)
-{
-    WinFillRect(hps, r, CLR_PALEGRAY);
-    CtlDrawEdge(hps, r, open);
-    LONG w = r->xRight - r->xLeft, h = r->yTop - r->yBottom;
-    RECTL bar = {r->xLeft + w / 4, r->yBottom + h / 2 - 2, r->xRight - w / 4, r->yBottom + h / 2 + 1};
-    if (open)
-        bar.xLeft++, bar.xRight++, bar.yBottom--, bar.yTop--;
-    WinFillRect(hps, &bar, CLR_WHITE);
-    CtlDrawRectOutline(hps, &bar, CLR_BLACK);
-}
-
-static void MnPaintBar(MNSTATE *mn, HPS hps, const RECTL *r)
-{
-    WinFillRect(hps, r, CLR_PALEGRAY);
-    for (LONG i = 0; i < MnCount(mn); i++)
-    {
-        const MNITEM &it = mn->items[(size_t)i];
-        RECTL ir = MnBarItemRect(mn, i);
-        BOOL open = i == mn->openItem || i == mn->hilite;
-        if (it.mi.afStyle & MIS_SEPARATOR)
-            continue;
-        if (!it.text[0])
-        {
-            MnPaintSysButton(hps, &ir, open);
-            continue;
-        }
-        LONG back = open ? CLR_DARKBLUE : CLR_PALEGRAY;
-        LONG fore = (it.mi.afAttribute & MIA_DISABLED) ? CLR_DARKGRAY : open ? CLR_WHITE : CLR_BLACK;
-        WinFillRect(hps, &ir, back);
-        WinDrawText(hps, (LONG)strlen(it.text), it.text, &ir, fore, back, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-    }
-}
-
-static void MnPaint(MNSTATE *mn)
-{
-    HPS hps = WinBeginPaint(mn->self, NULLHANDLE, nullptr);
-    if (!hps)
-        return;
-    RECTL r;
-    WinQueryWindowRect(mn->self, &r);
-    if (r.xRight > 0 && r.yTop > 0)
-    {
-        if (mn->popup)
-            MnPaintPopup(mn, hps, &r);
-        else
-            MnPaintBar(mn, hps, &r);
-    }
-    WinEndPaint(hps);
 }
 
 // ---- opening, closing and choosing
@@ -446,10 +212,7 @@ static BOOL MnMnemonicMatches(const char *text, unsigned char ch)
     const char *t = strchr(text, '~');
     if (!t || !t[1])
         return FALSE;
-    unsigned char m = (unsigned char)t[1];
-    if (m >= 'A' && m <= 'Z') m = (unsigned char)(m + 32);
-    if (ch >= 'A' && ch <= 'Z') ch = (unsigned char)(ch + 32);
-    return m == ch;
+    return PmFoldAscii((unsigned char)t[1]) == PmFoldAscii(ch);
 }
 
 static MRESULT MnPopupChar(MNSTATE *mn, MPARAM mp1, MPARAM mp2)

@@ -13,30 +13,30 @@
 
 #include "wininternal.h"
 
-static const HAB PM_HAB = 0x0001000Au;      // the one anchor block
-static const HMQ PM_HMQ = 0x0001000Bu;      // the one message queue
+static const HAB MSG_HAB = 0x0001000Au;      // the one anchor block
+static const HMQ MSG_HMQ = 0x0001000Bu;      // the one message queue
 
-static const PMBACKEND *s_backend;          // the completed table; null before WinInitialize
-static bool s_initialized;
-static bool s_queueCreated;
-static std::deque<QMSG> s_posted;
-static std::deque<QMSG> s_input;
+static const PMBACKEND *MsgBackend;          // the completed table; null before WinInitialize
+static bool MsgInitialized;
+static bool MsgQueueCreated;
+static std::deque<QMSG> MsgPosted;
+static std::deque<QMSG> MsgInput;
 LONG g_pmSendDepth;
 
 
 const PMBACKEND *PmBackend(void)
 {
-    return s_initialized ? s_backend : nullptr;
+    return MsgInitialized ? MsgBackend : nullptr;
 }
 
 BOOL PmIsInitialized(void)
 {
-    return s_initialized ? TRUE : FALSE;
+    return MsgInitialized ? TRUE : FALSE;
 }
 
 uint64_t PmClock(void)
 {
-    return s_initialized ? s_backend->clockMs() : 0;
+    return MsgInitialized ? MsgBackend->clockMs() : 0;
 }
 
 // ---- anchor block and queue
@@ -45,7 +45,7 @@ uint64_t PmClock(void)
 // close (the splash box's go just before the main window's come). Kept in the heap once
 // freed, rather than handed back to the system, a new window reuses pages that are already
 // mapped instead of faulting in fresh zeroed ones, which is most of the cost of opening it.
-static void PmKeepFreedMemory(void)
+static void MsgKeepFreedMemory(void)
 {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
@@ -53,9 +53,9 @@ static void PmKeepFreedMemory(void)
 
 HAB WinInitialize(ULONG flOptions)
 {
-    if (s_initialized)
-        return PM_HAB;
-    PmKeepFreedMemory();
+    if (MsgInitialized)
+        return MSG_HAB;
+    MsgKeepFreedMemory();
     const PMBACKEND *be = PmBackendComplete();
     if (!be)
         return NULLHANDLE;
@@ -76,68 +76,68 @@ HAB WinInitialize(ULONG flOptions)
     }
     if (be->setMoveArea)
         be->setMoveArea(PmSurfaceMoveArea);
-    s_backend = be;
-    s_initialized = true;
+    MsgBackend = be;
+    MsgInitialized = true;
     g_pmSendDepth = 0;
     PmWindowsInit();
-    PmRegisterFrameClasses(PM_HAB);
-    PmRegisterControlClasses(PM_HAB);
-    PmRegisterHelpClasses(PM_HAB);
+    PmRegisterFrameClasses(MSG_HAB);
+    PmRegisterControlClasses(MSG_HAB);
+    PmRegisterHelpClasses(MSG_HAB);
     PmAtspiStart();
-    return PM_HAB;
+    return MSG_HAB;
 }
 
 BOOL WinTerminate(HAB hab)
 {
-    if (!s_initialized || hab != PM_HAB)
+    if (!MsgInitialized || hab != MSG_HAB)
         return FALSE;
     PmAtspiStop();
     PmWindowsTerm();
     PmDropKeptPixels();
     PmTimersTerm();
     PmFocusTerm();
-    s_posted.clear();
-    s_input.clear();
-    s_queueCreated = false;
+    MsgPosted.clear();
+    MsgInput.clear();
+    MsgQueueCreated = false;
     GpiTermFonts();
-    s_backend->quit();
+    MsgBackend->quit();
     PmSignalsStop();
     PmBackendRelease();
-    s_initialized = false;
-    s_backend = nullptr;
+    MsgInitialized = false;
+    MsgBackend = nullptr;
     return TRUE;
 }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg)
 {
-    if (!s_initialized || hab != PM_HAB)
+    if (!MsgInitialized || hab != MSG_HAB)
         return NULLHANDLE;
-    s_queueCreated = true;
-    return PM_HMQ;
+    MsgQueueCreated = true;
+    return MSG_HMQ;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq)
 {
-    if (!s_queueCreated || hmq != PM_HMQ)
+    if (!MsgQueueCreated || hmq != MSG_HMQ)
         return FALSE;
-    s_queueCreated = false;
-    s_posted.clear();
-    s_input.clear();
+    MsgQueueCreated = false;
+    MsgPosted.clear();
+    MsgInput.clear();
     return TRUE;
 }
 
 HAB WinQueryAnchorBlock(HWND hwnd)
 {
-    if (!s_initialized)
+    if (!MsgInitialized)
         return NULLHANDLE;
-    return (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT || WinIsWindow(PM_HAB, hwnd)) ? PM_HAB : NULLHANDLE;
+    return (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT || WinIsWindow(MSG_HAB, hwnd)) ? MSG_HAB : NULLHANDLE;
 }
 
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType)
 {
-    if (!s_initialized)
+    if (!MsgInitialized)
         return FALSE;
-    s_backend->alarm(rgfType);
+    MsgBackend->alarm(rgfType);
     return PmBackendHasAlarm() ? TRUE : FALSE;     // FALSE: the desktop has no sound to make
 }
 
@@ -167,37 +167,37 @@ static void MsgFill(QMSG *q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (hwnd && !WinIsWindow(PM_HAB, hwnd))
+    if (hwnd && !WinIsWindow(MSG_HAB, hwnd))
         return FALSE;
     QMSG q;
     MsgFill(&q, hwnd, msg, mp1, mp2);
-    s_posted.push_back(q);
+    MsgPosted.push_back(q);
     return TRUE;
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (hmq != PM_HMQ || !s_queueCreated)
+    if (hmq != MSG_HMQ || !MsgQueueCreated)
         return FALSE;
     QMSG q;
     MsgFill(&q, NULLHANDLE, msg, mp1, mp2);
-    s_posted.push_back(q);
+    MsgPosted.push_back(q);
     return TRUE;
 }
 
 void PmQueuePost(const QMSG *q)
 {
-    s_posted.push_back(*q);
+    MsgPosted.push_back(*q);
 }
 
 void PmQueueInput(const QMSG *q)
 {
-    s_input.push_back(*q);
+    MsgInput.push_back(*q);
 }
 
 void PmDropMessagesFor(HWND hwnd)
 {
-    for (std::deque<QMSG> *dq : {&s_posted, &s_input})
+    for (std::deque<QMSG> *dq : {&MsgPosted, &MsgInput})
     {
         for (auto it = dq->begin(); it != dq->end();)
             it = (it->hwnd == hwnd) ? dq->erase(it) : it + 1;
@@ -248,10 +248,10 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
         PmPurgeDestroyed();
         if (PmSignalsTakeQuit())
             WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
-        if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, true) ||
-            MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, true))
+        if (MsgTake(&MsgPosted, pqmsg, hwndFilter, msgFirst, msgLast, true) ||
+            MsgTake(&MsgInput, pqmsg, hwndFilter, msgFirst, msgLast, true))
             break;
-        if (!s_initialized)
+        if (!MsgInitialized)
         {
             // nothing can ever arrive: end the caller's loop rather than hang
             MsgFill(pqmsg, NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
@@ -278,7 +278,7 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
             continue;
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
-        if (s_backend->waitEvent(&ev, timeout))
+        if (MsgBackend->waitEvent(&ev, timeout))
             PmTranslateEvent(&ev);
     }
     return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
@@ -290,18 +290,18 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
         return FALSE;
     bool remove = (fl & PM_REMOVE) != 0;
     PmPurgeDestroyed();
-    if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
-        MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, remove))
+    if (MsgTake(&MsgPosted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
+        MsgTake(&MsgInput, pqmsg, hwndFilter, msgFirst, msgLast, remove))
         return TRUE;
-    if (!s_initialized)
+    if (!MsgInitialized)
         return FALSE;
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
-    if (s_backend->waitEvent(&ev, 0))
+    if (MsgBackend->waitEvent(&ev, 0))
     {
         PmTranslateEvent(&ev);
-        if (MsgTake(&s_posted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
-            MsgTake(&s_input, pqmsg, hwndFilter, msgFirst, msgLast, remove))
+        if (MsgTake(&MsgPosted, pqmsg, hwndFilter, msgFirst, msgLast, remove) ||
+            MsgTake(&MsgInput, pqmsg, hwndFilter, msgFirst, msgLast, remove))
             return TRUE;
     }
     if (remove && PmTakeDueTimer(pqmsg))
@@ -315,22 +315,22 @@ struct MSGDISPATCH              // the message WinDispatchMsg hands to a procedu
     ULONG msg;
     LONG  depth;                // g_pmSendDepth inside its procedure; 0 when none
 };
-static MSGDISPATCH s_dispatch;
+static MSGDISPATCH MsgDispatch;
 
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg)
 {
     if (!pqmsg || !pqmsg->hwnd)
         return (MRESULT)0;
-    MSGDISPATCH saved = s_dispatch;     // modal loops dispatch inside a dispatch
-    s_dispatch = {pqmsg->hwnd, pqmsg->msg, g_pmSendDepth + 1};
+    MSGDISPATCH saved = MsgDispatch;     // modal loops dispatch inside a dispatch
+    MsgDispatch = {pqmsg->hwnd, pqmsg->msg, g_pmSendDepth + 1};
     MRESULT r = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
-    s_dispatch = saved;
+    MsgDispatch = saved;
     return r;
 }
 
 bool PmCurrentMessagePosted(HWND hwnd, ULONG msg)
 {
-    return s_dispatch.depth == g_pmSendDepth && s_dispatch.hwnd == hwnd && s_dispatch.msg == msg;
+    return MsgDispatch.depth == g_pmSendDepth && MsgDispatch.hwnd == hwnd && MsgDispatch.msg == msg;
 }
 
 LONG PmDispatchPending(void)
@@ -340,23 +340,23 @@ LONG PmDispatchPending(void)
     for (;;)
     {
         PmPurgeDestroyed();
-        if (MsgTake(&s_posted, &q, 0, 0, 0, true) || MsgTake(&s_input, &q, 0, 0, 0, true))
+        if (MsgTake(&MsgPosted, &q, 0, 0, 0, true) || MsgTake(&MsgInput, &q, 0, 0, 0, true))
         {
             if (q.msg == WM_QUIT)
             {
                 // leave it for the program's own loop
-                s_posted.push_front(q);
+                MsgPosted.push_front(q);
                 break;
             }
-            WinDispatchMsg(PM_HAB, &q);
+            WinDispatchMsg(MSG_HAB, &q);
             ++n;
             continue;
         }
-        if (!s_initialized)
+        if (!MsgInitialized)
             break;
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
-        if (s_backend->waitEvent(&ev, 0))
+        if (MsgBackend->waitEvent(&ev, 0))
         {
             PmTranslateEvent(&ev);
             continue;
@@ -365,7 +365,7 @@ LONG PmDispatchPending(void)
             continue;
         if (PmTakeDueTimer(&q))
         {
-            WinDispatchMsg(PM_HAB, &q);
+            WinDispatchMsg(MSG_HAB, &q);
             ++n;
             continue;
         }
@@ -377,7 +377,7 @@ LONG PmDispatchPending(void)
 
 bool PmQuitPending(void)
 {
-    for (const QMSG &q : s_posted)
+    for (const QMSG &q : MsgPosted)
         if (q.msg == WM_QUIT)
             return true;
     return false;
@@ -387,7 +387,7 @@ bool PmQuitPending(void)
 
 // WM_CHAR and WM_HELP travel from a control to its owner (or parent) until a top-level
 // window has seen them.
-static MRESULT DefPassUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+static MRESULT MsgPassUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     PMWND *w = PmWnd(hwnd);
     if (!w || PmIsTopLevel(w) || w->parent == HWND_OBJECT)
@@ -411,7 +411,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case WM_CHAR:
     case WM_HELP:
-        return DefPassUp(hwnd, msg, mp1, mp2);
+        return MsgPassUp(hwnd, msg, mp1, mp2);
     case WM_VSCROLL:
     case WM_HSCROLL:
     {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#define MB_TYPE_MASK     0x000Fu
-#define MB_ICON_MASK     0x00F0u
-#define MB_DEFAULT_MASK  0x0300u
+#define MBX_TYPE_MASK     0x000Fu
+#define MBX_ICON_MASK     0x00F0u
+#define MBX_DEFAULT_MASK  0x0300u
 
 #define MBX_MARGIN       6      // dialog units around the contents
 #define MBX_GAP          6      // between the icon and the text, the text and the buttons
@@ -143,7 +143,7 @@ static void MbxIconPaint(HWND hwnd)
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
     WinFillRect(hps, &r, CLR_PALEGRAY);
-    ULONG kind = (CtlStyle(hwnd) & MB_ICON_MASK) >> 4;
+    ULONG kind = (CtlStyle(hwnd) & MBX_ICON_MASK) >> 4;
     LONG size = r.xRight < r.yTop ? r.xRight : r.yTop;
     if (kind < sizeof MbxIcons / sizeof MbxIcons[0] && MbxIcons[kind] && size > 4)
         MbxIcons[kind](hps, r.xRight / 2, r.yTop / 2, size);
@@ -366,7 +366,7 @@ static std::vector<DLGCONTROL> MbxControls(const MBXLAYOUT &l, const char *text,
         }
     if (icon)
     {
-        DLGCONTROL c = {MB_ICON_CLASS, "", MBX_ID_ICON, WS_VISIBLE | (flStyle & MB_ICON_MASK),
+        DLGCONTROL c = {MB_ICON_CLASS, "", MBX_ID_ICON, WS_VISIBLE | (flStyle & MBX_ICON_MASK),
                         (SHORT)l.contentX, (SHORT)(l.upperY + l.upperDy - MBX_ICON_DU_Y),
                         MBX_ICON_DU_X, MBX_ICON_DU_Y, 0};
         controls.push_back(c);
@@ -384,9 +384,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         return MbxFallback(pszText, pszCaption);
     const char *text = pszText ? pszText : "";
     const char *caption = pszCaption ? pszCaption : MBX_DEFAULT_CAPTION;
-    ULONG type = flStyle & MB_TYPE_MASK;
+    ULONG type = flStyle & MBX_TYPE_MASK;
     const MBXTYPE &kind = MbxTypes[type < sizeof MbxTypes / sizeof MbxTypes[0] ? type : 0];
-    ULONG iconKind = (flStyle & MB_ICON_MASK) >> 4;
+    ULONG iconKind = (flStyle & MBX_ICON_MASK) >> 4;
     BOOL icon = iconKind < sizeof MbxIcons / sizeof MbxIcons[0] && MbxIcons[iconKind];
 
     MBXINFO info = {};
@@ -396,7 +396,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     for (const MBXBUTTON &b : buttons)
         info.ids[info.count++] = b.id;
     info.escape = MbxHasButton(&info, MBID_CANCEL) ? (USHORT)MBID_CANCEL : kind.count == 1 ? kind.buttons[0].id : 0;
-    LONG def = (LONG)((flStyle & MB_DEFAULT_MASK) >> 8);
+    LONG def = (LONG)((flStyle & MBX_DEFAULT_MASK) >> 8);
     if (def >= kind.count)
         def = 0;
 

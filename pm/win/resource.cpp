@@ -5,25 +5,25 @@
 
 #include "wininternal.h"
 
-static const PMRESOURCES *s_res;    // null until the program hands its tables over
+static const PMRESOURCES *ResTables;    // null until the program hands its tables over
 
 void PmSetResources(const PMRESOURCES *res)
 {
-    s_res = res;
+    ResTables = res;
 }
 
 const PMRESOURCES *PmQueryResources(void)
 {
-    return s_res;
+    return ResTables;
 }
 
 const DLGTEMPLATE *PmFindDialog(ULONG id)
 {
-    if (!s_res || !s_res->dialogs)
+    if (!ResTables || !ResTables->dialogs)
         return nullptr;
-    for (LONG i = 0; i < s_res->cDialogs; ++i)
-        if (s_res->dialogs[i].id == id)
-            return s_res->dialogs[i].tmpl;
+    for (LONG i = 0; i < ResTables->cDialogs; ++i)
+        if (ResTables->dialogs[i].id == id)
+            return ResTables->dialogs[i].tmpl;
     return nullptr;
 }
 
@@ -39,21 +39,21 @@ static const RESBINARY *ResFindBinary(const RESBINARY *table, LONG count, ULONG 
 
 const RESBINARY *PmFindBitmap(ULONG id)
 {
-    return s_res ? ResFindBinary(s_res->bitmaps, s_res->cBitmaps, id) : nullptr;
+    return ResTables ? ResFindBinary(ResTables->bitmaps, ResTables->cBitmaps, id) : nullptr;
 }
 
 const RESBINARY *PmFindPointer(ULONG id)
 {
-    return s_res ? ResFindBinary(s_res->pointers, s_res->cPointers, id) : nullptr;
+    return ResTables ? ResFindBinary(ResTables->pointers, ResTables->cPointers, id) : nullptr;
 }
 
 const RESHELPTABLE *PmFindHelpTable(ULONG id)
 {
-    if (!s_res || !s_res->helpTables)
+    if (!ResTables || !ResTables->helpTables)
         return nullptr;
-    for (LONG i = 0; i < s_res->cHelpTables; ++i)
-        if (s_res->helpTables[i].id == id)
-            return &s_res->helpTables[i];
+    for (LONG i = 0; i < ResTables->cHelpTables; ++i)
+        if (ResTables->helpTables[i].id == id)
+            return &ResTables->helpTables[i];
     return nullptr;
 }
 
@@ -79,13 +79,13 @@ static LONG ResLoadText(const RESTEXT *table, LONG count, HMODULE hmod, ULONG id
 
 LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
 {
-    return s_res ? ResLoadText(s_res->strings, s_res->cStrings, hmod, id, cchMax, pchBuffer)
+    return ResTables ? ResLoadText(ResTables->strings, ResTables->cStrings, hmod, id, cchMax, pchBuffer)
                  : ResLoadText(nullptr, 0, hmod, id, cchMax, pchBuffer);
 }
 
 LONG WinLoadMessage(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
 {
-    return s_res ? ResLoadText(s_res->messages, s_res->cMessages, hmod, id, cchMax, pchBuffer)
+    return ResTables ? ResLoadText(ResTables->messages, ResTables->cMessages, hmod, id, cchMax, pchBuffer)
                  : ResLoadText(nullptr, 0, hmod, id, cchMax, pchBuffer);
 }
 

@@ -7,35 +7,35 @@
 
 static const ULONG TMR_FIRST_AUTO_ID = 0x7F00;   // ids handed out for timers without a window
 
-static std::vector<PMTIMER> s_timers;
-static ULONG s_nextAutoId = TMR_FIRST_AUTO_ID;
+static std::vector<PMTIMER> TmrTimers;
+static ULONG TmrNextAutoId = TMR_FIRST_AUTO_ID;
 
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
 {
     if (!PmIsInitialized() || (hwnd && !WinIsWindow(hab, hwnd)))
         return 0;
     if (!hwnd && idTimer == 0)
-        idTimer = s_nextAutoId++;
+        idTimer = TmrNextAutoId++;
     if (idTimer == 0)
         return 0;
     ULONG period = std::max<ULONG>(dtTimeout, 1);
     PMTIMER t = {hwnd, idTimer, period, PmClock() + period};
-    for (PMTIMER &old : s_timers)
+    for (PMTIMER &old : TmrTimers)
         if (old.hwnd == hwnd && old.id == idTimer)
         {
             old = t;                       // restarting an id replaces it
             return idTimer;
         }
-    s_timers.push_back(t);
+    TmrTimers.push_back(t);
     return idTimer;
 }
 
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer)
 {
-    for (auto it = s_timers.begin(); it != s_timers.end(); ++it)
+    for (auto it = TmrTimers.begin(); it != TmrTimers.end(); ++it)
         if (it->hwnd == hwnd && it->id == idTimer)
         {
-            s_timers.erase(it);
+            TmrTimers.erase(it);
             return TRUE;
         }
     return FALSE;
@@ -43,10 +43,10 @@ BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer)
 
 bool PmNextTimerDue(uint64_t *due)
 {
-    if (s_timers.empty())
+    if (TmrTimers.empty())
         return false;
-    uint64_t d = s_timers.front().due;
-    for (const PMTIMER &t : s_timers)
+    uint64_t d = TmrTimers.front().due;
+    for (const PMTIMER &t : TmrTimers)
         d = std::min(d, t.due);
     *due = d;
     return true;
@@ -56,7 +56,7 @@ bool PmTakeDueTimer(QMSG *q)
 {
     uint64_t now = PmClock();
     PMTIMER *first = nullptr;
-    for (PMTIMER &t : s_timers)
+    for (PMTIMER &t : TmrTimers)
         if (t.due <= now && (!first || t.due < first->due))
             first = &t;
     if (!first)
@@ -76,13 +76,13 @@ bool PmTakeDueTimer(QMSG *q)
 
 void PmStopTimersOf(HWND hwnd)
 {
-    s_timers.erase(std::remove_if(s_timers.begin(), s_timers.end(),
+    TmrTimers.erase(std::remove_if(TmrTimers.begin(), TmrTimers.end(),
                                   [hwnd](const PMTIMER &t) { return t.hwnd == hwnd; }),
-                   s_timers.end());
+                   TmrTimers.end());
 }
 
 void PmTimersTerm(void)
 {
-    s_timers.clear();
-    s_nextAutoId = TMR_FIRST_AUTO_ID;
+    TmrTimers.clear();
+    TmrNextAutoId = TMR_FIRST_AUTO_ID;
 }

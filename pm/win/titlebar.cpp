@@ -220,7 +220,7 @@ MRESULT EXPENTRY PmTitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 // ---- the minimise button: a click minimises the frame
 
-static void MmPaint(HWND hwnd)
+static void TbPaintMinimize(HWND hwnd)
 {
     RECTL r;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
@@ -249,7 +249,7 @@ MRESULT EXPENTRY PmMinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg)
     {
     case WM_PAINT:
-        MmPaint(hwnd);
+        TbPaintMinimize(hwnd);
         return (MRESULT)0;
     case WM_BUTTON1DOWN:
         WinSetCapture(HWND_DESKTOP, hwnd);

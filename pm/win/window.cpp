@@ -12,30 +12,30 @@
 
 static const size_t WND_MIN_WORDS = 16;        // every window can hold QWL_USER and more
 
-static std::vector<PMWND *>  s_slots;          // index = slot; null: free or retired
-static GPISLOTS s_slotTable = {{}, {}, 0xFFFF, 0xFFFF, 1}; // slot + 1 and the generation fill 16 bits each
-static std::vector<PMWND *>  s_graveyard;      // destroyed records, freed when no procedure runs
-static std::vector<PMCLASS *> s_classes;
-static PMWND s_desktop;                        // HWND_DESKTOP: parent of the top-level windows
-static PMWND s_object;                         // HWND_OBJECT: parent of object windows
+static std::vector<PMWND *>  WndSlots;          // index = slot; null: free or retired
+static GPISLOTS WndSlotTable = {{}, {}, 0xFFFF, 0xFFFF, 1}; // slot + 1 and the generation fill 16 bits each
+static std::vector<PMWND *>  WndGraveyard;      // destroyed records, freed when no procedure runs
+static std::vector<PMCLASS *> WndClasses;
+static PMWND WndDesktop;                        // HWND_DESKTOP: parent of the top-level windows
+static PMWND WndObject;                         // HWND_OBJECT: parent of object windows
 
 // ---- lookups
 
 PMWND *PmWnd(HWND hwnd)
 {
     if (hwnd == HWND_DESKTOP)
-        return &s_desktop;
+        return &WndDesktop;
     if (hwnd == HWND_OBJECT)
-        return &s_object;
+        return &WndObject;
     size_t slot = (hwnd & 0xFFFFu) - 1;
-    if (hwnd < 0x10000u || slot >= s_slots.size())
+    if (hwnd < 0x10000u || slot >= WndSlots.size())
         return nullptr;
-    PMWND *w = s_slots[slot];
+    PMWND *w = WndSlots[slot];
     return (w && w->self == hwnd) ? w : nullptr;
 }
 
-PMWND *PmDesktop(void)   { return &s_desktop; }
-PMWND *PmObjectRoot(void) { return &s_object; }
+PMWND *PmDesktop(void)   { return &WndDesktop; }
+PMWND *PmObjectRoot(void) { return &WndObject; }
 
 bool PmIsTopLevel(const PMWND *w)
 {
@@ -83,7 +83,7 @@ static PMCLASS *WndFindClass(PCSZ name)
 {
     if (!name)
         return nullptr;
-    for (PMCLASS *c : s_classes)
+    for (PMCLASS *c : WndClasses)
     {
         if (WC_IS_ATOM(name) ? c->atom == (uintptr_t)name : (!c->atom && c->name == name))
             return c;
@@ -110,7 +110,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
             c->atom = (uintptr_t)pszClassName;
         else
             c->name = pszClassName;
-        s_classes.push_back(c);
+        WndClasses.push_back(c);
     }
     // Registering again replaces the procedure, as a program may do to take over a class.
     c->proc = pfnWndProc;
@@ -140,43 +140,43 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch)
 static PMWND *WndAllocate(void)
 {
     uint16_t generation = 0;
-    long slot = GpiSlotTake(&s_slotTable, &generation);
+    long slot = GpiSlotTake(&WndSlotTable, &generation);
     if (slot < 0)
         return nullptr;
-    if ((size_t)slot == s_slots.size())
-        s_slots.push_back(nullptr);
+    if ((size_t)slot == WndSlots.size())
+        WndSlots.push_back(nullptr);
     PMWND *w = new PMWND();
     w->self = ((HWND)generation << 16) | (HWND)(slot + 1);
-    s_slots[(size_t)slot] = w;
+    WndSlots[(size_t)slot] = w;
     return w;
 }
 
 static void WndFreeSlot(PMWND *w)
 {
     uint32_t slot = (w->self & 0xFFFFu) - 1;
-    s_slots[slot] = nullptr;
-    GpiSlotFree(&s_slotTable, slot);
+    WndSlots[slot] = nullptr;
+    GpiSlotFree(&WndSlotTable, slot);
     w->self = 0;
-    s_graveyard.push_back(w);
+    WndGraveyard.push_back(w);
 }
 
 LONG PmLiveWindows(void)
 {
-    return (LONG)std::count_if(s_slots.begin(), s_slots.end(), [](const PMWND *w) { return w != nullptr; });
+    return (LONG)std::count_if(WndSlots.begin(), WndSlots.end(), [](const PMWND *w) { return w != nullptr; });
 }
 
 void PmAgeWindowSlots(uint16_t generation)
 {
-    GpiSlotAge(&s_slotTable, generation);
+    GpiSlotAge(&WndSlotTable, generation);
 }
 
 void PmPurgeDestroyed(void)
 {
     if (g_pmSendDepth > 0)
         return;
-    for (PMWND *w : s_graveyard)
+    for (PMWND *w : WndGraveyard)
         delete w;
-    s_graveyard.clear();
+    WndGraveyard.clear();
 }
 
 static void WndUnlink(PMWND *w)
@@ -308,7 +308,7 @@ static void WndDestroyTree(HWND hwnd)
 
     // Top-level windows it owns go first: pull-down menus, dialogs left open.
     std::vector<HWND> owned;
-    for (HWND t : s_desktop.children)
+    for (HWND t : WndDesktop.children)
     {
         PMWND *tw = PmWnd(t);
         if (tw && tw->owner == hwnd && !tw->destroying)
@@ -358,7 +358,7 @@ static void WndDestroyTree(HWND hwnd)
     // Windows it owns that are not top-level keep running without an owner. Only a window
     // that ever was an owner needs the search, so destroying many controls stays linear.
     if (w->hasOwned)
-        for (PMWND *o : s_slots)
+        for (PMWND *o : WndSlots)
             if (o && o->owner == hwnd)
                 o->owner = 0;
     WndUnlink(w);
@@ -376,27 +376,27 @@ BOOL WinDestroyWindow(HWND hwnd)
 
 void PmWindowsTerm(void)
 {
-    std::vector<HWND> tops(s_desktop.children.begin(), s_desktop.children.end());
+    std::vector<HWND> tops(WndDesktop.children.begin(), WndDesktop.children.end());
     for (HWND h : tops)
         WinDestroyWindow(h);
-    std::vector<HWND> objs(s_object.children.begin(), s_object.children.end());
+    std::vector<HWND> objs(WndObject.children.begin(), WndObject.children.end());
     for (HWND h : objs)
         WinDestroyWindow(h);
-    for (PMWND *w : s_graveyard)
+    for (PMWND *w : WndGraveyard)
         delete w;
-    s_graveyard.clear();
-    for (PMCLASS *c : s_classes)
+    WndGraveyard.clear();
+    for (PMCLASS *c : WndClasses)
         delete c;
-    s_classes.clear();
-    s_desktop.children.clear();
-    s_object.children.clear();
+    WndClasses.clear();
+    WndDesktop.children.clear();
+    WndObject.children.clear();
 }
 
 void PmWindowsInit(void)
 {
-    s_desktop.self = HWND_DESKTOP;
-    s_desktop.style = WS_VISIBLE;
-    s_object.self = HWND_OBJECT;
+    WndDesktop.self = HWND_DESKTOP;
+    WndDesktop.style = WS_VISIBLE;
+    WndObject.self = HWND_OBJECT;
 }
 
 PMSURFACE PmSurfaceOfWindow(HWND hwnd)
@@ -455,7 +455,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
         PMWND *top = PmTopLevelOf(w);
         if (!top)
             return NULLHANDLE;
-        auto &t = s_desktop.children;
+        auto &t = WndDesktop.children;
         if (!top->linked || t.size() < 2)
             return top->self;
         auto next = std::next(top->link) == t.end() ? t.begin() : std::next(top->link);

@@ -124,6 +124,7 @@ TEST_F(MenuTest, ChoosingAboutPostsItsCommandToTheOwner)
         void (*choose)(MenuTest *t);
     } rows[] = {
         {"mnemonic letter", [](MenuTest *t) { t->SendChar(t->pull, 'a'); }},
+        {"mnemonic letter in capitals", [](MenuTest *t) { t->SendChar(t->pull, 'A'); }},
         {"arrow keys and Enter", [](MenuTest *t) {
              t->SendKey(t->pull, VK_DOWN);
              t->SendKey(t->pull, VK_DOWN);
