@@ -111,7 +111,8 @@ struct PMBACKEND
     // Optional, as a pair: presentKept shows the region as present does, but may read the
     // pixels later instead of copying them at once; until releasePixels(s) or destroySurface(s)
     // the caller leaves that framebuffer as it is, and releasePixels copies what the backend
-    // still needs of it. A backend that keeps its own copy anyway leaves both null.
+    // still needs of it. A backend that keeps its own copy anyway leaves both null (or gives
+    // only one): their stand-ins present at once and have nothing to release.
     void (*presentKept)(PMSURFACE s, const uint32_t *pixels, int32_t stride,
                         int32_t x, int32_t y, int32_t width, int32_t height);
     void (*releasePixels)(PMSURFACE s);

@@ -8,13 +8,13 @@
 
 #include "wininternal.h"
 
-static const PMBACKEND *s_chosen;       // PmInstallBackend's; null: the linked default
-static PMBACKEND        s_table;        // the completed copy, filled by PmBackendComplete
-static std::string      s_memoryClip;   // UTF-8; the clipboard of a backend without one
-static std::string      s_memoryPrimary; // UTF-8; the last selected text of a backend without one
-static bool             s_hasAlarm;     // the backend makes a sound for WinAlarm
-static bool             s_hasWake;      // the backend's wait can be woken from another thread
-static bool             s_hasWatch;     // the backend's wait watches a descriptor of ours
+static const PMBACKEND *BeChosen;           // PmInstallBackend's; null: the linked default
+static PMBACKEND        BeTable;            // the completed copy, filled by PmBackendComplete
+static std::string      BeMemoryClip;       // UTF-8; the clipboard of a backend without one
+static std::string      BeMemoryPrimary;    // UTF-8; the last selected text of a backend without one
+static bool             BeHasAlarm;         // the backend makes a sound for WinAlarm
+static bool             BeHasWake;          // the backend's wait can be woken from another thread
+static bool             BeHasWatch;         // the backend's wait watches a descriptor of ours
 
 // ---- stand-ins
 //
@@ -27,7 +27,11 @@ static bool             s_hasWatch;     // the backend's wait watches a descript
 //   raiseSurface     nothing (the window system's own z-order still changes)
 //   focusSurface     nothing
 //   setOwner         nothing: the desktop is not told which surface keeps above which
+//   presentKept,     present, which copies at once, and nothing to give back: the pair
+//   releasePixels      stands in together (one without the other would leave the display
+//                      reading a framebuffer the window system draws on again)
 //   setTitle         nothing: the title shows in the title bar only
+//   setMoveArea      nothing: the desktop never asks by which part a surface is moved
 //   setIcon          nothing
 //   clockMs          0 always, so no timer comes due
 //   getClipboard,    an in-memory clipboard of the program's own, emptied at WinTerminate
@@ -74,7 +78,21 @@ static void BeNoOwner(PMSURFACE, PMSURFACE)
 {
 }
 
+static void BePresentAtOnce(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+                            int32_t width, int32_t height)
+{
+    BeTable.present(s, pixels, stride, x, y, width, height);
+}
+
+static void BeNothingLent(PMSURFACE)
+{
+}
+
 static void BeNoTitle(PMSURFACE, const char *)
+{
+}
+
+static void BeNoMoveArea(int (*)(PMSURFACE, int32_t *, int32_t *, int32_t *, int32_t *))
 {
 }
 
@@ -89,22 +107,22 @@ static uint64_t BeNoClock(void)
 
 static char *BeMemoryGetClipboard(void)
 {
-    return s_memoryClip.empty() ? nullptr : strdup(s_memoryClip.c_str());
+    return BeMemoryClip.empty() ? nullptr : strdup(BeMemoryClip.c_str());
 }
 
 static void BeMemorySetClipboard(const char *utf8)
 {
-    s_memoryClip = utf8 ? utf8 : "";
+    BeMemoryClip = utf8 ? utf8 : "";
 }
 
 static char *BeMemoryGetPrimary(void)
 {
-    return s_memoryPrimary.empty() ? nullptr : strdup(s_memoryPrimary.c_str());
+    return BeMemoryPrimary.empty() ? nullptr : strdup(BeMemoryPrimary.c_str());
 }
 
 static void BeMemorySetPrimary(const char *utf8)
 {
-    s_memoryPrimary = utf8 ? utf8 : "";
+    BeMemoryPrimary = utf8 ? utf8 : "";
 }
 
 static void BeNoAlarm(uint32_t)
@@ -139,71 +157,72 @@ static void BeFill(FN *slot, FN standIn)
 
 void PmInstallBackend(const PMBACKEND *be)
 {
-    s_chosen = be;
+    BeChosen = be;
 }
 
 const PMBACKEND *PmBackendComplete(void)
 {
-    const PMBACKEND *be = s_chosen ? s_chosen : PmDefaultBackend();
+    const PMBACKEND *be = BeChosen ? BeChosen : PmDefaultBackend();
     if (!be || !be->init || !be->desktopSize || !be->createSurface || !be->destroySurface || !be->moveSurface ||
         !be->sizeSurface || !be->showSurface || !be->present || !be->waitEvent)
         return nullptr;
-    s_table = *be;
-    s_hasAlarm = be->alarm != nullptr;
-    s_hasWake = be->wake != nullptr;
-    s_hasWatch = be->watchFd != nullptr;
-    s_memoryClip.clear();
-    s_memoryPrimary.clear();
-    BeFill(&s_table.quit, BeNoQuit);
-    BeFill(&s_table.pointerPos, BeLastPointer);
-    BeFill(&s_table.minimizeSurface, BeNoMinimize);
-    BeFill(&s_table.windowManaged, BeManaged);
-    BeFill(&s_table.raiseSurface, BeNoRaise);
-    BeFill(&s_table.focusSurface, BeNoFocus);
-    BeFill(&s_table.setOwner, BeNoOwner);
-    BeFill(&s_table.setTitle, BeNoTitle);
-    BeFill(&s_table.setIcon, BeNoIcon);
-    BeFill(&s_table.clockMs, BeNoClock);
-    BeFill(&s_table.getClipboard, BeMemoryGetClipboard);
-    BeFill(&s_table.setClipboard, BeMemorySetClipboard);
-    BeFill(&s_table.getPrimary, BeMemoryGetPrimary);
-    BeFill(&s_table.setPrimary, BeMemorySetPrimary);
-    BeFill(&s_table.alarm, BeNoAlarm);
-    BeFill(&s_table.wake, BeNoWake);
-    BeFill(&s_table.watchFd, BeNoWatch);
-    BeFill(&s_table.displayScale, BeUnscaled);
-    BeFill(&s_table.setKeyReport, BeNoKeyReport);
-    if (!s_table.presentKept || !s_table.releasePixels)
+    BeTable = *be;
+    BeHasAlarm = be->alarm != nullptr;
+    BeHasWake = be->wake != nullptr;
+    BeHasWatch = be->watchFd != nullptr;
+    BeMemoryClip.clear();
+    BeMemoryPrimary.clear();
+    BeFill(&BeTable.quit, BeNoQuit);
+    BeFill(&BeTable.pointerPos, BeLastPointer);
+    BeFill(&BeTable.minimizeSurface, BeNoMinimize);
+    BeFill(&BeTable.windowManaged, BeManaged);
+    BeFill(&BeTable.raiseSurface, BeNoRaise);
+    BeFill(&BeTable.focusSurface, BeNoFocus);
+    BeFill(&BeTable.setOwner, BeNoOwner);
+    BeFill(&BeTable.setTitle, BeNoTitle);
+    BeFill(&BeTable.setIcon, BeNoIcon);
+    BeFill(&BeTable.setMoveArea, BeNoMoveArea);
+    BeFill(&BeTable.clockMs, BeNoClock);
+    BeFill(&BeTable.getClipboard, BeMemoryGetClipboard);
+    BeFill(&BeTable.setClipboard, BeMemorySetClipboard);
+    BeFill(&BeTable.getPrimary, BeMemoryGetPrimary);
+    BeFill(&BeTable.setPrimary, BeMemorySetPrimary);
+    BeFill(&BeTable.alarm, BeNoAlarm);
+    BeFill(&BeTable.wake, BeNoWake);
+    BeFill(&BeTable.watchFd, BeNoWatch);
+    BeFill(&BeTable.displayScale, BeUnscaled);
+    BeFill(&BeTable.setKeyReport, BeNoKeyReport);
+    if (!BeTable.presentKept || !BeTable.releasePixels)
     {
-        s_table.presentKept = nullptr;              // one without the other is no use
-        s_table.releasePixels = nullptr;
+        BeTable.presentKept = BePresentAtOnce;
+        BeTable.releasePixels = BeNothingLent;
     }
-    return &s_table;
+    return &BeTable;
 }
 
 bool PmBackendHasAlarm(void)
 {
-    return s_hasAlarm;
+    return BeHasAlarm;
 }
 
 bool PmBackendHasWake(void)
 {
-    return s_hasWake;
+    return BeHasWake;
 }
 
 bool PmBackendHasWatch(void)
 {
-    return s_hasWatch;
+    return BeHasWatch;
 }
 
 void PmBackendRelease(void)
 {
-    s_memoryClip.clear();
-    s_memoryClip.shrink_to_fit();
-    s_memoryPrimary.clear();
-    s_memoryPrimary.shrink_to_fit();
-    s_table = PMBACKEND();
-    s_hasAlarm = false;
-    s_hasWake = false;
-    s_hasWatch = false;
+    BeMemoryClip.clear();
+    BeMemoryClip.shrink_to_fit();
+    BeMemoryPrimary.clear();
+    BeMemoryPrimary.shrink_to_fit();
+    BeTable = PMBACKEND();
+    BeHasAlarm = false;
+    BeHasWake = false;
+    BeHasWatch = false;
 }

@@ -74,8 +74,7 @@ HAB WinInitialize(ULONG flOptions)
         PmBackendRelease();
         return NULLHANDLE;
     }
-    if (be->setMoveArea)
-        be->setMoveArea(PmSurfaceMoveArea);
+    be->setMoveArea(PmSurfaceMoveArea);
     MsgBackend = be;
     MsgInitialized = true;
     g_pmSendDepth = 0;

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "wininternal.h"
 
 static const size_t PNT_MAX_DIRTY = 32;     // more rectangles than this become their bounding box
@@ -22,9 +19,9 @@ struct PNTPS                                // a presentation space handed out b
     RECTL bound;                            // what it may draw, top-level pixels
 };
 
-static std::vector<PNTPS> s_ps;
-static HWND s_paintWindow;                  // the window in WM_PAINT now, 0 when none
-static std::vector<RECTL> s_paintDirty;     // the dirty area it paints, top-level pixels
+static std::vector<PNTPS> PntSpaces;       // the presentation spaces handed out and not yet released
+static HWND               PntWindow;       // the window in WM_PAINT now, 0 when none
+static std::vector<RECTL> PntDirty;        // the dirty area it paints, top-level pixels
 
 // ---- rectangle arithmetic (xRight, yTop exclusive)
 
@@ -141,74 +138,6 @@ void PmVisibleRects(PMWND *w, std::vector<RECTL> *out)
     }
 }
 
-// ---- framebuffer memory
-
-// The one block given up and not yet taken again: its pages stay mapped and touched.
-static uint32_t *s_keptPixels;
-static size_t    s_keptBytes;
-
-static size_t PntPageSize(void)
-{
-    static const size_t page = [] {
-        long p = sysconf(_SC_PAGESIZE);
-        return p > 0 ? (size_t)p : (size_t)4096;
-    }();
-    return page;
-}
-
-bool PMPIXELS::allocate(size_t count)
-{
-    reset();
-    size_t page = PntPageSize();
-    if (count == 0 || count > (SIZE_MAX - page) / sizeof(uint32_t))
-        return false;
-    size_t bytes = (count * sizeof(uint32_t) + page - 1) / page * page;
-    if (s_keptPixels && s_keptBytes >= bytes)
-    {
-        // What the new window does not need of the kept block goes back at once.
-        if (s_keptBytes > bytes)
-            munmap((char *)s_keptPixels + bytes, s_keptBytes - bytes);
-        m_pixels = s_keptPixels;
-        m_bytes = bytes;
-        s_keptPixels = nullptr;
-        s_keptBytes = 0;
-        return true;
-    }
-    // Every pixel is written at once (filled, or drawn over by what covers it all): the
-    // pages are made in one go rather than by a fault each.
-    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED)
-        return false;
-    m_pixels = (uint32_t *)p;
-    m_bytes = bytes;
-    return true;
-}
-
-void PMPIXELS::reset()
-{
-    if (!m_pixels)
-        return;
-    // The larger of two blocks is the one more windows fit in.
-    if (m_bytes >= s_keptBytes)
-    {
-        PmDropKeptPixels();
-        s_keptPixels = m_pixels;
-        s_keptBytes = m_bytes;
-    }
-    else
-        munmap(m_pixels, m_bytes);
-    m_pixels = nullptr;
-    m_bytes = 0;
-}
-
-void PmDropKeptPixels(void)
-{
-    if (s_keptPixels)
-        munmap(s_keptPixels, s_keptBytes);
-    s_keptPixels = nullptr;
-    s_keptBytes = 0;
-}
-
 // ---- framebuffers and dirty areas
 
 // A framebuffer gets its pixels when something is first drawn into it, at the size its
@@ -233,7 +162,7 @@ static void PntReclaim(PMFRAMEBUFFER *fb)
     PMWND *top = (PMWND *)fb->owner;
     const PMBACKEND *be = PmBackend();
     fb->lent = false;
-    if (be && be->releasePixels && top->surface)
+    if (be && top->surface)
         be->releasePixels(top->surface);
 }
 
@@ -364,8 +293,8 @@ static bool PntPaintTop(HWND topHwnd)
     std::vector<HWND> order;
     PntCollect(top, &order);
 
-    HWND savedWindow = s_paintWindow;       // a procedure may paint another window from WM_PAINT
-    std::vector<RECTL> savedDirty = s_paintDirty;
+    HWND savedWindow = PntWindow;       // a procedure may paint another window from WM_PAINT
+    std::vector<RECTL> savedDirty = PntDirty;
     std::vector<RECTL> vis;
     for (HWND h : order)
     {
@@ -375,12 +304,12 @@ static bool PntPaintTop(HWND topHwnd)
         PmVisibleRects(w, &vis);
         if (!PntMeets(vis, dirty))
             continue;
-        s_paintWindow = h;
-        s_paintDirty = dirty;
+        PntWindow = h;
+        PntDirty = dirty;
         WinSendMsg(h, WM_PAINT, MPVOID, MPVOID);
     }
-    s_paintWindow = savedWindow;
-    s_paintDirty.swap(savedDirty);
+    PntWindow = savedWindow;
+    PntDirty.swap(savedDirty);
 
     top = PmWnd(topHwnd);
     if (top)
@@ -410,19 +339,18 @@ static void PntPresent(PMWND *top)
         return;
     }
     RECTL whole = {0, 0, top->fb.width, top->fb.height};
-    // A display that can read the framebuffer later is lent it until the next drawing, so
-    // that a window shown once and closed (the splash box) is never copied.
-    auto present = be->presentKept ? be->presentKept : be->present;
+    // The framebuffer is lent to the display until the next drawing: a display that reads it
+    // later never copies a window shown once and closed (the splash box); one that copies at
+    // once has nothing to give back.
     for (const RECTL &u : top->unpresented)
     {
         RECTL r = PntIntersect(u, whole);
         if (PntEmpty(r))
             continue;
         // the backend counts rows from the top
-        present(top->surface, top->fb.pixels, top->fb.stride,
-                r.xLeft, top->fb.height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
-        if (be->presentKept)
-            top->fb.lent = true;
+        be->presentKept(top->surface, top->fb.pixels, top->fb.stride,
+                        r.xLeft, top->fb.height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        top->fb.lent = true;
     }
     top->unpresented.clear();
 }
@@ -478,7 +406,7 @@ static HPS PntCreatePS(HWND hwnd, bool paint, bool fromGetPS, PRECTL prclPaint)
         {
             std::vector<RECTL> met;
             for (const RECTL &v : clip)
-                for (const RECTL &d : s_paintDirty)
+                for (const RECTL &d : PntDirty)
                 {
                     RECTL i = PntIntersect(v, d);
                     if (!PntEmpty(i))
@@ -509,18 +437,18 @@ static HPS PntCreatePS(HWND hwnd, bool paint, bool fromGetPS, PRECTL prclPaint)
         }
     }
     PNTPS rec = {hps, hwnd, top ? top->self : NULLHANDLE, bound};
-    s_ps.push_back(rec);
+    PntSpaces.push_back(rec);
     return hps;
 }
 
 static BOOL PntReleasePS(HPS hps)
 {
-    for (auto it = s_ps.begin(); it != s_ps.end(); ++it)
+    for (auto it = PntSpaces.begin(); it != PntSpaces.end(); ++it)
     {
         if (it->hps != hps)
             continue;
         PNTPS rec = *it;
-        s_ps.erase(it);
+        PntSpaces.erase(it);
         GpiDestroyInternalPS(hps);
         PMWND *top = PmWnd(rec.top);
         if (top && !PntEmpty(rec.bound))
@@ -534,7 +462,7 @@ static BOOL PntReleasePS(HPS hps)
 // empty clip: it measures text in the window's font and draws nothing.
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
 {
-    return PntCreatePS(hwnd, hwnd == s_paintWindow && s_paintWindow, false, prclPaint);
+    return PntCreatePS(hwnd, hwnd == PntWindow && PntWindow, false, prclPaint);
 }
 
 BOOL WinEndPaint(HPS hps)
@@ -554,16 +482,16 @@ BOOL WinReleasePS(HPS hps)
 
 void PmPaintForget(HWND hwnd)
 {
-    for (auto it = s_ps.begin(); it != s_ps.end();)
+    for (auto it = PntSpaces.begin(); it != PntSpaces.end();)
     {
         if (it->hwnd == hwnd || it->top == hwnd)
         {
             GpiDestroyInternalPS(it->hps);
-            it = s_ps.erase(it);
+            it = PntSpaces.erase(it);
         }
         else
             ++it;
     }
-    if (s_paintWindow == hwnd)
-        s_paintWindow = NULLHANDLE;
+    if (PntWindow == hwnd)
+        PntWindow = NULLHANDLE;
 }

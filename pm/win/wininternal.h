@@ -63,11 +63,9 @@ struct PMCLASS                  // a registered window class
 #define PM_RESERVED_ID_FIRST FID_SYSMENU
 #define PM_RESERVED_ID_LAST  0xFFFE
 
-// A framebuffer's memory: pages of its own, mapped on first use. The block a window gives up
-// (the splash's, when it closes) is kept, its pages already touched, for the next window
-// that draws (the main window, at once): a fresh page costs the system a fault, which for a
-// window's worth is most of what drawing it costs. The kept block goes back to the system
-// when the program next waits for input, so an idle program holds only what it shows.
+// framebuffer.cpp: a framebuffer's memory, pages of its own, mapped on first use; the block
+// a window gives up is kept for the next window until the program next waits for input
+// (the whole contract is at the top of framebuffer.cpp).
 class PMPIXELS
 {
 public:
@@ -85,7 +83,7 @@ private:
     uint32_t *m_pixels = nullptr;
     size_t m_bytes = 0;                        // whole pages
 };
-void PmDropKeptPixels(void);                    // paint.cpp: the kept block goes back now
+void PmDropKeptPixels(void);                    // framebuffer.cpp: the kept block goes back now
 
 struct PMWND                    // one window; owned by the handle table in window.cpp
 {

@@ -19,8 +19,11 @@ static const PMBACKEND *SparseBackend(void)
         b.raiseSurface = nullptr;
         b.focusSurface = nullptr;
         b.setOwner = nullptr;
+        b.presentKept = nullptr;
+        b.releasePixels = nullptr;
         b.setTitle = nullptr;
         b.setIcon = nullptr;
+        b.setMoveArea = nullptr;
         b.clockMs = nullptr;
         b.getClipboard = nullptr;
         b.setClipboard = nullptr;
@@ -169,6 +172,62 @@ TEST_F(WinSparseBackend, AWindowRunsThroughItsWholeLifeOnStandIns)
     EXPECT_EQ(sparse->getPrimary, nullptr);
     EXPECT_EQ(sparse->alarm, nullptr);
     EXPECT_EQ(sparse->wake, nullptr);
+}
+
+// A backend that gives only one of presentKept and releasePixels (or neither) gets the
+// stand-ins of both: each picture is copied as it is presented, so what is drawn after it
+// shows only once it is presented in turn. With the backend's own presentKept and no
+// releasePixels, the headless backend would read the framebuffer as it is drawn on.
+TEST(WinBackend, WithoutTheWholeKeptPairEachPictureIsCopiedAsPresented)
+{
+    struct Row
+    {
+        const char *name;
+        bool        kept;               // the backend's own presentKept stays
+        bool        release;            // the backend's own releasePixels stays
+    };
+    const Row rows[] = {
+        {"neither", false, false},
+        {"presentKept alone", true, false},
+        {"releasePixels alone", false, true},
+    };
+    const uint32_t red = GpiColorToRGB(CLR_RED);
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PMBACKEND lacking = *PmDefaultBackend();
+        if (!row.kept)
+            lacking.presentKept = nullptr;
+        if (!row.release)
+            lacking.releasePixels = nullptr;
+        PmInstallBackend(&lacking);
+        HAB hab = WinInitialize(0);
+        ASSERT_NE(hab, NULLHANDLE);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_TRUE(WinRegisterClass(hab, "Blank", WinDefWindowProc, 0, 0));
+        HWND w = WinCreateWindow(HWND_DESKTOP, "Blank", "", WS_VISIBLE, 10, 10, 8, 4, NULLHANDLE, HWND_TOP, 1,
+                                 nullptr, nullptr);
+        ASSERT_NE(w, NULLHANDLE);
+        PmDriveRunUntilIdle();
+        PMSURFACE s = PmDriveSurfaceOf(w);
+
+        HPS hps = WinGetPS(w);
+        RECTL all = {0, 0, 8, 4};
+        WinFillRect(hps, &all, CLR_RED);
+        WinReleasePS(hps);
+        const uint32_t *shown = HeadlessSurfacePixels(s, nullptr, nullptr);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown[0], red) << "drawn, not yet presented";
+        PmDriveRunUntilIdle();
+        shown = HeadlessSurfacePixels(s, nullptr, nullptr);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown[0], red) << "presented";
+
+        WinDestroyWindow(w);
+        WinDestroyMsgQueue(hmq);
+        EXPECT_TRUE(WinTerminate(hab));
+        PmInstallBackend(nullptr);
+    }
 }
 
 // Without any one of these there is no window to show or no input to wait for: the window

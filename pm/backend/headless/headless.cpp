@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-struct HLICON                   // one size of a surface's icon
+struct HDICON                   // one size of a surface's icon
 {
     const uint32_t       *argb;       // the window system's, rows top first, width apart
     int32_t               width;
     int32_t               height;
 };
 
-struct HLRECT
+struct HDRECT
 {
     int32_t x0, y0, x1, y1;
 };
 
-struct HLSURFACE
+struct HDSURFACE
 {
     PMSURFACE             id;         // never reused within a process
     int32_t               x, y;       // lower left corner on the desktop
@@ -42,47 +42,47 @@ struct HLSURFACE
     // its framebuffer, and the regions shown of it (top-left origin, inside the surface).
     const uint32_t       *lent = nullptr;
     int32_t               lentStride = 0;
-    std::vector<HLRECT>   owed;
-    std::vector<HLICON>   icons;      // the icon's sizes as last set; empty for none
+    std::vector<HDRECT>   owed;
+    std::vector<HDICON>   icons;      // the icon's sizes as last set; empty for none
 };
 
-static const uint32_t HL_DESKTOP_COLOR = 0x3A6E8C;
+static const uint32_t HD_DESKTOP_COLOR = 0x3A6E8C;
 
-static int32_t                 HlConfigW = 1024, HlConfigH = 768;
-static int32_t                 HlDesktopW = 1024, HlDesktopH = 768;
-static std::vector<std::unique_ptr<HLSURFACE>> HlSurfaces;  // z-order, bottom first
-static PMSURFACE               HlNextId = 1;
-static PMSURFACE               HlFocus;
-static std::deque<PMEVENT>     HlQueue;
-static uint64_t                HlClockMs;
-static int32_t                 HlPointerX, HlPointerY;
-static std::string             HlClip;
-static std::string             HlPrimary;     // the text last selected (PRIMARY), UTF-8
-static uint32_t                HlAlarms;
-static HEADLESSIDLEHOOK        HlHook;
-static void                   *HlHookContext;
+static int32_t                 HdConfigW = 1024, HdConfigH = 768;
+static int32_t                 HdDesktopW = 1024, HdDesktopH = 768;
+static std::vector<std::unique_ptr<HDSURFACE>> HdSurfaces;  // z-order, bottom first
+static PMSURFACE               HdNextId = 1;
+static PMSURFACE               HdFocus;
+static std::deque<PMEVENT>     HdQueue;
+static uint64_t                HdClockMs;
+static int32_t                 HdPointerX, HdPointerY;
+static std::string             HdClip;
+static std::string             HdPrimary;     // the text last selected (PRIMARY), UTF-8
+static uint32_t                HdAlarms;
+static HEADLESSIDLEHOOK        HdHook;
+static void                   *HdHookContext;
 
-static HLSURFACE *HlFind(PMSURFACE s)
+static HDSURFACE *HdFind(PMSURFACE s)
 {
-    for (auto &p : HlSurfaces)
+    for (auto &p : HdSurfaces)
         if (p->id == s)
             return p.get();
     return nullptr;
 }
 
 // Index in the z-order, -1 when unknown.
-static ptrdiff_t HlIndex(PMSURFACE s)
+static ptrdiff_t HdIndex(PMSURFACE s)
 {
-    for (size_t i = 0; i < HlSurfaces.size(); i++)
-        if (HlSurfaces[i]->id == s)
+    for (size_t i = 0; i < HdSurfaces.size(); i++)
+        if (HdSurfaces[i]->id == s)
             return (ptrdiff_t)i;
     return -1;
 }
 
-static void HlDestroyAll(void)
+static void HdDestroyAll(void)
 {
-    HlSurfaces.clear();
-    HlFocus = 0;
+    HdSurfaces.clear();
+    HdFocus = 0;
 }
 
 // ---- controls for tests and scripts
@@ -91,73 +91,73 @@ void HeadlessConfigure(int32_t desktopWidth, int32_t desktopHeight)
 {
     if (desktopWidth > 0 && desktopHeight > 0)
     {
-        HlConfigW = desktopWidth;
-        HlConfigH = desktopHeight;
+        HdConfigW = desktopWidth;
+        HdConfigH = desktopHeight;
     }
 }
 
 void HeadlessSetIdleHook(HEADLESSIDLEHOOK hook, void *context)
 {
-    HlHook = hook;
-    HlHookContext = hook ? context : nullptr;
+    HdHook = hook;
+    HdHookContext = hook ? context : nullptr;
 }
 
 void HeadlessPostEvent(const PMEVENT *ev)
 {
     if (ev)
-        HlQueue.push_back(*ev);
+        HdQueue.push_back(*ev);
 }
 
 void HeadlessAdvanceClock(uint32_t ms)
 {
-    HlClockMs += ms;
+    HdClockMs += ms;
 }
 
 uint64_t HeadlessClock(void)
 {
-    return HlClockMs;
+    return HdClockMs;
 }
 
 void HeadlessSetPointer(int32_t x, int32_t y)
 {
-    HlPointerX = x;
-    HlPointerY = y;
+    HdPointerX = x;
+    HdPointerY = y;
 }
 
 void HeadlessSetClipboard(const char *utf8)
 {
-    HlClip = utf8 ? utf8 : "";
+    HdClip = utf8 ? utf8 : "";
 }
 
 const char *HeadlessClipboard(void)
 {
-    return HlClip.c_str();
+    return HdClip.c_str();
 }
 
 void HeadlessSetPrimary(const char *utf8)
 {
-    HlPrimary = utf8 ? utf8 : "";
+    HdPrimary = utf8 ? utf8 : "";
 }
 
 const char *HeadlessPrimary(void)
 {
-    return HlPrimary.c_str();
+    return HdPrimary.c_str();
 }
 
 uint32_t HeadlessAlarmCount(void)
 {
-    return HlAlarms;
+    return HdAlarms;
 }
 
 // The white a surface shows before anything was presented on it.
-static void HlEnsurePixels(HLSURFACE *p)
+static void HdEnsurePixels(HDSURFACE *p)
 {
     if (p->pixels.empty())
         p->pixels.assign((size_t)p->width * (size_t)p->height, 0xFFFFFF);
 }
 
 // Copies the regions presented from a lent framebuffer, which is then no longer read.
-static void HlTakeOwed(HLSURFACE *p)
+static void HdTakeOwed(HDSURFACE *p)
 {
     if (!p->lent)
         return;
@@ -165,15 +165,15 @@ static void HlTakeOwed(HLSURFACE *p)
     int32_t stride = p->lentStride;
     p->lent = nullptr;
     bool whole = false;
-    for (const HLRECT &r : p->owed)
+    for (const HDRECT &r : p->owed)
         whole |= r.x0 == 0 && r.y0 == 0 && r.x1 == p->width && r.y1 == p->height;
     // The first picture of a surface is usually all of it: taken as it is, in one pass.
     if (whole && p->pixels.empty() && stride == p->width)
         p->pixels.assign(src, src + (size_t)p->width * (size_t)p->height);
     else
     {
-        HlEnsurePixels(p);
-        for (const HLRECT &r : p->owed)
+        HdEnsurePixels(p);
+        for (const HDRECT &r : p->owed)
             for (int32_t y = r.y0; y < r.y1; y++)
                 memcpy(&p->pixels[(size_t)y * p->width + r.x0], src + (size_t)y * stride + r.x0,
                        (size_t)(r.x1 - r.x0) * sizeof(uint32_t));
@@ -182,19 +182,19 @@ static void HlTakeOwed(HLSURFACE *p)
 }
 
 // A surface's pixels as shown, copied from the framebuffer first where they are owed.
-static HLSURFACE *HlShown(HLSURFACE *p)
+static HDSURFACE *HdShown(HDSURFACE *p)
 {
     if (p)
     {
-        HlTakeOwed(p);
-        HlEnsurePixels(p);
+        HdTakeOwed(p);
+        HdEnsurePixels(p);
     }
     return p;
 }
 
 const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *height)
 {
-    HLSURFACE *p = HlShown(HlFind(s));
+    HDSURFACE *p = HdShown(HdFind(s));
     if (width)
         *width = p ? p->width : 0;
     if (height)
@@ -204,27 +204,27 @@ const uint32_t *HeadlessSurfacePixels(PMSURFACE s, int32_t *width, int32_t *heig
 
 int HeadlessSurfaceVisible(PMSURFACE s)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     return p && p->visible && !p->minimized;
 }
 
 const char *HeadlessSurfaceTitle(PMSURFACE s)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     return p ? p->title.c_str() : nullptr;
 }
 
 int32_t HeadlessSurfaceIconCount(PMSURFACE s)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     return p ? (int32_t)p->icons.size() : 0;
 }
 
 const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, int32_t *height)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     bool ok = p && index >= 0 && (size_t)index < p->icons.size();
-    const HLICON *icon = ok ? &p->icons[(size_t)index] : nullptr;
+    const HDICON *icon = ok ? &p->icons[(size_t)index] : nullptr;
     if (width)
         *width = icon ? icon->width : 0;
     if (height)
@@ -234,210 +234,210 @@ const uint32_t *HeadlessSurfaceIcon(PMSURFACE s, int32_t index, int32_t *width, 
 
 int HeadlessSurfaceKind(PMSURFACE s)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     return p ? p->kind : -1;
 }
 
 int HeadlessSnapshotSurface(PMSURFACE s, const char *pngPath)
 {
-    HLSURFACE *p = HlShown(HlFind(s));
+    HDSURFACE *p = HdShown(HdFind(s));
     if (!p || p->pixels.empty())
         return 1;
     return HeadlessWritePng(pngPath, p->pixels.data(), p->width, p->width, p->height);
 }
 
 // Surfaces in the order they are composed: normal ones, then pop-ups, each in z-order.
-static void HlCompositionOrder(std::vector<const HLSURFACE *> &out)
+static void HdCompositionOrder(std::vector<const HDSURFACE *> &out)
 {
     out.clear();
     for (int pass = 0; pass < 2; pass++)
-        for (const auto &p : HlSurfaces)
+        for (const auto &p : HdSurfaces)
             if ((p->kind == PMSK_POPUP) == (pass == 1))
                 out.push_back(p.get());
 }
 
 int HeadlessSnapshotDesktop(const char *pngPath)
 {
-    std::vector<uint32_t> desk((size_t)HlDesktopW * (size_t)HlDesktopH, HL_DESKTOP_COLOR);
-    std::vector<const HLSURFACE *> order;
-    HlCompositionOrder(order);
-    for (const HLSURFACE *p : order)
+    std::vector<uint32_t> desk((size_t)HdDesktopW * (size_t)HdDesktopH, HD_DESKTOP_COLOR);
+    std::vector<const HDSURFACE *> order;
+    HdCompositionOrder(order);
+    for (const HDSURFACE *p : order)
     {
         if (!p->visible || p->minimized)
             continue;
-        HlShown(const_cast<HLSURFACE *>(p));
+        HdShown(const_cast<HDSURFACE *>(p));
         if (p->pixels.empty())
             continue;
-        int32_t top = HlDesktopH - (p->y + p->height);   // desktop row of the surface's row 0
+        int32_t top = HdDesktopH - (p->y + p->height);   // desktop row of the surface's row 0
         for (int32_t r = 0; r < p->height; r++)
         {
             int32_t dy = top + r;
-            if (dy < 0 || dy >= HlDesktopH)
+            if (dy < 0 || dy >= HdDesktopH)
                 continue;
-            int32_t x0 = std::max(p->x, 0), x1 = std::min(p->x + p->width, HlDesktopW);
+            int32_t x0 = std::max(p->x, 0), x1 = std::min(p->x + p->width, HdDesktopW);
             if (x0 >= x1)
                 continue;
-            memcpy(&desk[(size_t)dy * HlDesktopW + x0], &p->pixels[(size_t)r * p->width + (x0 - p->x)],
+            memcpy(&desk[(size_t)dy * HdDesktopW + x0], &p->pixels[(size_t)r * p->width + (x0 - p->x)],
                    (size_t)(x1 - x0) * sizeof(uint32_t));
         }
     }
-    return HeadlessWritePng(pngPath, desk.data(), HlDesktopW, HlDesktopW, HlDesktopH);
+    return HeadlessWritePng(pngPath, desk.data(), HdDesktopW, HdDesktopW, HdDesktopH);
 }
 
 // ---- the backend functions
 
-static int HlInit(void)
+static int HdInit(void)
 {
-    HlDestroyAll();
-    HlDesktopW = HlConfigW;
-    HlDesktopH = HlConfigH;
+    HdDestroyAll();
+    HdDesktopW = HdConfigW;
+    HdDesktopH = HdConfigH;
     return 0;
 }
 
-static void HlQuit(void)
+static void HdQuit(void)
 {
-    HlDestroyAll();
+    HdDestroyAll();
 }
 
-static void HlDesktopSize(int32_t *width, int32_t *height)
+static void HdDesktopSize(int32_t *width, int32_t *height)
 {
     if (width)
-        *width = HlDesktopW;
+        *width = HdDesktopW;
     if (height)
-        *height = HlDesktopH;
+        *height = HdDesktopH;
 }
 
-static void HlPointerPos(int32_t *x, int32_t *y)
+static void HdPointerPos(int32_t *x, int32_t *y)
 {
     if (x)
-        *x = HlPointerX;
+        *x = HdPointerX;
     if (y)
-        *y = HlPointerY;
+        *y = HdPointerY;
 }
 
-static void HlResize(HLSURFACE *p, int32_t width, int32_t height)
+static void HdResize(HDSURFACE *p, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     // A surface keeps no pixels until something is presented: most are sized again, or
     // never shown, before that.
-    HlTakeOwed(p);
+    HdTakeOwed(p);
     if (!p->pixels.empty())
         BkResizePixels(&p->pixels, p->width, p->height, width, height);
     p->width = width;
     p->height = height;
 }
 
-static PMSURFACE HlCreateSurface(int32_t x, int32_t y, int32_t width, int32_t height, int kind)
+static PMSURFACE HdCreateSurface(int32_t x, int32_t y, int32_t width, int32_t height, int kind)
 {
-    std::unique_ptr<HLSURFACE> p(new HLSURFACE());
-    p->id = HlNextId++;
-    if (HlNextId == 0)
-        HlNextId = 1;
+    std::unique_ptr<HDSURFACE> p(new HDSURFACE());
+    p->id = HdNextId++;
+    if (HdNextId == 0)
+        HdNextId = 1;
     p->x = x;
     p->y = y;
     p->kind = kind;
-    HlResize(p.get(), width, height);
+    HdResize(p.get(), width, height);
     PMSURFACE id = p->id;
-    HlSurfaces.push_back(std::move(p));
+    HdSurfaces.push_back(std::move(p));
     return id;
 }
 
-static void HlDestroySurface(PMSURFACE s)
+static void HdDestroySurface(PMSURFACE s)
 {
-    ptrdiff_t i = HlIndex(s);
+    ptrdiff_t i = HdIndex(s);
     if (i < 0)
         return;
-    HlSurfaces.erase(HlSurfaces.begin() + i);
-    for (auto &p : HlSurfaces)
+    HdSurfaces.erase(HdSurfaces.begin() + i);
+    for (auto &p : HdSurfaces)
         if (p->owner == s)
             p->owner = 0;
-    if (HlFocus == s)
-        HlFocus = 0;
+    if (HdFocus == s)
+        HdFocus = 0;
 }
 
-static void HlMoveSurface(PMSURFACE s, int32_t x, int32_t y)
+static void HdMoveSurface(PMSURFACE s, int32_t x, int32_t y)
 {
-    if (HLSURFACE *p = HlFind(s))
+    if (HDSURFACE *p = HdFind(s))
     {
         p->x = x;
         p->y = y;
     }
 }
 
-static void HlSizeSurface(PMSURFACE s, int32_t width, int32_t height)
+static void HdSizeSurface(PMSURFACE s, int32_t width, int32_t height)
 {
-    if (HLSURFACE *p = HlFind(s))
-        HlResize(p, width, height);
+    if (HDSURFACE *p = HdFind(s))
+        HdResize(p, width, height);
 }
 
-static void HlShowSurface(PMSURFACE s, int show)
+static void HdShowSurface(PMSURFACE s, int show)
 {
-    if (HLSURFACE *p = HlFind(s))
+    if (HDSURFACE *p = HdFind(s))
         p->visible = show != 0;
 }
 
-static void HlMinimizeSurface(PMSURFACE s, int minimize)
+static void HdMinimizeSurface(PMSURFACE s, int minimize)
 {
-    if (HLSURFACE *p = HlFind(s))
+    if (HDSURFACE *p = HdFind(s))
         p->minimized = minimize != 0;
 }
 
 // Moves s and, above it, every surface it owns (directly or not) to the top.
-static void HlRaiseTree(PMSURFACE s, int depth)
+static void HdRaiseTree(PMSURFACE s, int depth)
 {
-    ptrdiff_t i = HlIndex(s);
+    ptrdiff_t i = HdIndex(s);
     if (i < 0 || depth > 64)
         return;
-    std::unique_ptr<HLSURFACE> p = std::move(HlSurfaces[i]);
-    HlSurfaces.erase(HlSurfaces.begin() + i);
-    HlSurfaces.push_back(std::move(p));
+    std::unique_ptr<HDSURFACE> p = std::move(HdSurfaces[i]);
+    HdSurfaces.erase(HdSurfaces.begin() + i);
+    HdSurfaces.push_back(std::move(p));
     std::vector<PMSURFACE> owned;
-    for (auto &q : HlSurfaces)
+    for (auto &q : HdSurfaces)
         if (q->owner == s && q->id != s)
             owned.push_back(q->id);
     for (PMSURFACE o : owned)
-        HlRaiseTree(o, depth + 1);
+        HdRaiseTree(o, depth + 1);
 }
 
-static void HlRaiseSurface(PMSURFACE s)
+static void HdRaiseSurface(PMSURFACE s)
 {
-    HlRaiseTree(s, 0);
+    HdRaiseTree(s, 0);
 }
 
-static void HlFocusSurface(PMSURFACE s)
+static void HdFocusSurface(PMSURFACE s)
 {
-    if (HlFind(s))
-        HlFocus = s;
+    if (HdFind(s))
+        HdFocus = s;
 }
 
-static void HlSetOwner(PMSURFACE s, PMSURFACE owner)
+static void HdSetOwner(PMSURFACE s, PMSURFACE owner)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     if (!p || owner == s)
         return;
     p->owner = owner;
     // An owned surface below its owner goes just above it.
-    ptrdiff_t is = HlIndex(s), io = owner ? HlIndex(owner) : -1;
+    ptrdiff_t is = HdIndex(s), io = owner ? HdIndex(owner) : -1;
     if (io >= 0 && is < io)
     {
-        std::unique_ptr<HLSURFACE> moved = std::move(HlSurfaces[is]);
-        HlSurfaces.erase(HlSurfaces.begin() + is);
-        HlSurfaces.insert(HlSurfaces.begin() + io, std::move(moved));   // io moved down by one
+        std::unique_ptr<HDSURFACE> moved = std::move(HdSurfaces[is]);
+        HdSurfaces.erase(HdSurfaces.begin() + is);
+        HdSurfaces.insert(HdSurfaces.begin() + io, std::move(moved));   // io moved down by one
     }
 }
 
 // Notes the region as shown from pixels, to be copied when the window system takes them back
 // or something asks for the surface's pixels.
-static void HlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+static void HdPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
                           int32_t width, int32_t height)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     if (!p || !pixels)
         return;
     if (p->lent && (p->lent != pixels || p->lentStride != stride))
-        HlTakeOwed(p);
-    HLRECT r = {std::max(x, 0), std::max(y, 0), std::min(x + width, p->width), std::min(y + height, p->height)};
+        HdTakeOwed(p);
+    HDRECT r = {std::max(x, 0), std::max(y, 0), std::min(x + width, p->width), std::min(y + height, p->height)};
     if (r.x0 >= r.x1 || r.y0 >= r.y1)
         return;
     p->lent = pixels;
@@ -446,8 +446,8 @@ static void HlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride, i
     // their bound is as good.
     if (p->owed.size() >= 16)
     {
-        HLRECT b = r;
-        for (const HLRECT &o : p->owed)
+        HDRECT b = r;
+        for (const HDRECT &o : p->owed)
             b = {std::min(b.x0, o.x0), std::min(b.y0, o.y0), std::max(b.x1, o.x1), std::max(b.y1, o.y1)};
         p->owed.assign(1, b);
     }
@@ -456,29 +456,29 @@ static void HlPresentKept(PMSURFACE s, const uint32_t *pixels, int32_t stride, i
 }
 
 // Copies the region at once.
-static void HlPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t width,
+static void HdPresent(PMSURFACE s, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t width,
                       int32_t height)
 {
-    HlPresentKept(s, pixels, stride, x, y, width, height);
-    if (HLSURFACE *p = HlFind(s))
-        HlTakeOwed(p);
+    HdPresentKept(s, pixels, stride, x, y, width, height);
+    if (HDSURFACE *p = HdFind(s))
+        HdTakeOwed(p);
 }
 
-static void HlReleasePixels(PMSURFACE s)
+static void HdReleasePixels(PMSURFACE s)
 {
-    if (HLSURFACE *p = HlFind(s))
-        HlTakeOwed(p);
+    if (HDSURFACE *p = HdFind(s))
+        HdTakeOwed(p);
 }
 
-static void HlSetTitle(PMSURFACE s, const char *utf8)
+static void HdSetTitle(PMSURFACE s, const char *utf8)
 {
-    if (HLSURFACE *p = HlFind(s))
+    if (HDSURFACE *p = HdFind(s))
         p->title = utf8 ? utf8 : "";
 }
 
-static void HlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
+static void HdSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
 {
-    HLSURFACE *p = HlFind(s);
+    HDSURFACE *p = HdFind(s);
     if (!p || !images || count < 0)
         return;
     p->icons.clear();
@@ -492,40 +492,40 @@ static void HlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
 }
 
 // The topmost visible surface at a desktop point, 0 none.
-static PMSURFACE HlSurfaceAt(int32_t x, int32_t y)
+static PMSURFACE HdSurfaceAt(int32_t x, int32_t y)
 {
-    std::vector<const HLSURFACE *> order;
-    HlCompositionOrder(order);
+    std::vector<const HDSURFACE *> order;
+    HdCompositionOrder(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
-        const HLSURFACE *p = *it;
+        const HDSURFACE *p = *it;
         if (p->visible && !p->minimized && x >= p->x && x < p->x + p->width && y >= p->y && y < p->y + p->height)
             return p->id;
     }
     return 0;
 }
 
-static bool HlPop(PMEVENT *ev)
+static bool HdPop(PMEVENT *ev)
 {
-    if (HlQueue.empty())
+    if (HdQueue.empty())
         return false;
-    *ev = HlQueue.front();
-    HlQueue.pop_front();
+    *ev = HdQueue.front();
+    HdQueue.pop_front();
     switch (ev->type)
     {
     case PMEV_MOUSEMOVE:
     case PMEV_BUTTONDOWN:
     case PMEV_BUTTONUP:
-        HlPointerX = ev->x;
-        HlPointerY = ev->y;
+        HdPointerX = ev->x;
+        HdPointerY = ev->y;
         if (!ev->surface)
-            ev->surface = HlSurfaceAt(ev->x, ev->y);
+            ev->surface = HdSurfaceAt(ev->x, ev->y);
         break;
     case PMEV_KEYDOWN:
     case PMEV_KEYUP:
     case PMEV_CHAR:
         if (!ev->surface)
-            ev->surface = HlFocus;
+            ev->surface = HdFocus;
         break;
     default:
         break;
@@ -537,29 +537,29 @@ static bool HlPop(PMEVENT *ev)
 // once; after the hook the wait ends like a timeout (PMEV_NONE, 0), so that timers are
 // checked against the clock the hook may have moved. Without more input the program is
 // asked to end.
-static int HlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
+static int HdWaitEvent(PMEVENT *ev, int32_t timeoutMs)
 {
     if (!ev)
         return 0;
-    if (HlPop(ev))
+    if (HdPop(ev))
         return 1;
     memset(ev, 0, sizeof *ev);
     ev->type = PMEV_NONE;
     if (timeoutMs == 0)
         return 0;
-    if (HlHook && HlHook(HlHookContext))
-        return HlPop(ev) ? 1 : 0;
+    if (HdHook && HdHook(HdHookContext))
+        return HdPop(ev) ? 1 : 0;
     ev->type = PMEV_QUIT;
     return 1;
 }
 
-static uint64_t HlClockMsFn(void)
+static uint64_t HdClockMsFn(void)
 {
-    return HlClockMs;
+    return HdClockMs;
 }
 
 // A malloc'ed copy of a selection's text; null when it is empty.
-static char *HlCopyText(const std::string &text)
+static char *HdCopyText(const std::string &text)
 {
     if (text.empty())
         return nullptr;
@@ -569,60 +569,60 @@ static char *HlCopyText(const std::string &text)
     return copy;
 }
 
-static char *HlGetClipboard(void)
+static char *HdGetClipboard(void)
 {
-    return HlCopyText(HlClip);
+    return HdCopyText(HdClip);
 }
 
-static void HlSetClipboard(const char *utf8)
+static void HdSetClipboard(const char *utf8)
 {
-    HlClip = utf8 ? utf8 : "";
+    HdClip = utf8 ? utf8 : "";
 }
 
-static char *HlGetPrimary(void)
+static char *HdGetPrimary(void)
 {
-    return HlCopyText(HlPrimary);
+    return HdCopyText(HdPrimary);
 }
 
-static void HlSetPrimary(const char *utf8)
+static void HdSetPrimary(const char *utf8)
 {
-    HlPrimary = utf8 ? utf8 : "";
+    HdPrimary = utf8 ? utf8 : "";
 }
 
-static void HlAlarm(uint32_t kind)
+static void HdAlarm(uint32_t kind)
 {
-    HlAlarms++;
+    HdAlarms++;
 }
 
-static void HlCreate(PMBACKEND *b)
+static void HdCreate(PMBACKEND *b)
 {
     memset(b, 0, sizeof *b);
     b->name = "headless";
-    b->init = HlInit;
-    b->quit = HlQuit;
-    b->desktopSize = HlDesktopSize;
-    b->pointerPos = HlPointerPos;
-    b->createSurface = HlCreateSurface;
-    b->destroySurface = HlDestroySurface;
-    b->moveSurface = HlMoveSurface;
-    b->sizeSurface = HlSizeSurface;
-    b->showSurface = HlShowSurface;
-    b->minimizeSurface = HlMinimizeSurface;
-    b->raiseSurface = HlRaiseSurface;
-    b->focusSurface = HlFocusSurface;
-    b->setOwner = HlSetOwner;
-    b->present = HlPresent;
-    b->presentKept = HlPresentKept;
-    b->releasePixels = HlReleasePixels;
-    b->setTitle = HlSetTitle;
-    b->setIcon = HlSetIcon;
-    b->waitEvent = HlWaitEvent;
-    b->clockMs = HlClockMsFn;
-    b->getClipboard = HlGetClipboard;
-    b->setClipboard = HlSetClipboard;
-    b->getPrimary = HlGetPrimary;
-    b->setPrimary = HlSetPrimary;
-    b->alarm = HlAlarm;
+    b->init = HdInit;
+    b->quit = HdQuit;
+    b->desktopSize = HdDesktopSize;
+    b->pointerPos = HdPointerPos;
+    b->createSurface = HdCreateSurface;
+    b->destroySurface = HdDestroySurface;
+    b->moveSurface = HdMoveSurface;
+    b->sizeSurface = HdSizeSurface;
+    b->showSurface = HdShowSurface;
+    b->minimizeSurface = HdMinimizeSurface;
+    b->raiseSurface = HdRaiseSurface;
+    b->focusSurface = HdFocusSurface;
+    b->setOwner = HdSetOwner;
+    b->present = HdPresent;
+    b->presentKept = HdPresentKept;
+    b->releasePixels = HdReleasePixels;
+    b->setTitle = HdSetTitle;
+    b->setIcon = HdSetIcon;
+    b->waitEvent = HdWaitEvent;
+    b->clockMs = HdClockMsFn;
+    b->getClipboard = HdGetClipboard;
+    b->setClipboard = HdSetClipboard;
+    b->getPrimary = HdGetPrimary;
+    b->setPrimary = HdSetPrimary;
+    b->alarm = HdAlarm;
 }
 
 const PMBACKEND *PmDefaultBackend(void)
@@ -631,7 +631,7 @@ const PMBACKEND *PmDefaultBackend(void)
     static bool created;
     if (!created)
     {
-        HlCreate(&backend);
+        HdCreate(&backend);
         created = true;
     }
     return &backend;

@@ -6,7 +6,7 @@
 // without GL; on Wayland through SDL's renderer, the one window surface it has there). No
 // copy of the window system's framebuffers is kept: a window that is exposed, resized or
 // mapped without a picture asks the window system to present it again whole. On X11 the
-// selections (sdlselection.cpp) and the alarm (sdlx11.cpp) are the display's own; elsewhere
+// selections and the alarm are the display's own (the X11 part, x11/); elsewhere
 // the selections go through SDL. Wayland places every window itself (sdl.cpp keeps owned
 // windows with their owner, which is what the protocol lets a client say).
 #include "sdlinternal.h"
@@ -138,7 +138,7 @@ static bool SdlMapped(const SDLSURFACE *p)
 // it the keyboard, and Enter and Esc close it.
 static bool SdlTakesFocus(const SDLSURFACE *p)
 {
-    return p->kind != PMSK_SPLASH || !SdlWindowManagerRuns();
+    return p->kind != PMSK_SPLASH || !X11WindowManagerRuns();
 }
 
 // The keyboard to a mapped surface: given at once, or asked of the window manager.
@@ -147,7 +147,7 @@ static void SdlGiveFocus(SDLSURFACE *p)
     if (SdlTakesFocus(p))
         SDL_SetWindowInputFocus(p->window);
     else
-        SdlAskActivation(p->window);
+        X11AskActivation(p->window);
 }
 
 void SdlRepresentExposed(void)
@@ -177,7 +177,7 @@ static SDL_HitTestResult SDLCALL SdlHitTest(SDL_Window *window, const SDL_Point 
     int32_t px = SdlScreenToDesktop(pt->x), py = SdlScreenToDesktop(pt->y);
     if (px < x || py < y || px >= x + w || py >= y + h)
         return SDL_HITTEST_NORMAL;
-    if (SdlOnX11 && !SdlWindowManagerRuns())
+    if (SdlOnX11 && !X11WindowManagerRuns())
         return SDL_HITTEST_NORMAL;
     return SDL_HITTEST_DRAGGABLE;
 }
@@ -251,7 +251,7 @@ static int SdlInit(void)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // the window system takes the ending signals itself and wakes the wait through SdlWake
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SdlGuardDisplayErrors(SdlProgramName());
+    X11GuardErrors(SdlProgramName());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         return 1;
     // with no display SDL may silently pick its offscreen or dummy driver: nobody would
@@ -269,13 +269,13 @@ static int SdlInit(void)
     if (SdlOnX11)
     {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SdlX11PreferIndexedVisual();
+        X11PreferIndexedVisual();
     }
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
     {
         // the desktop's own scale setting: GDK_SCALE where it is set, else its font resolution
-        SdlScaleFactor = BkChooseScale(getenv("GDK_SCALE"), SdlDesktopDpi(), bounds.w, bounds.h);
+        SdlScaleFactor = BkChooseScale(getenv("GDK_SCALE"), X11DesktopDpi(), bounds.w, bounds.h);
         SdlDeskW = bounds.w / SdlScaleFactor;
         SdlDeskH = bounds.h / SdlScaleFactor;
     }
@@ -290,7 +290,7 @@ static void SdlQuit(void)
     if (!SdlStarted)
         return;
     SdlDestroyAll();
-    SdlDisplayClosing();
+    X11Closing();
     SdlWatchStop();
     SDL_StopTextInput();
     SdlInputStop();
@@ -318,11 +318,11 @@ static void SdlDesktopSize(int32_t *width, int32_t *height)
 
 static void SdlApplyIcon(SDLSURFACE *p)
 {
-    if (!p->window || p->icons.empty() || SdlSetX11Icon(p->window, p->icons))
+    if (!p->window || p->icons.empty() || X11SetIcon(p->window, p->icons.data(), p->icons.size()))
         return;
     // SDL takes one picture: the largest, for the desktop to reduce as it needs
-    SDLICON *best = &p->icons[0];
-    for (SDLICON &i : p->icons)
+    const PMICONIMAGE *best = &p->icons[0];
+    for (const PMICONIMAGE &i : p->icons)
         if (i.width * i.height > best->width * best->height)
             best = &i;
     SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t *>(best->argb), best->width, best->height, 32, best->width * 4,
@@ -368,11 +368,11 @@ static bool SdlEnsureWindow(SDLSURFACE *p)
     p->window = SDL_CreateWindow(SdlShownTitle(p), p->sdlX * s, p->sdlY * s, p->width * s, p->height * s, flags);
     if (!p->window)
         return false;
-    SdlDescribeWindow(p->window, p->kind, SdlProgramName());
+    X11DescribeWindow(p->window, p->kind, SdlProgramName());
     if (!SdlFirstWindow && (p->kind == PMSK_SPLASH || p->kind == PMSK_NORMAL))
     {
         SdlFirstWindow = p->id;
-        SdlDescribeFirstWindow(p->window);
+        X11DescribeFirstWindow(p->window);
     }
     if (!SdlIsPopup(p))
         SDL_SetWindowHitTest(p->window, SdlHitTest, nullptr);
@@ -527,7 +527,7 @@ static void SdlMap(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     p->streamY = p->sdlY;
     SDL_ShowWindow(p->window);
     if (p->id == SdlFirstWindow)
-        SdlFirstWindowShown(p->window);
+        X11FirstWindowShown(p->window);
     if (!SdlOnX11)
         SdlApplyOwner(p);
     if (pixels)
@@ -558,7 +558,7 @@ static void SdlMinimizeSurface(PMSURFACE s, int minimize)
 
 static int SdlWindowManaged(void)
 {
-    return SdlWindowManagerRuns() ? 1 : 0;
+    return X11WindowManagerRuns() ? 1 : 0;
 }
 
 static void SdlRaiseSurface(PMSURFACE s)
@@ -670,7 +670,7 @@ static void SdlSetIcon(PMSURFACE s, const PMICONIMAGE *images, int32_t count)
     p->icons.clear();
     for (int32_t i = 0; i < count; i++)
         if (images[i].argb && images[i].width > 0 && images[i].height > 0)
-            p->icons.push_back({images[i].argb, images[i].width, images[i].height});
+            p->icons.push_back(images[i]);
     SdlApplyIcon(p);
 }
 
@@ -690,12 +690,12 @@ static char *SdlGetSelection(int which)
     if (!SdlStarted)
         return nullptr;
     char *own = nullptr;
-    if (SdlDisplaySelection(which, &own))
+    if (X11GetSelection(which, &own))
         return own;
-    if (which == SDLSEL_PRIMARY && !SdlKeptPrimary.empty())
+    if (which == X11SEL_PRIMARY && !SdlKeptPrimary.empty())
         return strdup(SdlKeptPrimary.c_str());
     // "" when empty or on failure
-    char *text = which == SDLSEL_PRIMARY ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
+    char *text = which == X11SEL_PRIMARY ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     if (!text)
         return nullptr;
     char *copy = strdup(text);
@@ -705,9 +705,9 @@ static char *SdlGetSelection(int which)
 
 static void SdlSetSelection(int which, const char *utf8)
 {
-    if (!SdlStarted || SdlDisplaySetSelection(which, utf8))
+    if (!SdlStarted || X11SetSelection(which, utf8))
         return;
-    if (which == SDLSEL_PRIMARY)
+    if (which == X11SEL_PRIMARY)
     {
         SDL_SetPrimarySelectionText(utf8 ? utf8 : "");
         // SDL takes text it cannot offer without a word; it then has none to show
@@ -720,22 +720,22 @@ static void SdlSetSelection(int which, const char *utf8)
 
 static char *SdlGetClipboard(void)
 {
-    return SdlGetSelection(SDLSEL_CLIPBOARD);
+    return SdlGetSelection(X11SEL_CLIPBOARD);
 }
 
 static void SdlSetClipboard(const char *utf8)
 {
-    SdlSetSelection(SDLSEL_CLIPBOARD, utf8);
+    SdlSetSelection(X11SEL_CLIPBOARD, utf8);
 }
 
 static char *SdlGetPrimary(void)
 {
-    return SdlGetSelection(SDLSEL_PRIMARY);
+    return SdlGetSelection(X11SEL_PRIMARY);
 }
 
 static void SdlSetPrimary(const char *utf8)
 {
-    SdlSetSelection(SDLSEL_PRIMARY, utf8);
+    SdlSetSelection(X11SEL_PRIMARY, utf8);
 }
 
 // The display's bell. Elsewhere the terminal's bell, if there is a terminal: an alarm never
@@ -743,7 +743,7 @@ static void SdlSetPrimary(const char *utf8)
 static void SdlAlarm(uint32_t kind)
 {
     (void)kind;
-    if (!SdlStarted || SdlDisplayBell())
+    if (!SdlStarted || X11Bell())
         return;
     if (isatty(STDERR_FILENO))
     {

@@ -1,5 +1,5 @@
 // SDL events become backend events: mouse positions in desktop pixels (lower-left origin),
-// virtual keys from key presses, characters from text input in code page 437, and the
+// key presses and typed text (translated by sdlkeys.cpp) in their surfaces, and the
 // desktop's requests about windows. Events the window system does not need (our own moves
 // reported back) are handled here and never reach it; the exposes of a window become one
 // request to present it again.
@@ -8,34 +8,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
-#include "pmcp437.h"
-#include "pmwin.h"
+static std::deque<PMEVENT> SiPending;      // translated, not yet taken (text gives several)
+static uint32_t            SiButtons;      // bit per PM button held (1 << button)
+static int32_t             SiLastX, SiLastY;    // last mouse event, desktop pixels
+static SDL_threadID        SiMainThread;   // the thread that runs the window system
+static bool                SiRepresentDue;     // some surface waits to be shown again
+static bool                SiRefocusDue;       // a button was pressed: give the keyboard again
+static int                 SiDisplayEvent;     // X11EV_ kind of the display event SDL handles now
+static bool                SiFocusAway;        // the keyboard was last seen in no window of ours
 
-static std::deque<PMEVENT> SdlPending;     // translated, not yet taken (text gives several)
-static uint32_t            SdlButtons;     // bit per PM button held (1 << button)
-static int32_t             SdlLastX, SdlLastY;   // last mouse event, desktop pixels
-static SDL_threadID        SdlMainThread;  // the thread that runs the window system
-static bool                SdlRepresentDue;    // some surface waits to be shown again
-static bool                SdlRefocusDue;      // a button was pressed: give the keyboard again
-static int                 SdlDisplayEvent;    // SDLDE_ kind of the display event SDL handles now
-static bool                SdlFocusAway;       // the keyboard was last seen in no window of ours
-
-struct SDLDISPLAYPOINTER        // the display's own pointer event that SDL is reporting now
+struct SIDISPLAYPOINTER         // the display's own pointer event that SDL is reporting now
 {
     bool    valid;              // false when the event being reported is no pointer event
     Uint32  windowId;           // SDL's id of the window it came to; 0 when not ours
     int32_t rootX, rootY;       // the pointer on the screen, top-left origin
     bool    motionReported;     // a motion reported from the display's event: SDL's is not
 };
-static SDLDISPLAYPOINTER   SdlDisplayPointer;
+static SIDISPLAYPOINTER    SiDisplayPointer;
 
 // Double clicks are counted here, from every press this backend reports, and not taken from
 // SDL: SDL counts only the presses it reports itself, so a press it drops (after a window
 // closed under a held button) would leave the next double click as two single clicks.
-enum { SDL_DOUBLE_CLICK_MS = 500, SDL_DOUBLE_CLICK_DISTANCE = 4 };   // desktop pixels
+enum { SI_DOUBLE_CLICK_MS = 500, SI_DOUBLE_CLICK_DISTANCE = 4 };   // desktop pixels
 
-struct SDLLASTPRESS             // the press before, for telling a double click
+struct SILASTPRESS              // the press before, for telling a double click
 {
     int32_t  button;            // PM button number; 0 when none was reported yet
     PMSURFACE surface;          // where it was; 0 outside our windows
@@ -43,27 +41,27 @@ struct SDLLASTPRESS             // the press before, for telling a double click
     uint32_t time;              // SDL's event time, ms
     bool     second;            // it was the second of a pair: the next press starts anew
 };
-static SDLLASTPRESS        SdlLastPress;
+static SILASTPRESS         SiLastPress;
 
 void SdlInputReset(void)
 {
-    SdlPending.clear();
-    SdlRepresentDue = false;
-    SdlRefocusDue = false;
-    SdlDisplayEvent = SDLDE_UNKNOWN;
-    SdlFocusAway = false;
-    SdlButtons = 0;
-    SdlLastX = SdlLastY = 0;
-    SdlDisplayPointer = SDLDISPLAYPOINTER{};
-    SdlLastPress = SDLLASTPRESS{};
+    SiPending.clear();
+    SiRepresentDue = false;
+    SiRefocusDue = false;
+    SiDisplayEvent = X11EV_UNKNOWN;
+    SiFocusAway = false;
+    SiButtons = 0;
+    SiLastX = SiLastY = 0;
+    SiDisplayPointer = SIDISPLAYPOINTER{};
+    SiLastPress = SILASTPRESS{};
 }
 
 void SdlPointerPos(int32_t *x, int32_t *y)
 {
-    int32_t px = SdlLastX, py = SdlLastY;
+    int32_t px = SiLastX, py = SiLastY;
     // the global state goes stale while a button is held; the last event is right then
     int gx = 0, gy = 0;
-    if (!SdlButtons && SdlGlobalPointer(&gx, &gy))
+    if (!SiButtons && SdlGlobalPointer(&gx, &gy))
     {
         px = SdlScreenToDesktop(gx);
         py = SdlDesktopHeight() - 1 - SdlScreenToDesktop(gy);
@@ -74,96 +72,12 @@ void SdlPointerPos(int32_t *x, int32_t *y)
         *y = py;
 }
 
-static uint16_t SdlMods(Uint16 mod)
-{
-    uint16_t m = 0;
-    if (mod & KMOD_SHIFT)
-        m |= KC_SHIFT;
-    if (mod & KMOD_CTRL)
-        m |= KC_CTRL;
-    if (mod & KMOD_ALT)
-        m |= KC_ALT;
-    return m;
-}
-
-// The keypad's digits are moving keys while Num Lock is off.
-static uint16_t SdlKeypadVirtualKey(SDL_Keycode sym)
-{
-    switch (sym)
-    {
-    case SDLK_KP_8:      return VK_UP;
-    case SDLK_KP_2:      return VK_DOWN;
-    case SDLK_KP_4:      return VK_LEFT;
-    case SDLK_KP_6:      return VK_RIGHT;
-    case SDLK_KP_7:      return VK_HOME;
-    case SDLK_KP_1:      return VK_END;
-    case SDLK_KP_9:      return VK_PAGEUP;
-    case SDLK_KP_3:      return VK_PAGEDOWN;
-    case SDLK_KP_0:      return VK_INSERT;
-    case SDLK_KP_PERIOD: return VK_DELETE;
-    }
-    return 0;
-}
-
-static uint16_t SdlVirtualKey(const SDL_Keysym *k)
-{
-    switch (k->sym)
-    {
-    case SDLK_RETURN:       return VK_NEWLINE;
-    case SDLK_KP_ENTER:     return VK_ENTER;
-    case SDLK_ESCAPE:       return VK_ESC;
-    case SDLK_TAB:          return (k->mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
-    case SDLK_BACKSPACE:    return VK_BACKSPACE;
-    case SDLK_SPACE:        return VK_SPACE;
-    case SDLK_LEFT:         return VK_LEFT;
-    case SDLK_RIGHT:        return VK_RIGHT;
-    case SDLK_UP:           return VK_UP;
-    case SDLK_DOWN:         return VK_DOWN;
-    case SDLK_HOME:         return VK_HOME;
-    case SDLK_END:          return VK_END;
-    case SDLK_PAGEUP:       return VK_PAGEUP;
-    case SDLK_PAGEDOWN:     return VK_PAGEDOWN;
-    case SDLK_INSERT:       return VK_INSERT;
-    case SDLK_DELETE:       return VK_DELETE;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:       return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:        return VK_CTRL;
-    case SDLK_LALT:
-    case SDLK_RALT:         return VK_ALT;
-    case SDLK_MODE:         return VK_ALTGRAF;
-    case SDLK_CAPSLOCK:     return VK_CAPSLOCK;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK:   return VK_SCRLLOCK;
-    case SDLK_PAUSE:        return VK_PAUSE;
-    case SDLK_PRINTSCREEN:  return VK_PRINTSCRN;
-    case SDLK_SYSREQ:       return VK_SYSRQ;
-    }
-    if (k->sym >= SDLK_F1 && k->sym <= SDLK_F12)
-        return (uint16_t)(VK_F1 + (k->sym - SDLK_F1));
-    if (!(k->mod & KMOD_NUM))
-        return SdlKeypadVirtualKey(k->sym);
-    return 0;
-}
-
-// A character key pressed with Ctrl or Alt (Ctrl+C, Alt+F): text input gives nothing for
-// these, so the key press carries the character itself.
-static uint16_t SdlShortcutChar(const SDL_Keysym *k)
-{
-    if (!(k->mod & (KMOD_CTRL | KMOD_ALT)) || k->sym <= ' ' || k->sym > '~')
-        return 0;
-    SDL_Keycode c = k->sym;
-    if (c >= 'a' && c <= 'z' && (k->mod & KMOD_SHIFT))
-        c -= 'a' - 'A';
-    return (uint16_t)c;
-}
-
-static SDLSURFACE *SdlSurfaceOfWindow(Uint32 windowID)
+static SDLSURFACE *SiSurfaceOfWindow(Uint32 windowID)
 {
     return SdlFindWindow(windowID);
 }
 
-static PMSURFACE SdlSurfaceId(Uint32 windowID)
+static PMSURFACE SiSurfaceId(Uint32 windowID)
 {
     SDLSURFACE *p = SdlFindWindow(windowID);
     return p ? p->id : 0;
@@ -172,14 +86,14 @@ static PMSURFACE SdlSurfaceId(Uint32 windowID)
 // Window coordinates of a mouse event (screen pixels) to desktop pixels: the screen position
 // the display gave with it where there is one, else against the window's place as the event
 // stream last announced it.
-static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
+static void SiMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *ev)
 {
-    SDLSURFACE *p = SdlSurfaceOfWindow(windowID);
+    SDLSURFACE *p = SiSurfaceOfWindow(windowID);
     int32_t sx, sy;
-    if (p && SdlDisplayPointer.valid && SdlDisplayPointer.windowId == windowID)
+    if (p && SiDisplayPointer.valid && SiDisplayPointer.windowId == windowID)
     {
-        sx = SdlScreenToDesktop(SdlDisplayPointer.rootX);
-        sy = SdlScreenToDesktop(SdlDisplayPointer.rootY);
+        sx = SdlScreenToDesktop(SiDisplayPointer.rootX);
+        sy = SdlScreenToDesktop(SiDisplayPointer.rootY);
         ev->surface = p->id;
     }
     else if (p)
@@ -197,11 +111,11 @@ static void SdlMouseToDesktop(Uint32 windowID, int32_t wx, int32_t wy, PMEVENT *
     }
     ev->x = sx;
     ev->y = SdlDesktopHeight() - 1 - sy;
-    SdlLastX = ev->x;
-    SdlLastY = ev->y;
+    SiLastX = ev->x;
+    SiLastY = ev->y;
 }
 
-static int32_t SdlButton(Uint8 b)
+static int32_t SiButton(Uint8 b)
 {
     switch (b)
     {
@@ -212,21 +126,21 @@ static int32_t SdlButton(Uint8 b)
     return 0;
 }
 
-static void SdlPush(const PMEVENT &ev)
+static void SiPush(const PMEVENT &ev)
 {
-    SdlPending.push_back(ev);
+    SiPending.push_back(ev);
 }
 
 // 2 when the press (ev, already placed on the desktop) is the second of a double click: the
 // same button in the same window, close to the press before and soon after it; else 1. A
 // third press starts a new pair rather than a second double click.
-static int32_t SdlCountClick(const PMEVENT &ev, uint32_t time)
+static int32_t SiCountClick(const PMEVENT &ev, uint32_t time)
 {
-    const SDLLASTPRESS &l = SdlLastPress;
+    const SILASTPRESS &l = SiLastPress;
     bool pair = l.button == ev.button && !l.second && l.surface == ev.surface &&
-                time - l.time <= SDL_DOUBLE_CLICK_MS && abs(ev.x - l.x) <= SDL_DOUBLE_CLICK_DISTANCE &&
-                abs(ev.y - l.y) <= SDL_DOUBLE_CLICK_DISTANCE;
-    SdlLastPress = {ev.button, ev.surface, ev.x, ev.y, time, pair};
+                time - l.time <= SI_DOUBLE_CLICK_MS && abs(ev.x - l.x) <= SI_DOUBLE_CLICK_DISTANCE &&
+                abs(ev.y - l.y) <= SI_DOUBLE_CLICK_DISTANCE;
+    SiLastPress = {ev.button, ev.surface, ev.x, ev.y, time, pair};
     return pair ? 2 : 1;
 }
 
@@ -237,24 +151,24 @@ static int32_t SdlCountClick(const PMEVENT &ev, uint32_t time)
 // by the move's distance. Motions are reported from here too: while a window follows the
 // pointer, each motion is at the same place in the window as the one before, and SDL drops
 // it as no change.
-static void SdlNoteDisplayPointer(const SDL_Event *e)
+static void SiNoteDisplayPointer(const SDL_Event *e)
 {
-    SdlDisplayPointer = SDLDISPLAYPOINTER{};
-    SDLX11POINTER pt;
-    if (!SdlDisplayPointerEvent(e, &pt))
+    SiDisplayPointer = SIDISPLAYPOINTER{};
+    X11POINTER pt;
+    if (!X11PointerEvent(e, &pt))
         return;
-    SdlDisplayPointer.windowId = pt.windowId;
-    SdlDisplayPointer.rootX = pt.rootX;
-    SdlDisplayPointer.rootY = pt.rootY;
-    SdlDisplayPointer.valid = true;
+    SiDisplayPointer.windowId = pt.windowId;
+    SiDisplayPointer.rootX = pt.rootX;
+    SiDisplayPointer.rootY = pt.rootY;
+    SiDisplayPointer.valid = true;
     if (pt.motion)
     {
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         ev.type = PMEV_MOUSEMOVE;
-        SdlMouseToDesktop(pt.windowId, pt.windowX, pt.windowY, &ev);
-        SdlPush(ev);
-        SdlDisplayPointer.motionReported = true;
+        SiMouseToDesktop(pt.windowId, pt.windowX, pt.windowY, &ev);
+        SiPush(ev);
+        SiDisplayPointer.motionReported = true;
     }
 }
 
@@ -265,10 +179,10 @@ static void SdlNoteDisplayPointer(const SDL_Event *e)
 // no other program has it: it goes back to the surface the window system gave it (when that
 // is mapped; else it takes it as it maps), which stays active rather than being told as
 // lost and regained.
-static void SdlCheckFocus(PMSURFACE from)
+static void SiCheckFocus(PMSURFACE from)
 {
     Uint32 id = 0;
-    int ours = SdlDisplayFocusWindow(&id);
+    int ours = X11FocusWindow(&id);
     if (ours < 0)
     {
         SDL_Window *k = SDL_GetKeyboardFocus();
@@ -278,78 +192,50 @@ static void SdlCheckFocus(PMSURFACE from)
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
     ev.type = PMEV_SURFACEFOCUS;
-    if (!ours && !SdlWindowManagerRuns() && SdlDisplayFocusNowhere())
+    if (!ours && !X11WindowManagerRuns() && X11FocusNowhere())
     {
         SdlRefocus();
         return;
     }
-    if (!ours && !SdlFocusAway)
+    if (!ours && !SiFocusAway)
     {
-        SdlFocusAway = true;
+        SiFocusAway = true;
         ev.surface = from;
-        SdlPush(ev);
+        SiPush(ev);
     }
-    else if (ours && SdlFocusAway)
+    else if (ours && SiFocusAway)
     {
-        SdlFocusAway = false;
-        ev.surface = SdlSurfaceId(id);
+        SiFocusAway = false;
+        ev.surface = SiSurfaceId(id);
         ev.down = 1;
-        SdlPush(ev);
+        SiPush(ev);
     }
 }
 
-static void SdlTranslateText(const SDL_TextInputEvent *t)
+static void SiTranslateText(const SDL_TextInputEvent *t)
 {
-    Uint16 mod = (Uint16)SDL_GetModState();
-    // with Ctrl or Alt the key press has been delivered as a shortcut already; AltGr
-    // (the mode key) composes ordinary characters
-    if ((mod & (KMOD_CTRL | KMOD_ALT)) && !(mod & KMOD_MODE))
-        return;
-    const char *s = t->text;
-    size_t len = strnlen(s, sizeof t->text);
-    while (len > 0)
+    std::vector<PMEVENT> typed;
+    SdlTextEvents(t, (Uint16)SDL_GetModState(), &typed);
+    for (PMEVENT &ev : typed)
     {
-        uint32_t cp = 0;
-        size_t used = PmUtf8Decode(s, len, &cp);
-        s += used;
-        len -= used;
-        if (cp < 0x20 || cp == 0x7F)
-            continue;
-        int ch = PmUnicodeToCp437(cp);
-        PMEVENT ev;
-        memset(&ev, 0, sizeof ev);
-        ev.type = PMEV_CHAR;
-        ev.surface = SdlSurfaceId(t->windowID);
-        ev.ch = (uint16_t)(ch < 0 ? '?' : ch);
-        ev.mods = SdlMods(mod) & KC_SHIFT;
-        SdlPush(ev);
+        ev.surface = SiSurfaceId(t->windowID);
+        SiPush(ev);
     }
 }
 
-static void SdlTranslateKey(const SDL_KeyboardEvent *k)
+static void SiTranslateKey(const SDL_KeyboardEvent *k)
 {
     PMEVENT ev;
-    memset(&ev, 0, sizeof ev);
-    ev.type = k->type == SDL_KEYDOWN ? PMEV_KEYDOWN : PMEV_KEYUP;
-    ev.surface = SdlSurfaceId(k->windowID);
-    ev.vk = SdlVirtualKey(&k->keysym);
-    ev.ch = SdlShortcutChar(&k->keysym);
-    ev.mods = SdlMods(k->keysym.mod);
-    ev.repeat = k->repeat ? 1 : 0;
-    // A press SDL makes up when a window gains the focus (the display's event behind it is
-    // the focus change, not a key) is a key the user holds since before: reported as held,
-    // so that the Alt of Alt+Space reaching the menu it opened does not close it again.
-    if (k->type == SDL_KEYDOWN && SdlDisplayEvent == SDLDE_OTHER)
-        ev.repeat = 1;
-    // plain character keys arrive as text
-    if (ev.vk || ev.ch)
-        SdlPush(ev);
+    if (!SdlKeyEvent(k, SiDisplayEvent == X11EV_OTHER, &ev))
+        return;
+    ev.surface = SiSurfaceId(k->windowID);
+    SiPush(ev);
 }
 
 // A turn of the wheel (or a tilt, sideways) over one of our windows, at the pointer. Where
 // the desktop has "natural" scrolling on, SDL reports the turn already reversed, and it is
 // kept so: the user chose that direction for every program.
-static void SdlTranslateWheel(const SDL_MouseWheelEvent *w)
+static void SiTranslateWheel(const SDL_MouseWheelEvent *w)
 {
     if (w->x == 0 && w->y == 0)
         return;
@@ -358,14 +244,14 @@ static void SdlTranslateWheel(const SDL_MouseWheelEvent *w)
     ev.type = PMEV_WHEEL;
     ev.wheelX = w->x;
     ev.wheelY = w->y;
-    ev.mods = SdlMods((Uint16)SDL_GetModState());
-    SdlMouseToDesktop(w->windowID, w->mouseX, w->mouseY, &ev);
-    SdlPush(ev);
+    ev.mods = SdlKeyMods((Uint16)SDL_GetModState());
+    SiMouseToDesktop(w->windowID, w->mouseX, w->mouseY, &ev);
+    SiPush(ev);
 }
 
-static void SdlTranslateWindow(const SDL_WindowEvent *w)
+static void SiTranslateWindow(const SDL_WindowEvent *w)
 {
-    SDLSURFACE *p = SdlSurfaceOfWindow(w->windowID);
+    SDLSURFACE *p = SiSurfaceOfWindow(w->windowID);
     if (!p)
         return;
     PMEVENT ev;
@@ -378,7 +264,7 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         // the window system is asked to present it again once SDL has finished reading the
         // display; it need not repaint
         p->needsRepresent = true;
-        SdlRepresentDue = true;
+        SiRepresentDue = true;
         return;
     case SDL_WINDOWEVENT_MOVED:
     {
@@ -395,7 +281,7 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        SdlFocusAway = false;
+        SiFocusAway = false;
         // a menu that is no pop-up of SDL's (on Wayland) is a window of its own, and the
         // compositor gives it the keyboard: the window system's focus stays in its frame
         if (p->kind == PMSK_POPUP && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_POPUP_MENU))
@@ -404,7 +290,7 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
         ev.down = 1;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        SdlCheckFocus(p->id);
+        SiCheckFocus(p->id);
         return;
     case SDL_WINDOWEVENT_CLOSE:
         ev.type = PMEV_SURFACECLOSE;
@@ -417,10 +303,10 @@ static void SdlTranslateWindow(const SDL_WindowEvent *w)
     default:
         return;
     }
-    SdlPush(ev);
+    SiPush(ev);
 }
 
-static void SdlTranslate(const SDL_Event *e)
+static void SiTranslate(const SDL_Event *e)
 {
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
@@ -429,93 +315,93 @@ static void SdlTranslate(const SDL_Event *e)
     case SDL_QUIT:
         SdlCheckDisplay();
         ev.type = PMEV_QUIT;
-        SdlPush(ev);
+        SiPush(ev);
         break;
     case SDL_WINDOWEVENT:
-        SdlTranslateWindow(&e->window);
+        SiTranslateWindow(&e->window);
         break;
     case SDL_MOUSEMOTION:
-        if (SdlDisplayPointer.motionReported && SdlDisplayPointer.windowId == e->motion.windowID)
+        if (SiDisplayPointer.motionReported && SiDisplayPointer.windowId == e->motion.windowID)
             break;
         ev.type = PMEV_MOUSEMOVE;
-        SdlMouseToDesktop(e->motion.windowID, e->motion.x, e->motion.y, &ev);
-        SdlPush(ev);
+        SiMouseToDesktop(e->motion.windowID, e->motion.x, e->motion.y, &ev);
+        SiPush(ev);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        ev.button = SdlButton(e->button.button);
+        ev.button = SiButton(e->button.button);
         if (!ev.button)
             break;
         ev.type = e->type == SDL_MOUSEBUTTONDOWN ? PMEV_BUTTONDOWN : PMEV_BUTTONUP;
         ev.clicks = 1;
-        SdlMouseToDesktop(e->button.windowID, e->button.x, e->button.y, &ev);
+        SiMouseToDesktop(e->button.windowID, e->button.x, e->button.y, &ev);
         if (ev.type == PMEV_BUTTONDOWN)
         {
-            ev.clicks = SdlCountClick(ev, e->button.timestamp);
-            SdlButtons |= 1u << ev.button;
-            SdlRefocusDue = true;
+            ev.clicks = SiCountClick(ev, e->button.timestamp);
+            SiButtons |= 1u << ev.button;
+            SiRefocusDue = true;
         }
         else
-            SdlButtons &= ~(1u << ev.button);
-        SdlPush(ev);
+            SiButtons &= ~(1u << ev.button);
+        SiPush(ev);
         break;
     case SDL_MOUSEWHEEL:
-        SdlTranslateWheel(&e->wheel);
+        SiTranslateWheel(&e->wheel);
         break;
     case SDL_SYSWMEVENT:
     {
-        SdlDisplayEvent = SdlDisplayEventKind(e);
-        SdlNoteUserTime(e);
-        SdlReportDisplayKey(e, SdlKeyReport);
-        if (SdlDisplayClipboardEvent(e))
+        SiDisplayEvent = X11EventKind(e);
+        X11NoteUserTime(e);
+        X11ReportKey(e, SdlKeyReport);
+        if (X11SelectionEvent(e))
             break;
-        if (SdlDisplayFocusChange(e))
-            SdlCheckFocus(0);
-        SdlNoteDisplayPointer(e);
+        if (X11FocusChange(e))
+            SiCheckFocus(0);
+        SiNoteDisplayPointer(e);
         Uint32 windowId;
         int32_t wx, wy;
         Uint8 b;
-        if (!SdlDroppedPress(e, &windowId, &wx, &wy, &b))
+        if (!X11DroppedPress(e, &windowId, &wx, &wy, &b))
             break;
-        ev.button = SdlButton(b);
+        ev.button = SiButton(b);
         if (!ev.button)
             break;
         ev.type = PMEV_BUTTONDOWN;
-        SdlMouseToDesktop(windowId, wx, wy, &ev);
-        ev.clicks = SdlCountClick(ev, e->syswm.timestamp);
-        SdlButtons |= 1u << ev.button;
-        SdlRefocusDue = true;
-        SdlPush(ev);
+        SiMouseToDesktop(windowId, wx, wy, &ev);
+        ev.clicks = SiCountClick(ev, e->syswm.timestamp);
+        SiButtons |= 1u << ev.button;
+        SiRefocusDue = true;
+        SiPush(ev);
         break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        SdlTranslateKey(&e->key);
+        SiTranslateKey(&e->key);
         break;
     case SDL_TEXTINPUT:
-        SdlTranslateText(&e->text);
+        SiTranslateText(&e->text);
         break;
     }
 }
 
 void SdlQueueExpose(PMSURFACE s)
 {
-    for (const PMEVENT &q : SdlPending)
+    for (const PMEVENT &q : SiPending)
         if (q.type == PMEV_SURFACEEXPOSE && q.surface == s)
             return;
     PMEVENT ev;
     memset(&ev, 0, sizeof ev);
     ev.type = PMEV_SURFACEEXPOSE;
     ev.surface = s;
-    SdlPush(ev);
+    SiPush(ev);
 }
 
-static bool SdlTakePending(PMEVENT *ev)
+static bool SiTakePending(PMEVENT *ev)
 {
-    if (SdlPending.empty())
+    if (SiPending.empty())
         return false;
-    *ev = SdlPending.front();
-    SdlPending.pop_front();
+    *ev = SiPending.front();
+    SiPending.pop_front();
     return true;
 }
 
@@ -524,25 +410,25 @@ static bool SdlTakePending(PMEVENT *ev)
 // against it: during a drag the display reports pointer positions relative to where the
 // window was before our latest moves, and each move is announced in that same stream.
 // What SDL keeps in its own queue is only a token that wakes the wait.
-static int SDLCALL SdlFilter(void *userdata, SDL_Event *e)
+static int SDLCALL SiFilter(void *userdata, SDL_Event *e)
 {
     (void)userdata;
     // Another thread's events are dropped, but for those that end a wait: the quit event and
     // the watcher's news that its descriptor is ready.
-    if (SDL_ThreadID() != SdlMainThread)
+    if (SDL_ThreadID() != SiMainThread)
         return e->type == SDL_QUIT || SdlIsWatchWake(e) ? 1 : 0;
-    size_t before = SdlPending.size();
-    bool due = SdlRepresentDue;
-    SdlTranslate(e);
-    return SdlPending.size() > before || SdlRepresentDue != due ? 1 : 0;
+    size_t before = SiPending.size();
+    bool due = SiRepresentDue;
+    SiTranslate(e);
+    return SiPending.size() > before || SiRepresentDue != due ? 1 : 0;
 }
 
 void SdlInputStart(void)
 {
     SdlInputReset();
-    SdlMainThread = SDL_ThreadID();
-    SdlWatchDisplayEvents();
-    SDL_SetEventFilter(SdlFilter, nullptr);
+    SiMainThread = SDL_ThreadID();
+    X11WatchEvents();
+    SDL_SetEventFilter(SiFilter, nullptr);
 }
 
 void SdlInputStop(void)
@@ -554,14 +440,14 @@ void SdlInputStop(void)
 // Whether a window manager runs, asked of the display at most once a second. With one, the
 // keyboard is the manager's to move on a click: given again to the window that had it, it
 // would be taken from the window the click activated.
-static bool SdlManagedNow(void)
+static bool SiManagedNow(void)
 {
     static uint64_t askedAt;
     static bool runs;
     uint64_t now = SDL_GetTicks64();
     if (!askedAt || now - askedAt >= 1000)
     {
-        runs = SdlWindowManagerRuns();
+        runs = X11WindowManagerRuns();
         askedAt = now;
     }
     return runs;
@@ -572,7 +458,7 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
     if (!ev)
         return 0;
     SdlMapShown();
-    if (SdlTakePending(ev))
+    if (SiTakePending(ev))
         return 1;
     uint64_t deadline = SDL_GetTicks64() + (uint64_t)(timeoutMs > 0 ? timeoutMs : 0);
     for (;;)
@@ -591,19 +477,19 @@ int SdlWaitEvent(PMEVENT *ev, int32_t timeoutMs)
             else
                 got = SDL_WaitEventTimeout(&e, (int)(deadline - now));
         }
-        if (SdlRepresentDue)
+        if (SiRepresentDue)
         {
-            SdlRepresentDue = false;
+            SiRepresentDue = false;
             SdlRepresentExposed();
         }
-        if (SdlRefocusDue)
+        if (SiRefocusDue)
         {
-            SdlRefocusDue = false;
-            if (!SdlManagedNow())
+            SiRefocusDue = false;
+            if (!SiManagedNow())
                 SdlRefocus();
         }
         // a token whose events were taken already wakes the wait for nothing: wait on
-        if (SdlTakePending(ev))
+        if (SiTakePending(ev))
             return 1;
         if (got && SdlIsWatchWake(&e))
             return 0;           // the watched descriptor is ready: the caller serves it

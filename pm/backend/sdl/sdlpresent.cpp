@@ -26,8 +26,8 @@ void SdlCannotDraw(const char *what)
 
 // Copies w by h pixels from src (rows stride pixels apart) into the window surface at the
 // screen point (x, y), cut at the surface's edge, and shows them.
-static void SdlBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
-                          int32_t x, int32_t y, int32_t w, int32_t h)
+static void SpBlitScreen(SDLSURFACE *p, SDL_Surface *ws, const uint32_t *src, int32_t stride,
+                         int32_t x, int32_t y, int32_t w, int32_t h)
 {
     w = std::min(w, ws->w - x);
     h = std::min(h, ws->h - y);
@@ -70,7 +70,7 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
     int32_t s = SdlScale();
     // On X11 the picture goes to the window straight from the framebuffer; SDL's window
     // surface would hold a second copy of every window's pixels.
-    if (s == 1 && !p->viaSdlSurface && SdlX11Present(p->window, src, stride, x, y, w, h))
+    if (s == 1 && !p->viaSdlSurface && X11Present(p->window, src, stride, x, y, w, h))
         return;
     if (s > 1)
     {
@@ -85,12 +85,12 @@ void SdlBlit(SDLSURFACE *p, const uint32_t *pixels, int32_t stride,
         h *= s;
     }
     // an 8-bit screen takes colormap indices, which SDL's surface cannot be given
-    if (!p->viaSdlSurface && SdlX11PresentIndexed(p->window, src, stride, x, y, w, h))
+    if (!p->viaSdlSurface && X11PresentIndexed(p->window, src, stride, x, y, w, h))
         return;
     // fetched each time: a resize makes the previous one invalid
     SDL_Surface *ws = SDL_GetWindowSurface(p->window);
     if (!ws)
         SdlCannotDraw("cannot draw");
     p->viaSdlSurface = true;      // once SDL shows the window from its surface, it stays so
-    SdlBlitScreen(p, ws, src, stride, x, y, w, h);
+    SpBlitScreen(p, ws, src, stride, x, y, w, h);
 }

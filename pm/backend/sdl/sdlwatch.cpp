@@ -12,31 +12,31 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-static pthread_mutex_t SwLock = PTHREAD_MUTEX_INITIALIZER;  // guards the four below
-static int             SwFd = -1;          // the descriptor to watch; -1 none
-static short           SwEvents;           // POLLIN, POLLOUT
-static bool            SwArmed;            // watch it now; false once it woke the wait
-static bool            SwStopping;         // the thread is asked to end
-static int             SwControl = -1;     // eventfd: the thread is to look at the above again
-static pthread_t       SwThread;
-static bool            SwRunning;          // the thread exists
-static Uint32          SwEventType;        // SDL's event type of the wake; 0 before registered
+static pthread_mutex_t WtLock = PTHREAD_MUTEX_INITIALIZER;  // guards the four below
+static int             WtFd = -1;          // the descriptor to watch; -1 none
+static short           WtEvents;           // POLLIN, POLLOUT
+static bool            WtArmed;            // watch it now; false once it woke the wait
+static bool            WtStopping;         // the thread is asked to end
+static int             WtControl = -1;     // eventfd: the thread is to look at the above again
+static pthread_t       WtThread;
+static bool            WtRunning;          // the thread exists
+static Uint32          WtEventType;        // SDL's event type of the wake; 0 before registered
 
-static void SwPoke(void)
+static void WtPoke(void)
 {
     uint64_t one = 1;
-    ssize_t n = write(SwControl, &one, sizeof one);
+    ssize_t n = write(WtControl, &one, sizeof one);
     (void)n;
 }
 
-static void *SwWatch(void *)
+static void *WtWatch(void *)
 {
     for (;;)
     {
-        pthread_mutex_lock(&SwLock);
-        bool stopping = SwStopping;
-        struct pollfd p[2] = {{SwControl, POLLIN, 0}, {SwArmed ? SwFd : -1, SwEvents, 0}};
-        pthread_mutex_unlock(&SwLock);
+        pthread_mutex_lock(&WtLock);
+        bool stopping = WtStopping;
+        struct pollfd p[2] = {{WtControl, POLLIN, 0}, {WtArmed ? WtFd : -1, WtEvents, 0}};
+        pthread_mutex_unlock(&WtLock);
         if (stopping)
             return nullptr;
         if (poll(p, 2, -1) < 0)
@@ -48,90 +48,90 @@ static void *SwWatch(void *)
         if (p[0].revents)
         {
             uint64_t count;
-            ssize_t n = read(SwControl, &count, sizeof count);
+            ssize_t n = read(WtControl, &count, sizeof count);
             (void)n;
             continue;
         }
         if (p[1].revents)
         {
-            pthread_mutex_lock(&SwLock);
-            bool fire = SwArmed && SwFd == p[1].fd;
-            SwArmed = false;
-            pthread_mutex_unlock(&SwLock);
+            pthread_mutex_lock(&WtLock);
+            bool fire = WtArmed && WtFd == p[1].fd;
+            WtArmed = false;
+            pthread_mutex_unlock(&WtLock);
             if (fire)
             {
                 SDL_Event e;
                 SDL_zero(e);
-                e.type = SwEventType;
+                e.type = WtEventType;
                 SDL_PushEvent(&e);
             }
         }
     }
 }
 
-static bool SwStart(void)
+static bool WtStart(void)
 {
-    if (SwRunning)
+    if (WtRunning)
         return true;
-    if (!SwEventType)
+    if (!WtEventType)
     {
         Uint32 type = SDL_RegisterEvents(1);
         if (type == (Uint32)-1)
             return false;
-        SwEventType = type;
+        WtEventType = type;
     }
-    SwControl = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (SwControl < 0)
+    WtControl = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (WtControl < 0)
         return false;
-    SwStopping = false;
+    WtStopping = false;
     // The ending signals stay with the program's own thread, where they interrupt its wait.
     sigset_t block, old;
     sigfillset(&block);
     pthread_sigmask(SIG_BLOCK, &block, &old);
-    SwRunning = pthread_create(&SwThread, nullptr, SwWatch, nullptr) == 0;
+    WtRunning = pthread_create(&WtThread, nullptr, WtWatch, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!SwRunning)
+    if (!WtRunning)
     {
-        close(SwControl);
-        SwControl = -1;
+        close(WtControl);
+        WtControl = -1;
     }
-    return SwRunning;
+    return WtRunning;
 }
 
 void SdlWatchFd(int fd, short events)
 {
-    if (fd >= 0 && !SwStart())
+    if (fd >= 0 && !WtStart())
         return;
-    if (!SwRunning)
+    if (!WtRunning)
         return;
-    pthread_mutex_lock(&SwLock);
-    bool same = SwFd == fd && SwEvents == events && SwArmed == (fd >= 0);
-    SwFd = fd;
-    SwEvents = events;
-    SwArmed = fd >= 0;
-    pthread_mutex_unlock(&SwLock);
+    pthread_mutex_lock(&WtLock);
+    bool same = WtFd == fd && WtEvents == events && WtArmed == (fd >= 0);
+    WtFd = fd;
+    WtEvents = events;
+    WtArmed = fd >= 0;
+    pthread_mutex_unlock(&WtLock);
     if (!same)
-        SwPoke();
+        WtPoke();
 }
 
 bool SdlIsWatchWake(const SDL_Event *e)
 {
-    return SwEventType && e->type == SwEventType;
+    return WtEventType && e->type == WtEventType;
 }
 
 void SdlWatchStop(void)
 {
-    if (!SwRunning)
+    if (!WtRunning)
         return;
-    pthread_mutex_lock(&SwLock);
-    SwStopping = true;
-    SwFd = -1;
-    SwArmed = false;
-    pthread_mutex_unlock(&SwLock);
-    SwPoke();
-    pthread_join(SwThread, nullptr);
-    SwRunning = false;
-    close(SwControl);
-    SwControl = -1;
-    SwEventType = 0;            // registered afresh when SDL starts again
+    pthread_mutex_lock(&WtLock);
+    WtStopping = true;
+    WtFd = -1;
+    WtArmed = false;
+    pthread_mutex_unlock(&WtLock);
+    WtPoke();
+    pthread_join(WtThread, nullptr);
+    WtRunning = false;
+    close(WtControl);
+    WtControl = -1;
+    WtEventType = 0;            // registered afresh when SDL starts again
 }

@@ -11,8 +11,8 @@
 // slow or hostile, so the whole of it has one deadline (SS_TRANSFER_MS) and one size bound
 // (SS_MAX_BYTES, whatever the format of what comes); a quit asked for meanwhile (an ending
 // signal) ends it at once, and our windows are shown again when the desktop asks.
+#include "x11internal.h"
 #include "sdlinternal.h"
-#include "sdlx11.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -32,8 +32,8 @@ struct SSOWNED                  // one selection as we hold it
 };
 
 static SSOWNED SsSelections[] = {
-    {"CLIPBOARD", false, {}},   // SDLSEL_CLIPBOARD
-    {"PRIMARY", false, {}},     // SDLSEL_PRIMARY
+    {"CLIPBOARD", false, {}},   // X11SEL_CLIPBOARD
+    {"PRIMARY", false, {}},     // X11SEL_PRIMARY
 };
 static Window SsOwner;          // owns our selections; None before it is made
 
@@ -48,7 +48,7 @@ static const int SS_QUIT_LOOK_MS = 20;
 
 static Atom SsAtom(const char *name)
 {
-    return XInternAtom(SxDisplay, name, False);
+    return XInternAtom(X11Display, name, False);
 }
 
 static SSOWNED *SsFind(Atom selection)
@@ -105,13 +105,13 @@ static void SsAnswerRequest(const XSelectionRequestEvent *req)
     Atom mimeUtf8 = SsAtom("text/plain;charset=utf-8"), mime = SsAtom("text/plain");
     const SSOWNED *s = SsFind(req->selection);
     // one request carries the whole text; our texts are far shorter than that
-    bool fits = s && s->text.size() < (size_t)XMaxRequestSize(SxDisplay) * 4 - 64;
+    bool fits = s && s->text.size() < (size_t)XMaxRequestSize(X11Display) * 4 - 64;
     if (s && s->owned && fits)
     {
         if (req->target == targets)
         {
             Atom offered[] = {targets, utf8, mimeUtf8, mime, XA_STRING, text};
-            XChangeProperty(SxDisplay, req->requestor, property, XA_ATOM, 32, PropModeReplace,
+            XChangeProperty(X11Display, req->requestor, property, XA_ATOM, 32, PropModeReplace,
                             (const unsigned char *)offered, (int)(sizeof offered / sizeof offered[0]));
             reply.xselection.property = property;
         }
@@ -124,19 +124,19 @@ static void SsAnswerRequest(const XSelectionRequestEvent *req)
             // the MIME targets name themselves as the type; TEXT gives the form it chose
             Atom type = req->target == text ? (asLatin1 ? XA_STRING : utf8) : req->target;
             const std::string &data = asLatin1 ? latin1 : s->text;
-            XChangeProperty(SxDisplay, req->requestor, property, type, 8, PropModeReplace,
+            XChangeProperty(X11Display, req->requestor, property, type, 8, PropModeReplace,
                             (const unsigned char *)data.data(), (int)data.size());
             reply.xselection.property = property;
         }
     }
-    XSendEvent(SxDisplay, req->requestor, False, NoEventMask, &reply);
-    XFlush(SxDisplay);
+    XSendEvent(X11Display, req->requestor, False, NoEventMask, &reply);
+    XFlush(X11Display);
 }
 
 static void SsEnsureOwner(void)
 {
     if (SsOwner == None)
-        SsOwner = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+        SsOwner = XCreateSimpleWindow(X11Display, DefaultRootWindow(X11Display), -10, -10, 1, 1, 0, 0, 0);
 }
 
 // ---- waiting for another program
@@ -184,7 +184,7 @@ static Bool SsIsAwaitedOrTaken(Display *d, XEvent *e, XPointer arg)
 // An exposure of one of our windows that can be shown again now.
 static Bool SsIsExposure(Display *, XEvent *e, XPointer)
 {
-    return e->type == Expose && SdlCanShowAgain(SxWindowIdOf(e->xexpose.window));
+    return e->type == Expose && SdlCanShowAgain(X11WindowIdOf(e->xexpose.window));
 }
 
 // While a read waits, a window of ours that the desktop uncovers shows its picture again.
@@ -192,9 +192,9 @@ static void SsShowExposed(void)
 {
     std::vector<Uint32> exposed;
     XEvent e;
-    while (XCheckIfEvent(SxDisplay, &e, SsIsExposure, nullptr))
+    while (XCheckIfEvent(X11Display, &e, SsIsExposure, nullptr))
     {
-        Uint32 id = SxWindowIdOf(e.xexpose.window);
+        Uint32 id = X11WindowIdOf(e.xexpose.window);
         if (std::find(exposed.begin(), exposed.end(), id) == exposed.end())
             exposed.push_back(id);
     }
@@ -215,9 +215,9 @@ static SSWAIT SsAwait(const SSTRANSFER *t, int type, XEvent *got)
     SSAWAITED want = {t->window, type, t->property};
     for (;;)
     {
-        if (XCheckIfEvent(SxDisplay, got, SsIsAwaitedOrTaken, (XPointer)&want))
+        if (XCheckIfEvent(X11Display, got, SsIsAwaitedOrTaken, (XPointer)&want))
         {
-            if (SsIsAwaited(SxDisplay, got, (XPointer)&want))
+            if (SsIsAwaited(X11Display, got, (XPointer)&want))
                 return SS_GOT;
             continue;
         }
@@ -227,7 +227,7 @@ static SSWAIT SsAwait(const SSTRANSFER *t, int type, XEvent *got)
         uint64_t now = SDL_GetTicks64();
         if (now >= t->deadline)
             return SS_LATE;
-        struct pollfd pfd = {ConnectionNumber(SxDisplay), POLLIN, 0};
+        struct pollfd pfd = {ConnectionNumber(X11Display), POLLIN, 0};
         poll(&pfd, 1, (int)std::min<uint64_t>(t->deadline - now, SS_QUIT_LOOK_MS));
     }
 }
@@ -245,7 +245,7 @@ static Atom SsTakeProperty(SSTRANSFER *t, size_t *length)
     size_t room = SS_MAX_BYTES - std::min(t->received, SS_MAX_BYTES);
     // the length is in 32-bit units; at least one, so that an empty piece still reads
     long units = (long)std::max<size_t>(room / 4, 1);
-    if (XGetWindowProperty(SxDisplay, t->window, t->property, 0, units, True, AnyPropertyType,
+    if (XGetWindowProperty(X11Display, t->window, t->property, 0, units, True, AnyPropertyType,
                            &type, &format, &count, &after, &data) != Success)
         return None;
     if (data)
@@ -282,17 +282,17 @@ static std::string SsUtf8FromLatin1(const std::string &latin1)
     return out;
 }
 
-enum SSASK { SS_TEXT, SS_REFUSED, SS_ENDED };
+enum SSASK { SS_GOT_TEXT, SS_REFUSED, SS_ENDED };
 
-// Asks the owner for the selection as target and reads the answer into t: SS_TEXT when a text
-// came, SS_REFUSED when the owner answered without one (another target may do), SS_ENDED when
-// no more may be asked (the time is up, or a quit was asked for). A large text comes in pieces
-// (INCR): the owner writes each piece once we have deleted the one before, and an empty piece
-// ends it; what came by the deadline or the bound is kept.
+// Asks the owner for the selection as target and reads the answer into t: SS_GOT_TEXT when a
+// text came, SS_REFUSED when the owner answered without one (another target may do), SS_ENDED
+// when no more may be asked (the time is up, or a quit was asked for). A large text comes in
+// pieces (INCR): the owner writes each piece once we have deleted the one before, and an empty
+// piece ends it; what came by the deadline or the bound is kept.
 static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
 {
-    XConvertSelection(SxDisplay, selection, target, t->property, t->window, CurrentTime);
-    XFlush(SxDisplay);
+    XConvertSelection(X11Display, selection, target, t->property, t->window, CurrentTime);
+    XFlush(X11Display);
     XEvent e;
     // late, the owner may still answer: no second request then
     SSWAIT w = SsAwait(t, SelectionNotify, &e);
@@ -303,7 +303,7 @@ static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
     size_t length = 0;
     Atom type = SsTakeProperty(t, &length);
     if (type != SsAtom("INCR"))
-        return t->text ? SS_TEXT : SS_REFUSED;
+        return t->text ? SS_GOT_TEXT : SS_REFUSED;
     // the owner may go on sending pieces to this window, so nothing else is asked after them
     while (t->received < SS_MAX_BYTES)
     {
@@ -318,7 +318,7 @@ static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
         if (length == 0)
             break;
     }
-    return t->text ? SS_TEXT : SS_ENDED;
+    return t->text ? SS_GOT_TEXT : SS_ENDED;
 }
 
 // Another program's selection as UTF-8: asked for as UTF8_STRING, else as STRING; empty when
@@ -326,9 +326,9 @@ static SSASK SsAsk(SSTRANSFER *t, Atom selection, Atom target)
 static std::string SsRead(Atom selection)
 {
     SSTRANSFER t = {};
-    t.window = XCreateSimpleWindow(SxDisplay, DefaultRootWindow(SxDisplay), -10, -10, 1, 1, 0, 0, 0);
+    t.window = XCreateSimpleWindow(X11Display, DefaultRootWindow(X11Display), -10, -10, 1, 1, 0, 0, 0);
     // the pieces of a large text are announced as changes of its property
-    XSelectInput(SxDisplay, t.window, PropertyChangeMask);
+    XSelectInput(X11Display, t.window, PropertyChangeMask);
     t.property = SsAtom("PM_SELECTION_TEXT");
     t.deadline = SDL_GetTicks64() + SS_TRANSFER_MS;
     SSASK got = SsAsk(&t, selection, SsAtom("UTF8_STRING"));
@@ -338,9 +338,9 @@ static std::string SsRead(Atom selection)
         t.text = false;
         got = SsAsk(&t, selection, XA_STRING);
     }
-    XDestroyWindow(SxDisplay, t.window);
-    XFlush(SxDisplay);
-    if (got != SS_TEXT)
+    XDestroyWindow(X11Display, t.window);
+    XFlush(X11Display);
+    if (got != SS_GOT_TEXT)
         return std::string();
     // the type the owner gives counts, not the one asked for: some owners answer any request
     // with the one form they hold
@@ -349,7 +349,7 @@ static std::string SsRead(Atom selection)
 
 static bool SsSet(int which, const char *utf8)
 {
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
     SSOWNED &s = SsSelections[which];
     SsEnsureOwner();
@@ -357,19 +357,19 @@ static bool SsSet(int which, const char *utf8)
     if (!s.owned)
     {
         Atom selection = SsAtom(s.name);
-        XSetSelectionOwner(SxDisplay, selection, SsOwner, CurrentTime);
-        s.owned = XGetSelectionOwner(SxDisplay, selection) == SsOwner;
+        XSetSelectionOwner(X11Display, selection, SsOwner, CurrentTime);
+        s.owned = XGetSelectionOwner(X11Display, selection) == SsOwner;
     }
     return s.owned;
 }
 
 static bool SsGet(int which, char **utf8)
 {
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
     const SSOWNED &s = SsSelections[which];
     Atom selection = SsAtom(s.name);
-    Window owner = XGetSelectionOwner(SxDisplay, selection);
+    Window owner = XGetSelectionOwner(X11Display, selection);
     std::string text;
     if (s.owned && owner == SsOwner && owner != None)
         text = s.text;
@@ -380,7 +380,7 @@ static bool SsGet(int which, char **utf8)
 }
 #endif
 
-bool SdlDisplaySetSelection(int which, const char *utf8)
+bool X11SetSelection(int which, const char *utf8)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     return SsSet(which, utf8);
@@ -390,7 +390,7 @@ bool SdlDisplaySetSelection(int which, const char *utf8)
 #endif
 }
 
-bool SdlDisplaySelection(int which, char **utf8)
+bool X11GetSelection(int which, char **utf8)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     return SsGet(which, utf8);
@@ -400,10 +400,10 @@ bool SdlDisplaySelection(int which, char **utf8)
 #endif
 }
 
-bool SdlDisplayClipboardEvent(const SDL_Event *e)
+bool X11SelectionEvent(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
+    const XEvent *xe = X11EventOf(e);
     if (!xe || SsOwner == None || xe->xany.window != SsOwner)
         return false;
     if (xe->type == SelectionRequest)
@@ -421,11 +421,11 @@ bool SdlDisplayClipboardEvent(const SDL_Event *e)
 #endif
 }
 
-void SdlSelectionsClosing(void)
+void X11SelectionsClosing(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (SxDisplay && SsOwner != None)
-        XDestroyWindow(SxDisplay, SsOwner);
+    if (X11Display && SsOwner != None)
+        XDestroyWindow(X11Display, SsOwner);
     SsOwner = None;
     for (SSOWNED &s : SsSelections)
     {

@@ -1,12 +1,17 @@
-// Showing a window on an X screen of 8 bits a pixel (PseudoColor, or any visual whose
-// pixels are indices into a colormap). SDL's window surface there holds indices into an
-// empty colormap of its own, and no conversion of SDL's fills it, so the window would stay
-// black. Here the colours go into the screen's default colormap instead (shared cells, as
-// every program on such a screen uses them): the sixteen colours of the window system's
-// palette exactly, and a 6 by 6 by 6 cube for everything else, each cell the colormap
-// cannot give replaced by the nearest cell it has. Each framebuffer pixel is then looked up
-// by its top 5 bits of red, green and blue, and the window shown from those indices.
-#include "sdlinternal.h"
+// Showing a framebuffer's rectangle in an X window straight from its memory, where SDL's
+// window surface would hold a second copy of every window's pixels: as it is where the
+// window's pixels are the framebuffer's words (24-bit colour), and through a colormap
+// lookup on a screen of 8 bits a pixel.
+//
+// On such a screen (PseudoColor, or any visual whose pixels are indices into a colormap),
+// SDL's window surface holds indices into an empty colormap of its own, and no conversion
+// of SDL's fills it, so the window would stay black. Here the colours go into the screen's
+// default colormap instead (shared cells, as every program on such a screen uses them): the
+// sixteen colours of the window system's palette exactly, and a 6 by 6 by 6 cube for
+// everything else, each cell the colormap cannot give replaced by the nearest cell it has.
+// Each framebuffer pixel is then looked up by its top 5 bits of red, green and blue, and the
+// window shown from those indices.
+#include "x11internal.h"
 
 #include <SDL_syswm.h>
 
@@ -17,40 +22,119 @@
 #include <X11/Xutil.h>
 #endif
 
+// ---- straight from the framebuffer
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
+// red, green and blue in the bytes the framebuffer has them. Decided once per X window.
+struct XPVISUALCHECK
+{
+    Window window;
+    bool   direct;
+};
+static std::vector<XPVISUALCHECK> XpChecked;
+
+static bool XpDirectVisual(Display *display, Window window)
+{
+    for (const XPVISUALCHECK &c : XpChecked)
+        if (c.window == window)
+            return c.direct;
+    XWindowAttributes attrs;
+    bool direct = XGetWindowAttributes(display, window, &attrs) && attrs.depth == 24 &&
+                  attrs.visual && attrs.visual->red_mask == 0xFF0000 &&
+                  attrs.visual->green_mask == 0xFF00 && attrs.visual->blue_mask == 0xFF;
+    if (direct)
+    {
+        // the server must take 32-bit pixels at depth 24
+        int count = 0;
+        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
+        bool found = false;
+        for (int i = 0; formats && i < count; i++)
+            if (formats[i].depth == 24)
+                found = formats[i].bits_per_pixel == 32;
+        if (formats)
+            XFree(formats);
+        direct = found;
+    }
+    if (XpChecked.size() > 64)
+        XpChecked.erase(XpChecked.begin());
+    XpChecked.push_back(XPVISUALCHECK{window, direct});
+    return direct;
+}
+
+bool X11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y, int32_t w,
+                int32_t h)
+{
+    Display *display = nullptr;
+    Window xw = X11WindowOf(window, &display);
+    if (xw == None || !display || !XpDirectVisual(display, xw))
+        return false;
+    XImage image;
+    memset(&image, 0, sizeof image);
+    image.width = w;
+    image.height = h;
+    image.format = ZPixmap;
+    image.data = (char *)pixels;        // only read by XPutImage
+    image.byte_order = LSBFirst;        // the framebuffer's words in memory
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = stride * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    if (!XInitImage(&image))
+        return false;
+    XPutImage(display, xw, DefaultGC(display, DefaultScreen(display)), &image, 0, 0, x, y,
+              (unsigned)w, (unsigned)h);
+    XFlush(display);
+    return true;
+}
+#else
+bool X11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+#endif
+
+// ---- through the colormap
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
 // the colours of the window system's fixed palette (its CLR_ indices), kept exact
-const uint32_t kPaletteColours[] = {
+const uint32_t XP_PALETTE_COLOURS[] = {
     0xFFFFFF, 0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00,
     0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
 };
-const int kCubeLevels = 6;
+const int XP_CUBE_LEVELS = 6;
 
-struct SXCOLOURMAP              // one colormap's lookup, made when first needed
+struct XPCOLOURMAP              // one colormap's lookup, made when first needed
 {
     Display             *display;
     Colormap             colormap;
     std::vector<uint8_t> lookup;    // 32768 entries: (r5 << 10 | g5 << 5 | b5) -> pixel
 };
-std::vector<SXCOLOURMAP> SxMaps;
+std::vector<XPCOLOURMAP> XpMaps;
 
-struct SXINDEXEDWINDOW          // whether a window was found to show indices, decided once
+struct XPINDEXEDWINDOW          // whether a window was found to show indices, decided once
 {
     Window   window;
     bool     indexed;
     Colormap colormap;
 };
-std::vector<SXINDEXEDWINDOW> SxWindows;
+std::vector<XPINDEXEDWINDOW> XpWindows;
 
-struct SXCELL
+struct XPCELL
 {
     unsigned long pixel;
     int           r, g, b;      // 0..255
 };
 
 // Takes a read-only cell of the colour; false when the colormap has none left to give.
-bool SxAlloc(Display *d, Colormap cm, uint32_t rgb, std::vector<SXCELL> &cells)
+bool XpAlloc(Display *d, Colormap cm, uint32_t rgb, std::vector<XPCELL> &cells)
 {
     XColor c;
     memset(&c, 0, sizeof c);
@@ -64,20 +148,20 @@ bool SxAlloc(Display *d, Colormap cm, uint32_t rgb, std::vector<SXCELL> &cells)
     return true;
 }
 
-const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
+const XPCOLOURMAP *XpLookupFor(Display *d, Colormap cm, Visual *visual)
 {
-    for (const SXCOLOURMAP &m : SxMaps)
+    for (const XPCOLOURMAP &m : XpMaps)
         if (m.display == d && m.colormap == cm)
             return &m;
-    std::vector<SXCELL> cells;
+    std::vector<XPCELL> cells;
     bool full = false;
-    for (uint32_t rgb : kPaletteColours)
-        full = !SxAlloc(d, cm, rgb, cells) || full;
+    for (uint32_t rgb : XP_PALETTE_COLOURS)
+        full = !XpAlloc(d, cm, rgb, cells) || full;
     size_t cube = cells.size();     // the cube's cells follow the palette's, blue fastest
-    for (int r = 0; r < kCubeLevels && !full; r++)
-        for (int g = 0; g < kCubeLevels && !full; g++)
-            for (int b = 0; b < kCubeLevels && !full; b++)
-                full = !SxAlloc(d, cm, (uint32_t)(r * 51) << 16 | (uint32_t)(g * 51) << 8 | (uint32_t)(b * 51), cells);
+    for (int r = 0; r < XP_CUBE_LEVELS && !full; r++)
+        for (int g = 0; g < XP_CUBE_LEVELS && !full; g++)
+            for (int b = 0; b < XP_CUBE_LEVELS && !full; b++)
+                full = !XpAlloc(d, cm, (uint32_t)(r * 51) << 16 | (uint32_t)(g * 51) << 8 | (uint32_t)(b * 51), cells);
     if (full)
     {
         // a colormap that is full (or fixed) gives what it holds: every cell is a candidate
@@ -93,7 +177,7 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
     }
     if (cells.empty())
         return nullptr;
-    SXCOLOURMAP m{d, cm, std::vector<uint8_t>(32768)};
+    XPCOLOURMAP m{d, cm, std::vector<uint8_t>(32768)};
     for (int i = 0; i < 32768; i++)
     {
         int r = (i >> 10) & 31, g = (i >> 5) & 31, b = i & 31;
@@ -106,7 +190,7 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
         if (!full)
         {
             count = cube;
-            first = cube + (size_t)(((r + 25) / 51 * kCubeLevels + (g + 25) / 51) * kCubeLevels + (b + 25) / 51);
+            first = cube + (size_t)(((r + 25) / 51 * XP_CUBE_LEVELS + (g + 25) / 51) * XP_CUBE_LEVELS + (b + 25) / 51);
         }
         long best = -1;
         for (size_t k = 0; k <= count; k++)
@@ -114,7 +198,7 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
             size_t at = k < count ? k : first;
             if (k == count && full)
                 break;
-            const SXCELL &c = cells[at];
+            const XPCELL &c = cells[at];
             long dist = (long)(c.r - r) * (c.r - r) * 3 + (long)(c.g - g) * (c.g - g) * 4 + (long)(c.b - b) * (c.b - b) * 2;
             if (best < 0 || dist < best)
             {
@@ -123,15 +207,15 @@ const SXCOLOURMAP *SxLookupFor(Display *d, Colormap cm, Visual *visual)
             }
         }
     }
-    SxMaps.push_back(std::move(m));
-    return &SxMaps.back();
+    XpMaps.push_back(std::move(m));
+    return &XpMaps.back();
 }
 
 // Whether the window shows 8-bit indices; the first time, its colormap becomes the screen's
 // default one where its visual allows, so that its colours are the ones the screen shows.
-bool SxIndexedWindow(Display *d, Window w, Colormap *cm, Visual **visual)
+bool XpIndexedWindow(Display *d, Window w, Colormap *cm, Visual **visual)
 {
-    for (const SXINDEXEDWINDOW &c : SxWindows)
+    for (const XPINDEXEDWINDOW &c : XpWindows)
         if (c.window == w)
         {
             *cm = c.colormap;
@@ -158,9 +242,9 @@ bool SxIndexedWindow(Display *d, Window w, Colormap *cm, Visual **visual)
             XSetWindowColormap(d, w, colormap);
         }
     }
-    if (SxWindows.size() > 64)
-        SxWindows.erase(SxWindows.begin());
-    SxWindows.push_back({w, indexed, colormap});
+    if (XpWindows.size() > 64)
+        XpWindows.erase(XpWindows.begin());
+    XpWindows.push_back({w, indexed, colormap});
     *cm = colormap;
     *visual = attrs.visual;
     return indexed;
@@ -173,7 +257,7 @@ bool SxIndexedWindow(Display *d, Window w, Colormap *cm, Visual **visual)
 // and 2 bits (or a layout SDL does not know at all), where the screen's default visual of
 // colormap indices gives the palette's colours exactly. Asked only where SDL's own choice
 // has 8 bits a pixel or fewer.
-void SdlX11PreferIndexedVisual(void)
+void X11PreferIndexedVisual(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_DisplayMode mode;
@@ -194,8 +278,8 @@ void SdlX11PreferIndexedVisual(void)
 #endif
 }
 
-bool SdlX11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
-                          int32_t y, int32_t w, int32_t h)
+bool X11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x, int32_t y,
+                       int32_t w, int32_t h)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
@@ -206,9 +290,9 @@ bool SdlX11PresentIndexed(SDL_Window *window, const uint32_t *pixels, int32_t st
     Window xw = info.info.x11.window;
     Colormap cm = None;
     Visual *visual = nullptr;
-    if (!SxIndexedWindow(d, xw, &cm, &visual))
+    if (!XpIndexedWindow(d, xw, &cm, &visual))
         return false;
-    const SXCOLOURMAP *m = SxLookupFor(d, cm, visual);
+    const XPCOLOURMAP *m = XpLookupFor(d, cm, visual);
     if (!m)
         return false;
     int32_t line = (w + 3) & ~3;

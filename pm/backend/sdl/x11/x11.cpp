@@ -1,9 +1,11 @@
 // Everything the SDL backend does with the X display itself but for the selections
-// (sdlselection.cpp): reading the display's own events where SDL's lose something, telling the
-// window manager what kind of window each one is, the keyboard focus, the bell, and keeping
-// display errors from ending the process unseen. Without SDL's X11 video these do nothing, and the backend runs on SDL alone.
+// (x11selection.cpp) and showing pixels (x11present.cpp): reading the display's own events
+// where SDL's lose something, telling the window manager what kind of window each one is,
+// the program's start and activation, the keyboard focus, the icon, the bell, and keeping
+// display errors from ending the process unseen. Without SDL's X11 video these do nothing,
+// and the backend runs on SDL alone.
+#include "x11internal.h"
 #include "sdlinternal.h"
-#include "sdlx11.h"
 
 #include <SDL_syswm.h>
 #include <unistd.h>
@@ -21,10 +23,9 @@
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-Display *SxDisplay;
+Display *X11Display;
 
-// The X window of an SDL window and its display; None when it is no X11 window.
-static Window SxWindowOf(SDL_Window *w, Display **display)
+Window X11WindowOf(SDL_Window *w, Display **display)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -35,15 +36,15 @@ static Window SxWindowOf(SDL_Window *w, Display **display)
     return info.info.x11.window;
 }
 
-Uint32 SxWindowIdOf(Window window)
+Uint32 X11WindowIdOf(Window window)
 {
     for (size_t i = 0; SDLSURFACE *p = SdlSurfaceAt(i); i++)
-        if (p->window && window != None && SxWindowOf(p->window, nullptr) == window)
+        if (p->window && window != None && X11WindowOf(p->window, nullptr) == window)
             return p->windowId;
     return 0;
 }
 
-const XEvent *SxEvent(const SDL_Event *e)
+const XEvent *X11EventOf(const SDL_Event *e)
 {
     if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
         return nullptr;
@@ -51,7 +52,7 @@ const XEvent *SxEvent(const SDL_Event *e)
 }
 #endif
 
-void SdlWatchDisplayEvents(void)
+void X11WatchEvents(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -61,14 +62,14 @@ void SdlWatchDisplayEvents(void)
 // The display hands each of its events to us before SDL turns it into its own; a pointer
 // event carries the pointer's place on the screen, which no later move of the window
 // changes.
-bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
+bool X11PointerEvent(const SDL_Event *e, X11POINTER *pt)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
+    const XEvent *xe = X11EventOf(e);
     if (!xe)
         return false;
     Window window;
-    SDLX11POINTER got = {};
+    X11POINTER got = {};
     switch (xe->type)
     {
     case MotionNotify:
@@ -98,7 +99,7 @@ bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
     default:
         return false;
     }
-    got.windowId = SxWindowIdOf(window);
+    got.windowId = X11WindowIdOf(window);
     if (!got.windowId)
         return false;
     *pt = got;
@@ -118,10 +119,10 @@ bool SdlDisplayPointerEvent(const SDL_Event *e, SDLX11POINTER *pt)
 // that button as "no change", so the user's next click would do nothing. The display's
 // own event still arrives as a window-system message, before SDL handles it: a press of a
 // button that SDL believes held is the one it will drop, and is reported from here.
-bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
+bool X11DroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *y, Uint8 *button)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xp = SxEvent(e);
+    const XEvent *xp = X11EventOf(e);
     if (!xp || xp->type != ButtonPress)
         return false;
     const XEvent &xe = *xp;
@@ -135,7 +136,7 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
     }
     if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(b)))
         return false;              // SDL reports this press itself
-    Uint32 id = SxWindowIdOf(xe.xbutton.window);
+    Uint32 id = X11WindowIdOf(xe.xbutton.window);
     if (!id)
         return false;
     *windowId = id;
@@ -149,22 +150,22 @@ bool SdlDroppedPress(const SDL_Event *e, Uint32 *windowId, int32_t *x, int32_t *
 #endif
 }
 
-int SdlDisplayEventKind(const SDL_Event *e)
+int X11EventKind(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
-        return SDLDE_UNKNOWN;
+        return X11EV_UNKNOWN;
     int type = e->syswm.msg->msg.x11.event.type;
-    return (type == KeyPress || type == KeyRelease) ? SDLDE_KEY : SDLDE_OTHER;
+    return (type == KeyPress || type == KeyRelease) ? X11EV_KEY : X11EV_OTHER;
 #else
     (void)e;
-    return SDLDE_UNKNOWN;
+    return X11EV_UNKNOWN;
 #endif
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The value of Xft.dpi in a resource database text ("Xft.dpi:\t192\n"), 0 when absent.
-static int SdlDpiFromResources(const char *db)
+static int XdDpiFromResources(const char *db)
 {
     static const char key[] = "Xft.dpi:";
     for (const char *line = db; line && *line; line = strchr(line, '\n'), line = line ? line + 1 : nullptr)
@@ -180,9 +181,9 @@ static int SdlDpiFromResources(const char *db)
 #if defined(SDL_VIDEO_DRIVER_X11)
 // A connection of our own to the X display, for questions asked before SDL makes a window
 // or outside SDL's: Xlib is the one SDL's X11 video loads.
-static Display *SdlQueryDisplay;    // our own connection while a question runs; null between
+static Display *XdQueryDisplay;    // our own connection while a question runs; null between
 
-struct SDLXQUERY
+struct XDQUERY
 {
     void    *xlib;
     Display *display;
@@ -193,9 +194,9 @@ struct SDLXQUERY
     int    (*xfree)(void *);
 };
 
-static bool SdlXOpen(SDLXQUERY *q)
+static bool XdOpen(XDQUERY *q)
 {
-    *q = SDLXQUERY{};
+    *q = XDQUERY{};
     q->xlib = dlopen("libX11.so.6", RTLD_LAZY);
     if (!q->xlib)
         return false;
@@ -207,7 +208,7 @@ static bool SdlXOpen(SDLXQUERY *q)
     q->xfree = (int (*)(void *))dlsym(q->xlib, "XFree");
     if (open && q->close && q->intern && q->getProp && q->xfree)
         q->display = open(nullptr);
-    SdlQueryDisplay = q->display;
+    XdQueryDisplay = q->display;
     if (!q->display)
     {
         dlclose(q->xlib);
@@ -217,18 +218,18 @@ static bool SdlXOpen(SDLXQUERY *q)
     return true;
 }
 
-static void SdlXClose(SDLXQUERY *q)
+static void XdClose(XDQUERY *q)
 {
     if (q->display)
         q->close(q->display);
-    SdlQueryDisplay = nullptr;
+    XdQueryDisplay = nullptr;
     if (q->xlib)
         dlclose(q->xlib);
-    *q = SDLXQUERY{};
+    *q = XDQUERY{};
 }
 
 // The property of a window as bytes; empty when it has none of that format.
-static std::string SdlXProperty(SDLXQUERY *q, Window w, const char *name, int wantFormat)
+static std::string XdProperty(XDQUERY *q, Window w, const char *name, int wantFormat)
 {
     Atom type = 0;
     int format = 0;
@@ -247,9 +248,9 @@ static std::string SdlXProperty(SDLXQUERY *q, Window w, const char *name, int wa
 }
 
 // The window a _NET_SUPPORTING_WM_CHECK property names, or 0.
-static Window SdlXCheckWindow(SDLXQUERY *q, Window w)
+static Window XdCheckWindow(XDQUERY *q, Window w)
 {
-    std::string v = SdlXProperty(q, w, "_NET_SUPPORTING_WM_CHECK", 32);
+    std::string v = XdProperty(q, w, "_NET_SUPPORTING_WM_CHECK", 32);
     if (v.size() < sizeof(long))
         return 0;
     long id;
@@ -260,30 +261,30 @@ static Window SdlXCheckWindow(SDLXQUERY *q, Window w)
 
 // Read from the root window's RESOURCE_MANAGER property: the scale must be known before SDL
 // makes the first window.
-int SdlDesktopDpi(void)
+int X11DesktopDpi(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDLXQUERY q;
-    if (!SdlXOpen(&q))
+    XDQUERY q;
+    if (!XdOpen(&q))
         return 0;
-    int dpi = SdlDpiFromResources(SdlXProperty(&q, DefaultRootWindow(q.display), "RESOURCE_MANAGER", 8).c_str());
-    SdlXClose(&q);
+    int dpi = XdDpiFromResources(XdProperty(&q, DefaultRootWindow(q.display), "RESOURCE_MANAGER", 8).c_str());
+    XdClose(&q);
     return dpi;
 #else
     return 0;
 #endif
 }
 
-bool SdlWindowManagerRuns(void)
+bool X11WindowManagerRuns(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDLXQUERY q;
-    if (!SdlXOpen(&q))
+    XDQUERY q;
+    if (!XdOpen(&q))
         return true;        // no X display: the desktop is another kind, with its own
-    Window check = SdlXCheckWindow(&q, DefaultRootWindow(q.display));
+    Window check = XdCheckWindow(&q, DefaultRootWindow(q.display));
     // a window manager that has gone leaves a stale name behind: the window must name itself
-    bool runs = check != 0 && SdlXCheckWindow(&q, check) == check;
-    SdlXClose(&q);
+    bool runs = check != 0 && XdCheckWindow(&q, check) == check;
+    XdClose(&q);
     return runs;
 #else
     return true;
@@ -292,14 +293,14 @@ bool SdlWindowManagerRuns(void)
 
 // ---- what kind of window each one is
 
-void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
+void X11DescribeWindow(SDL_Window *window, int kind, const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return;
-    SxDisplay = display;
+    X11Display = display;
     // the class names the program, so that a desktop finds its entry and icon for the window
     std::string name = programName && *programName ? programName : "program";
     XClassHint hint;
@@ -337,13 +338,13 @@ void SdlDescribeWindow(SDL_Window *window, int kind, const char *programName)
 
 // ---- the keyboard focus
 
-bool SdlDisplayFocusChange(const SDL_Event *e)
+bool X11FocusChange(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
+    const XEvent *xe = X11EventOf(e);
     if (!xe || (xe->type != FocusIn && xe->type != FocusOut))
         return false;
-    return SxWindowIdOf(xe->xfocus.window) != 0;
+    return X11WindowIdOf(xe->xfocus.window) != 0;
 #else
     (void)e;
     return false;
@@ -352,15 +353,15 @@ bool SdlDisplayFocusChange(const SDL_Event *e)
 
 // The display's events about the focus may be stale by the time they are read (the focus
 // moved on between our own windows since); the display itself says where the focus is now.
-int SdlDisplayFocusWindow(Uint32 *windowId)
+int X11FocusWindow(Uint32 *windowId)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return -1;
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(SxDisplay, &focus, &revert);
-    Uint32 id = focus == PointerRoot ? 0 : SxWindowIdOf(focus);
+    XGetInputFocus(X11Display, &focus, &revert);
+    Uint32 id = focus == PointerRoot ? 0 : X11WindowIdOf(focus);
     if (windowId)
         *windowId = id;
     return id != 0 ? 1 : 0;
@@ -370,15 +371,15 @@ int SdlDisplayFocusWindow(Uint32 *windowId)
 #endif
 }
 
-bool SdlDisplayFocusNowhere(void)
+bool X11FocusNowhere(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(SxDisplay, &focus, &revert);
-    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(SxDisplay);
+    XGetInputFocus(X11Display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(X11Display);
 #else
     return false;
 #endif
@@ -387,12 +388,12 @@ bool SdlDisplayFocusNowhere(void)
 // ---- the program's first window: its start and its activation
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-static Time        SxUserTime;      // display time of the user's last press in our windows; 0 none yet
-static Time        SxLaunchTime;    // display time the program was started; 0 until its first window
-static std::string SxStartupId;     // the launcher's start-up notification id; "" when it gave none
+static Time        XdUserTime;      // display time of the user's last press in our windows; 0 none yet
+static Time        XdLaunchTime;    // display time the program was started; 0 until its first window
+static std::string XdStartupId;     // the launcher's start-up notification id; "" when it gave none
 
 // The display's time now, from the notice of an empty change to a property of w.
-static Time SxServerTime(Display *display, Window w)
+static Time XdServerTime(Display *display, Window w)
 {
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(display, w, &attrs))
@@ -415,7 +416,7 @@ static Time SxServerTime(Display *display, Window w)
 // The launcher's id (DESKTOP_STARTUP_ID), taken once and removed from the environment so that
 // no program started later takes it for its own. An id of more than 1000 bytes or with
 // control characters is no id a launcher makes, and is ignored.
-static void SxTakeStartupId(void)
+static void XdTakeStartupId(void)
 {
     const char *id = getenv("DESKTOP_STARTUP_ID");
     std::string got = id ? id : "";
@@ -425,11 +426,11 @@ static void SxTakeStartupId(void)
     for (unsigned char c : got)
         if (c < 0x20 || c == 0x7F)
             return;
-    SxStartupId = got;
+    XdStartupId = got;
 }
 
 // The launch time a start-up id carries at its end ("..._TIME12345"); 0 when it has none.
-static Time SxStartupIdTime(const std::string &id)
+static Time XdStartupIdTime(const std::string &id)
 {
     size_t at = id.rfind("_TIME");
     if (at == std::string::npos || at + 5 >= id.size())
@@ -441,10 +442,10 @@ static Time SxStartupIdTime(const std::string &id)
 
 // Tells the launcher that the start is complete: the protocol's "remove" message, in pieces
 // of 20 bytes to the root window, the id quoted.
-static void SxSendStartupRemove(Display *display, Window from)
+static void XdSendStartupRemove(Display *display, Window from)
 {
     std::string text = "remove: ID=\"";
-    for (char c : SxStartupId)
+    for (char c : XdStartupId)
     {
         if (c == '"' || c == '\\')
             text += '\\';
@@ -468,60 +469,60 @@ static void SxSendStartupRemove(Display *display, Window from)
 }
 #endif
 
-void SdlDescribeFirstWindow(SDL_Window *window)
+void X11DescribeFirstWindow(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return;
-    SxTakeStartupId();
-    SxLaunchTime = SxStartupIdTime(SxStartupId);
-    if (!SxLaunchTime)
-        SxLaunchTime = SxServerTime(display, xw);
-    long launched = (long)SxLaunchTime;
+    XdTakeStartupId();
+    XdLaunchTime = XdStartupIdTime(XdStartupId);
+    if (!XdLaunchTime)
+        XdLaunchTime = XdServerTime(display, xw);
+    long launched = (long)XdLaunchTime;
     XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                     PropModeReplace, (const unsigned char *)&launched, 1);
-    if (!SxStartupId.empty())
+    if (!XdStartupId.empty())
         XChangeProperty(display, xw, XInternAtom(display, "_NET_STARTUP_ID", False),
                         XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        (const unsigned char *)SxStartupId.data(), (int)SxStartupId.size());
+                        (const unsigned char *)XdStartupId.data(), (int)XdStartupId.size());
     XFlush(display);
 #else
     (void)window;
 #endif
 }
 
-void SdlFirstWindowShown(SDL_Window *window)
+void X11FirstWindowShown(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
-    if (xw == None || SxStartupId.empty())
+    Window xw = X11WindowOf(window, &display);
+    if (xw == None || XdStartupId.empty())
         return;
-    SxSendStartupRemove(display, xw);
+    XdSendStartupRemove(display, xw);
     XFlush(display);
 #else
     (void)window;
 #endif
 }
 
-void SdlNoteUserTime(const SDL_Event *e)
+void X11NoteUserTime(const SDL_Event *e)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
-    if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && SxWindowIdOf(xe->xany.window))
-        SxUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
+    const XEvent *xe = X11EventOf(e);
+    if (xe && (xe->type == KeyPress || xe->type == ButtonPress) && X11WindowIdOf(xe->xany.window))
+        XdUserTime = xe->type == KeyPress ? xe->xkey.time : xe->xbutton.time;
 #else
     (void)e;
 #endif
 }
 
-void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key))
+void X11ReportKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *key))
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent *xe = SxEvent(e);
-    if (!report || !xe || (xe->type != KeyPress && xe->type != KeyRelease) || !SxWindowIdOf(xe->xany.window))
+    const XEvent *xe = X11EventOf(e);
+    if (!report || !xe || (xe->type != KeyPress && xe->type != KeyRelease) || !X11WindowIdOf(xe->xany.window))
         return;
     XKeyEvent key = xe->xkey;
     PMKEYREPORT r;
@@ -561,11 +562,11 @@ void SdlReportDisplayKey(const SDL_Event *e, void (*report)(const PMKEYREPORT *k
 #endif
 }
 
-bool SdlAskActivation(SDL_Window *window)
+bool X11AskActivation(SDL_Window *window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
+    Window xw = X11WindowOf(window, &display);
     if (xw == None)
         return false;
     XEvent e;
@@ -575,7 +576,7 @@ bool SdlAskActivation(SDL_Window *window)
     e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = 1;                    // the request comes from the program itself
-    e.xclient.data.l[1] = (long)(SxUserTime ? SxUserTime : SxLaunchTime);
+    e.xclient.data.l[1] = (long)(XdUserTime ? XdUserTime : XdLaunchTime);
     e.xclient.data.l[2] = None;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(display);
@@ -588,55 +589,55 @@ bool SdlAskActivation(SDL_Window *window)
 
 // ---- the bell
 
-bool SdlDisplayBell(void)
+bool X11Bell(void)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!SxDisplay)
+    if (!X11Display)
         return false;
-    XBell(SxDisplay, 0);
-    XFlush(SxDisplay);
+    XBell(X11Display, 0);
+    XFlush(X11Display);
     return true;
 #else
     return false;
 #endif
 }
 
-void SdlDisplayClosing(void)
+void X11Closing(void)
 {
-    SdlSelectionsClosing();
+    X11SelectionsClosing();
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SxDisplay = nullptr;
+    X11Display = nullptr;
 #endif
 }
 
 // ---- display errors
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-static XErrorHandler SdlPreviousXErrorHandler;    // the handler ours stands in front of
-static char          SdlLostLine[160];            // written when the display goes away
+static XErrorHandler XdPreviousErrorHandler;      // the handler ours stands in front of
+static char          XdLostLine[160];             // written when the display goes away
 
 // Handing the clipboard to another program writes into that program's window; when the
 // program has gone in the meantime (a clipboard tool that gave up), the display answers
 // BadWindow, and Xlib's default handler would end this process for it. Those errors are
 // harmless here; every other error goes to the handler that was there before.
-static int SdlXError(Display *display, XErrorEvent *error)
+static int XdError(Display *display, XErrorEvent *error)
 {
     // a question on our own connection about a window that has gone simply has no answer
-    if (display == SdlQueryDisplay)
+    if (display == XdQueryDisplay)
         return 0;
     if (error->error_code == BadWindow &&
         (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty))
         return 0;
-    return SdlPreviousXErrorHandler ? SdlPreviousXErrorHandler(display, error) : 0;
+    return XdPreviousErrorHandler ? XdPreviousErrorHandler(display, error) : 0;
 }
 
 // The connection to the display is gone (the server ended): nothing more can be shown, and
 // nothing is unsaved. One line of our own says so, and the process ends with 1 at once, as
 // the handlers that run at a normal exit would speak to the display that is gone.
-static int SdlXConnectionLost(Display *display)
+static int XdConnectionLost(Display *display)
 {
     (void)display;
-    ssize_t n = write(STDERR_FILENO, SdlLostLine, strlen(SdlLostLine));
+    ssize_t n = write(STDERR_FILENO, XdLostLine, strlen(XdLostLine));
     (void)n;
     _exit(1);
 }
@@ -645,17 +646,17 @@ static int SdlXConnectionLost(Display *display)
 // Put in place before SDL starts its X11 video: SDL then keeps our handler as the one behind
 // its own and puts it back when it ends, so an error that arrives while SDL closes its
 // display connections reaches it too.
-void SdlGuardDisplayErrors(const char *programName)
+void X11GuardErrors(const char *programName)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool done;
     if (done)
         return;
     done = true;
-    snprintf(SdlLostLine, sizeof SdlLostLine, "%s: the connection to the display was lost\n",
+    snprintf(XdLostLine, sizeof XdLostLine, "%s: the connection to the display was lost\n",
              programName && *programName ? programName : "program");
-    SdlPreviousXErrorHandler = XSetErrorHandler(SdlXError);
-    XSetIOErrorHandler(SdlXConnectionLost);
+    XdPreviousErrorHandler = XSetErrorHandler(XdError);
+    XSetIOErrorHandler(XdConnectionLost);
 #else
     (void)programName;
 #endif
@@ -664,92 +665,18 @@ void SdlGuardDisplayErrors(const char *programName)
 // The window's icon at every size (_NET_WM_ICON: for each picture its width, its height and
 // its ARGB pixels, rows top first), so that task bars and switchers pick the size they show
 // and draw it with its transparency.
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The visuals whose pixels are our framebuffer's words: 24 bits of depth, 32 bits a pixel,
-// red, green and blue in the bytes the framebuffer has them. Decided once per X window.
-struct SXVISUALCHECK
-{
-    Window window;
-    bool   direct;
-};
-static std::vector<SXVISUALCHECK> SxChecked;
-
-static bool SxDirectVisual(Display *display, Window window)
-{
-    for (const SXVISUALCHECK &c : SxChecked)
-        if (c.window == window)
-            return c.direct;
-    XWindowAttributes attrs;
-    bool direct = XGetWindowAttributes(display, window, &attrs) && attrs.depth == 24 &&
-                  attrs.visual && attrs.visual->red_mask == 0xFF0000 &&
-                  attrs.visual->green_mask == 0xFF00 && attrs.visual->blue_mask == 0xFF;
-    if (direct)
-    {
-        // the server must take 32-bit pixels at depth 24
-        int count = 0;
-        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
-        bool found = false;
-        for (int i = 0; formats && i < count; i++)
-            if (formats[i].depth == 24)
-                found = formats[i].bits_per_pixel == 32;
-        if (formats)
-            XFree(formats);
-        direct = found;
-    }
-    if (SxChecked.size() > 64)
-        SxChecked.erase(SxChecked.begin());
-    SxChecked.push_back(SXVISUALCHECK{window, direct});
-    return direct;
-}
-
-bool SdlX11Present(SDL_Window *window, const uint32_t *pixels, int32_t stride, int32_t x,
-                   int32_t y, int32_t w, int32_t h)
-{
-    Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
-    if (xw == None || !display || !SxDirectVisual(display, xw))
-        return false;
-    XImage image;
-    memset(&image, 0, sizeof image);
-    image.width = w;
-    image.height = h;
-    image.format = ZPixmap;
-    image.data = (char *)pixels;        // only read by XPutImage
-    image.byte_order = LSBFirst;        // the framebuffer's words in memory
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = 24;
-    image.bytes_per_line = stride * 4;
-    image.bits_per_pixel = 32;
-    image.red_mask = 0xFF0000;
-    image.green_mask = 0xFF00;
-    image.blue_mask = 0xFF;
-    if (!XInitImage(&image))
-        return false;
-    XPutImage(display, xw, DefaultGC(display, DefaultScreen(display)), &image, 0, 0, x, y,
-              (unsigned)w, (unsigned)h);
-    XFlush(display);
-    return true;
-}
-#else
-bool SdlX11Present(SDL_Window *, const uint32_t *, int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-#endif
-
-bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
+bool X11SetIcon(SDL_Window *window, const PMICONIMAGE *images, size_t count)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display *display = nullptr;
-    Window xw = SxWindowOf(window, &display);
-    if (xw == None || icons.empty())
+    Window xw = X11WindowOf(window, &display);
+    if (xw == None || count == 0)
         return false;
     // Format 32 properties travel as longs in the client, whatever their size.
     std::vector<long> data;
-    for (const SDLICON &i : icons)
+    for (size_t k = 0; k < count; k++)
     {
+        const PMICONIMAGE &i = images[k];
         data.push_back(i.width);
         data.push_back(i.height);
         for (size_t p = 0; p < (size_t)i.width * (size_t)i.height; p++)
@@ -763,7 +690,7 @@ bool SdlSetX11Icon(SDL_Window *window, const std::vector<SDLICON> &icons)
     XFlush(display);
     return true;
 #else
-    (void)window; (void)icons;
+    (void)window; (void)images; (void)count;
     return false;
 #endif
 }
