@@ -8,7 +8,9 @@ action, reads its rows and cancels it. Typing and keys go through the X display 
 Usage: a11y_client.py PROGRAM_PID OUT_FILE [help]   (the tree and the events heard go to
 OUT_FILE). With "help" it reads the help window instead: its text as a document, its links
 as hyperlinks, and follows one by its action.
-Every wait polls with a generous bound; the first failed check ends the run with 1."""
+Every wait polls with a generous bound; the first failed check ends the run with 1. A wait that
+times out says how many looks it took and how long the longest was, and, for one under an
+object, what libatspi shows under it against what the program answers on the bus now."""
 import subprocess
 import sys
 import time
@@ -16,7 +18,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 PID = int(sys.argv[1])
@@ -25,9 +27,11 @@ HELP = len(sys.argv) > 3 and sys.argv[3] == "help"
 HEARD = []          # (event type, source role, source name, detail1, any_data) in order
 
 
-def fail(what):
+def fail(what, details=()):
     OUT.flush()
     print("FAIL: " + what, file=sys.stderr)
+    for line in details:
+        print("  " + line, file=sys.stderr)
     sys.exit(1)
 
 
@@ -43,18 +47,60 @@ def pump(seconds=0.0):
         time.sleep(0.02)
 
 
-def wait_for(what, condition, timeout=20.0):
+def wait_for(what, condition, timeout=20.0, under=None):
+    """Polls the condition until it holds; under: the object it looks below, described on failure."""
     end = time.monotonic() + timeout
+    looks, longest, error = 0, 0.0, None
     while time.monotonic() < end:
         pump()
+        start = time.monotonic()
         try:
             got = condition()
-        except Exception:       # an object that went away while being looked at
-            got = None
+        except Exception as e:  # an object that went away while being looked at
+            got, error = None, e
+        looks += 1
+        longest = max(longest, time.monotonic() - start)
         if got:
             return got
         time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for %s (%d looks in %.0f s, the longest %.3f s; the last error: %s)" %
+         (what, looks, timeout, longest, error), diagnosis(under) if under is not None else ())
+
+
+def diagnosis(root):
+    """Lines that tell a slow walk from a stale object: the walk under root as libatspi gives
+    it, with its time, then the program's own answers on the bus for the same path, then the
+    events heard."""
+    lines = []
+    start = time.monotonic()
+    try:
+        seen = walk(root)
+        lines.append("libatspi's walk under %s: %d objects in %.3f s" %
+                     (root.path, len(seen), time.monotonic() - start))
+        lines += ["  " * (depth + 1) + describe(o) for depth, o in seen]
+    except Exception as e:
+        lines.append("libatspi's walk under %s failed after %.3f s: %s" % (root.path, time.monotonic() - start, e))
+    me = program_names()
+    lines.append("the program's answers on the bus (%s):" % " ".join(me))
+
+    def ask(path, depth):
+        answers = [call(me[0], path, ACCESSIBLE, "GetRoleName", None),
+                   call(me[0], path, "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", (ACCESSIBLE, "Name"))),
+                   call(me[0], path, ACCESSIBLE, "GetChildren", None)]
+        refused = [a for a in answers if not isinstance(a, tuple)]
+        if refused:
+            lines.append("  " * (depth + 1) + "%s: %s" % (path, refused[0]))
+            return
+        (role,), (name,), (kids,) = answers
+        lines.append("  " * (depth + 1) + "%s '%s' with %d children (%s)" % (role, name, len(kids), path))
+        for _, child in kids:
+            ask(child, depth + 1)
+    if len(me) == 1:
+        ask(root.path, 0)
+    lines.append("heard, in order:")
+    lines += ["  %s  %s '%s'  %s %s" % e for e in HEARD]
+    return lines
 
 
 def states(o):
@@ -118,6 +164,35 @@ def heard(kind, name=None, role=None, since=0):
     return None
 
 
+# ---- the accessibility bus itself, without libatspi: its answers as the program gives them
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+BUS = []                        # the connection, once made
+
+
+def call(dest, path, iface, member, args, timeout=5000):
+    """A method call on the accessibility bus: its answer unpacked, or the D-Bus error's name."""
+    if not BUS:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        BUS.append(Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None))
+    try:
+        return BUS[0].call_sync(dest, path, iface, member, args, None, Gio.DBusCallFlags.NONE, timeout, None).unpack()
+    except GLib.Error as e:
+        return Gio.DBusError.get_remote_error(e) or e.message
+
+
+def program_names():
+    """The program's connections on the bus (one, while it is registered)."""
+    names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", None)[0]
+    return [n for n in names if n.startswith(":") and
+            call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "GetConnectionUnixProcessID", GLib.Variant("(s)", (n,))) == (PID,)]
+
+
 def xdo(*args):
     subprocess.run(["xdotool"] + list(args), check=True)
 
@@ -170,22 +245,46 @@ OUT.write("application '%s' toolkit %s %s\n" % (app.name, app.toolkitName, app.t
 if app.name != "vexlor":
     fail("the application is named '%s', not by the program" % app.name)
 
-# The splash comes first: its OK button is pressed by its action.
-splash_ok = wait_for("the splash's OK button",
-                     lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "OK") or
-                     find(app, pyatspi.ROLE_FRAME, "Tarnovelquimbrastone"))
+
+
+def gone(o):
+    """Whether the object has gone: defunct, or no longer known to the program."""
+    try:
+        return has(o, pyatspi.STATE_DEFUNCT)
+    except Exception:
+        return True
+
+
+def main_window():
+    """The main window: the frame named by the program's title that is not the splash, which
+    bears the same name and holds an OK button."""
+    for i in range(app.childCount):
+        x = app.getChildAtIndex(i)
+        if (x is not None and x.getRole() == pyatspi.ROLE_FRAME and x.name == "Tarnovelquimbrastone" and
+                not gone(x) and find(x, pyatspi.ROLE_PUSH_BUTTON, "OK") is None):
+            return x
+    return None
+
+
+# The splash comes first: its OK button is pressed by its action, which the program does when
+# its loop comes to it. Until then the splash is there under the main window's name, so that a
+# client that took the first frame of that name would hold the splash after it had gone.
+splash_ok = wait_for("the splash's OK button", lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "OK") or main_window(),
+                     under=app)
 if splash_ok.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+    splash = splash_ok.parent
     action = splash_ok.queryAction()
     if action.nActions < 1 or action.getName(0) != "click":
         fail("the splash's OK button has no click action")
     action.doAction(0)
+    wait_for("the splash to close by its OK button's action", lambda: gone(splash), under=app)
 
-frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME, "Tarnovelquimbrastone"))
+frame = wait_for("the main window", main_window, under=app)
 
 
 def read_help():
     """The help window: its panel as a document, its links as hyperlinks, one followed."""
-    help_button = wait_for("the Help button", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Help"))
+    help_button = wait_for("the Help button", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Help"), under=frame)
     help_button.queryAction().doAction(0)
     window = wait_for("the help window", lambda: find(app, pyatspi.ROLE_FRAME, prefix="Tarnovelquimbrastone Help"))
     doc = wait_for("the help text", lambda: find(window, pyatspi.ROLE_DOCUMENT_TEXT))
@@ -235,7 +334,7 @@ if ok is None:
     fail("the message box has no button")
 ok.queryAction().doAction(0)
 wait_for("the message box to close", lambda: find(app, pyatspi.ROLE_ALERT) is None)
-wait_for("the main window to be active", lambda: has(frame, pyatspi.STATE_ACTIVE))
+wait_for("the main window to be active", lambda: has(frame, pyatspi.STATE_ACTIVE), under=frame)
 # the box was activated once as it came and deactivated once as it went (the window's name
 # rides on the window events, its object being gone by now)
 for kind in ("window:activate", "window:deactivate"):
@@ -360,32 +459,12 @@ if not type_button.name.endswith("Velocity"):
     fail("cancelling the picker changed the type: %s" % type_button.name)
 
 # ---- requests that name nothing or carry wrong arguments get D-Bus errors, never a crash
-from gi.repository import Gio  # noqa: E402
-
-session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                            GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-bus = Gio.DBusConnection.new_for_address_sync(
-    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-    None, None)
-
-
-def call(dest, path, iface, member, args, timeout=5000):
-    try:
-        return bus.call_sync(dest, path, iface, member, args, None, Gio.DBusCallFlags.NONE, timeout, None).unpack()
-    except GLib.Error as e:
-        return Gio.DBusError.get_remote_error(e) or e.message
-
-
-names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", None)[0]
-ours = [n for n in names if n.startswith(":") and
-        call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-             "GetConnectionUnixProcessID", GLib.Variant("(s)", (n,))) == (PID,)]
+ours = program_names()
 if len(ours) != 1:
     fail("the program has %d connections on the accessibility bus" % len(ours))
 me = ours[0]
 P = "/org/a11y/atspi/accessible/"
-A = "org.a11y.atspi.Accessible"
+A = ACCESSIBLE
 frame_path = frame.path
 BAD = [
     ("an id that is no hexadecimal number", P + "zz", A, "GetRole", None, "org.freedesktop.DBus.Error.UnknownObject"),
