@@ -66,6 +66,19 @@ check_key GenericName "Unit Converter"
 check_key StartupWMClass vexlor
 check_key Categories "Utility;Calculator;*"
 check_key Keywords "units;convert;*"
+
+# A desktop's search finds the program by the words people search with: each word begins a
+# word of the entry's names or keywords (desktops match the start of a word, case-blind), and
+# the software centre's keywords are the entry's.
+entry_words=$(for key in Name GenericName Keywords; do desktop_key "$desktop" "$key"; done | tr ' ;' '\n\n')
+meta_keywords=$(sed -n 's:.*<keyword>\(.*\)</keyword>.*:\1:p' "$metainfo")
+[[ $(sort <<<"$meta_keywords") == $(desktop_key "$desktop" Keywords | tr ';' '\n' | sed '/^$/d' | sort) ]] ||
+  fail "the metainfo's keywords differ from the desktop entry's"
+for word in unit convert metre meter kilometre mile feet inch Fahrenheit Celsius temperature weight \
+            mass pound kilogram length distance volume litre gallon speed pressure energy calculator \
+            imperial metric; do
+  grep -qi "^$word" <<<"$entry_words" || fail "a desktop search for '$word' does not find the entry"
+done
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $APP_ID.desktop"
 grep -q "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo's id is not $APP_ID"
