@@ -8,18 +8,18 @@
 #include <string>
 #include <unistd.h>
 
-static std::string flcDir;               // the private directory, removed at exit
+static std::string FlcDir;               // the private directory, removed at exit
 
 static void FlcRemoveDirectory()
 {
     for (const char *name : {"/" CATALOGUE_FILE_NAME, "/first.dta", "/second.dta"})
-        unlink((flcDir + name).c_str());
-    rmdir(flcDir.c_str());
+        unlink((FlcDir + name).c_str());
+    rmdir(FlcDir.c_str());
 }
 
 static std::string FlcDirectory()
 {
-    std::string &dir = flcDir;
+    std::string &dir = FlcDir;
     if (!dir.empty())
         return dir;
     // A memory file system where there is one: the writer syncs every file it stores.

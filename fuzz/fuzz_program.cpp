@@ -26,19 +26,19 @@ static const int FPG_MODAL_PATIENCE = 6;
 // Idle waits of one whole run: far more than the sequence needs.
 static const int FPG_MAX_IDLES = 2000;
 
-static std::string fpgDir;               // the private directory the program runs in
+static std::string FpgDir;               // the private directory the program runs in
 
 static void FpgRemoveDirectory()
 {
     for (const char *name : {"/" CATALOGUE_FILE_NAME, "/VEXLOR.HLP"})
-        unlink((fpgDir + name).c_str());
-    rmdir(fpgDir.c_str());
+        unlink((FpgDir + name).c_str());
+    rmdir(FpgDir.c_str());
 }
 
 // Makes the private directory, with the help library the program opens.
 static void FpgMakeDirectory()
 {
-    if (!fpgDir.empty())
+    if (!FpgDir.empty())
         return;
     const char *base = getenv("TMPDIR");
     if (!base || !*base)
@@ -46,9 +46,9 @@ static void FpgMakeDirectory()
     std::string tmpl = std::string(base) + "/vexlor-fuzz-program-XXXXXX";
     if (!mkdtemp(tmpl.data()))
         abort();
-    fpgDir = tmpl;
+    FpgDir = tmpl;
     atexit(FpgRemoveDirectory);
-    FILE *in = fopen(VEXLOR_HLP_PATH, "rb"), *out = fopen((fpgDir + "/VEXLOR.HLP").c_str(), "wb");
+    FILE *in = fopen(VEXLOR_HLP_PATH, "rb"), *out = fopen((FpgDir + "/VEXLOR.HLP").c_str(), "wb");
     if (!in || !out)
         abort();
     char buf[4096];
@@ -212,11 +212,11 @@ static int FpgRunProgram(void)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FpgMakeDirectory();
-    FILE *f = fopen((fpgDir + "/" CATALOGUE_FILE_NAME).c_str(), "wb");
+    FILE *f = fopen((FpgDir + "/" CATALOGUE_FILE_NAME).c_str(), "wb");
     if (!f || (size && fwrite(data, 1, size, f) != size) || fclose(f) != 0)
         abort();
     int home = open(".", O_RDONLY | O_DIRECTORY);
-    if (home < 0 || chdir(fpgDir.c_str()) != 0)
+    if (home < 0 || chdir(FpgDir.c_str()) != 0)
         abort();
     FpgRunProgram();
     if (fchdir(home) != 0)
