@@ -109,9 +109,10 @@ toplevels() {
   echo $(( $(grep -c '\.get_toplevel(' "$XT_WORK/err.log" || true) -
            $(grep -c 'xdg_toplevel@[0-9]*\.destroy()' "$XT_WORK/err.log" || true) ))
 }
-# wait_toplevels COUNT WHAT: polls until the program shows that many windows
+# wait_toplevels COUNT WHAT: polls until the program shows that many windows (up to 40 s:
+# an instrumented build on a busy machine takes seconds to map a window)
 wait_toplevels() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 400); do
     [[ $(toplevels) -eq $1 ]] && return 0
     sleep 0.1
   done
