@@ -31,21 +31,21 @@ static const uint16_t CpLowGlyph[32] = {
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 
-uint32_t PmCp437ToUnicode(uint8_t ch)
+uint32_t Cp437ToUnicode(uint8_t ch)
 {
     return ch < 0x80 ? ch : CpHigh[ch - 0x80];
 }
 
-uint32_t PmCp437GlyphUnicode(uint8_t ch)
+uint32_t Cp437GlyphUnicode(uint8_t ch)
 {
     if (ch < 0x20)
         return CpLowGlyph[ch];
     if (ch == 0x7F)
         return 0x2302;
-    return PmCp437ToUnicode(ch);
+    return Cp437ToUnicode(ch);
 }
 
-int PmUnicodeToCp437(uint32_t cp)
+int Cp437FromUnicode(uint32_t cp)
 {
     if (cp < 0x80)
         return (int)cp;
@@ -63,7 +63,7 @@ int PmUnicodeToCp437(uint32_t cp)
     return -1;
 }
 
-size_t PmUtf8Decode(const char *s, size_t len, uint32_t *cp)
+size_t Utf8Decode(const char *s, size_t len, uint32_t *cp)
 {
     const unsigned char *u = (const unsigned char *)s;
     if (len == 0) { *cp = 0xFFFD; return 1; }
@@ -88,7 +88,7 @@ size_t PmUtf8Decode(const char *s, size_t len, uint32_t *cp)
     return need;
 }
 
-size_t PmUtf8Encode(uint32_t cp, char out[4])
+size_t Utf8Encode(uint32_t cp, char out[4])
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
@@ -117,7 +117,7 @@ size_t PmUtf8Encode(uint32_t cp, char out[4])
     return 4;
 }
 
-size_t PmUtf8ToCp437(const char *utf8, char *out, size_t outSize)
+size_t Cp437FromUtf8(const char *utf8, char *out, size_t outSize)
 {
     if (outSize == 0)
         return 0;
@@ -125,15 +125,15 @@ size_t PmUtf8ToCp437(const char *utf8, char *out, size_t outSize)
     while (i < len && n + 1 < outSize)
     {
         uint32_t cp;
-        i += PmUtf8Decode(utf8 + i, len - i, &cp);
-        int b = PmUnicodeToCp437(cp);
+        i += Utf8Decode(utf8 + i, len - i, &cp);
+        int b = Cp437FromUnicode(cp);
         out[n++] = b < 0 ? '?' : (char)b;
     }
     out[n] = '\0';
     return n;
 }
 
-size_t PmCp437ToUtf8(const char *cp437, char *out, size_t outSize)
+size_t Cp437ToUtf8(const char *cp437, char *out, size_t outSize)
 {
     if (outSize == 0)
         return 0;
@@ -141,7 +141,7 @@ size_t PmCp437ToUtf8(const char *cp437, char *out, size_t outSize)
     for (const unsigned char *p = (const unsigned char *)cp437; *p; p++)
     {
         char buf[4];
-        size_t k = PmUtf8Encode(PmCp437ToUnicode(*p), buf);
+        size_t k = Utf8Encode(Cp437ToUnicode(*p), buf);
         if (n + k + 1 > outSize)
             break;
         memcpy(out + n, buf, k);

@@ -12,7 +12,7 @@
 #include "datadir.h"
 #include "labels.h"
 #include "mainwin.h"
-#include "pmcp437.h"
+#include "cp437.h"
 #include "ui.h"
 
 // One main window exists; its state lives here from WM_INITDLG to WM_CLOSE.
@@ -72,7 +72,7 @@ static void MwExtendSystemMenu(HWND window)
 static void MwReportPlace(const char *placeUtf8, const char *why)
 {
     char place[256];
-    PmUtf8ToCp437(placeUtf8, place, sizeof place);
+    Cp437FromUtf8(placeUtf8, place, sizeof place);
     size_t used = strlen(MwStartReport);
     snprintf(MwStartReport + used, sizeof MwStartReport - used, "%s%s: %s.", used ? "\n" : "",
              place, why);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "pmcp437.h"
+#include "cp437.h"
 
 static LONG AccScale = 1;        // screen pixels per window pixel
 
@@ -22,7 +22,7 @@ std::string AccUtf8(const std::string &cp437, bool asName)
         if (asName && (c == '~' || c < 0x20))
             continue;
         char buf[4];
-        out.append(buf, PmUtf8Encode(PmCp437ToUnicode(c), buf));
+        out.append(buf, Utf8Encode(Cp437ToUnicode(c), buf));
     }
     return out;
 }
@@ -36,8 +36,8 @@ std::string AccCp437(const char *utf8)
     for (size_t i = 0; i < len;)
     {
         uint32_t cp = 0;
-        i += PmUtf8Decode(utf8 + i, len - i, &cp);
-        int c = PmUnicodeToCp437(cp);
+        i += Utf8Decode(utf8 + i, len - i, &cp);
+        int c = Cp437FromUnicode(cp);
         out += c < 0 ? '?' : (char)c;
     }
     return out;

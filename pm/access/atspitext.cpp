@@ -2,7 +2,7 @@
 // lines end at line breaks (an entry field is one line; the help text a line a paragraph).
 #include "atspitext.h"
 
-#include "pmcp437.h"
+#include "cp437.h"
 
 std::u32string AtspiDecode(const std::string &utf8)
 {
@@ -12,7 +12,7 @@ std::u32string AtspiDecode(const std::string &utf8)
     while (at < utf8.size())
     {
         uint32_t cp;
-        at += PmUtf8Decode(utf8.data() + at, utf8.size() - at, &cp);
+        at += Utf8Decode(utf8.data() + at, utf8.size() - at, &cp);
         out.push_back(cp);
     }
     return out;
@@ -28,7 +28,7 @@ std::string AtspiEncode(const std::u32string &text, long start, long end)
     for (long i = start; i < end; i++)
     {
         char buf[4];
-        out.append(buf, PmUtf8Encode(text[(size_t)i], buf));
+        out.append(buf, Utf8Encode(text[(size_t)i], buf));
     }
     return out;
 }

@@ -3,7 +3,7 @@
 // box and character. This is the only file that sees FreeType and fontconfig; the rest of the
 // layer asks for glyphs and metrics.
 #include "gpiinternal.h"
-#include "pmcp437.h"
+#include "cp437.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -447,7 +447,7 @@ static FNTSIZE *FntSizeFor(const SIZEF *box)
 
 static void FntRender(FNTSIZE *sz, uint8_t ch, GPIGLYPH *g)
 {
-    uint32_t cp = PmCp437GlyphUnicode(ch);
+    uint32_t cp = Cp437GlyphUnicode(ch);
     if (cp == 0)
         return;                                     // byte 0 draws nothing and takes no room
     if (!FntSetFaceSize(sz))

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmcase.h"
 
 struct HLPARSE                  // the reader's state while it goes through the lines
@@ -278,7 +278,7 @@ static int HlLine(HLPARSE *p, const char *s, size_t n)
 static std::string HlToCp437(const std::string &utf8)
 {
     std::vector<char> out(utf8.size() + 1);
-    size_t n = PmUtf8ToCp437(utf8.c_str(), out.data(), out.size());
+    size_t n = Cp437FromUtf8(utf8.c_str(), out.data(), out.size());
     return std::string(out.data(), n);
 }
 

@@ -8,7 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmcase.h"
 #include "wininternal.h"
 
@@ -137,7 +137,7 @@ static ULONG HmLoadLibrary(HELPINSTANCE *inst, PCSZ nameCp437)
         return HMERR_OPEN_LIB_FILE;
     }
     char name[512];
-    PmCp437ToUtf8(nameCp437, name, sizeof name);
+    Cp437ToUtf8(nameCp437, name, sizeof name);
     if (!HmIsPlainName(name))
     {
         HmFault = std::string(name) + ": not a plain file name";

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "wininternal.h"
-#include "pmcp437.h"
+#include "cp437.h"
 
 static HSWITCH SwlNextSwitch = 1;
 
@@ -21,7 +21,7 @@ HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl)
     if (top && top->surface)
     {
         char utf8[sizeof title * 3];
-        PmCp437ToUtf8(title, utf8, sizeof utf8);
+        Cp437ToUtf8(title, utf8, sizeof utf8);
         be->setTitle(top->surface, utf8);
     }
     return SwlNextSwitch++;

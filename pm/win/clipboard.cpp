@@ -5,7 +5,7 @@
 #include <string>
 
 #include "wininternal.h"
-#include "pmcp437.h"
+#include "cp437.h"
 
 // A read may wait for another program (a desktop's selection is that program's to give):
 // what is drawn is shown first, so that the backend can show it again meanwhile.
@@ -20,7 +20,7 @@ static char *CbGet(char *(*get)(void))
     size_t size = strlen(utf8) + 1;         // code page 437 never needs more bytes than UTF-8
     char *cp = (char *)malloc(size);
     if (cp)
-        PmUtf8ToCp437(utf8, cp, size);
+        Cp437FromUtf8(utf8, cp, size);
     free(utf8);
     if (cp && !cp[0])
     {
@@ -36,7 +36,7 @@ static void CbSet(void (*set)(const char *), const char *cp437)
         cp437 = "";
     size_t size = strlen(cp437) * 3 + 1;    // each byte is at most three UTF-8 bytes
     std::string utf8(size, '\0');
-    size_t n = PmCp437ToUtf8(cp437, &utf8[0], size);
+    size_t n = Cp437ToUtf8(cp437, &utf8[0], size);
     utf8.resize(n);
     set(utf8.c_str());
 }

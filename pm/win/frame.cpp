@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "wininternal.h"
-#include "pmcp437.h"
+#include "cp437.h"
 
 static const LONG FRM_DLG_BORDER = 3;       // pixels of the dialog border
 static const char FRM_MINMAX_CLASS[] = "PmMinMaxButton";
@@ -257,7 +257,7 @@ static void FrmSetTitle(HWND hwnd)
     if (be && f->surface)
     {
         std::string utf8(f->text.size() * 3 + 1, '\0');
-        size_t n = PmCp437ToUtf8(f->text.c_str(), &utf8[0], utf8.size());
+        size_t n = Cp437ToUtf8(f->text.c_str(), &utf8[0], utf8.size());
         utf8.resize(n);
         be->setTitle(f->surface, utf8.c_str());
     }

@@ -26,10 +26,10 @@ TEST(Utf8Encode, EachLengthAndItsLimitsReadBack)
     {
         SCOPED_TRACE(row.name);
         char buf[4];
-        size_t n = PmUtf8Encode(row.cp, buf);
+        size_t n = Utf8Encode(row.cp, buf);
         EXPECT_EQ(std::string(buf, n), row.utf8);
         uint32_t back = 0;
-        EXPECT_EQ(PmUtf8Decode(buf, n, &back), n);
+        EXPECT_EQ(Utf8Decode(buf, n, &back), n);
         EXPECT_EQ(back, row.cp);
     }
 }
@@ -40,7 +40,7 @@ TEST(Utf8Encode, ValuesThatAreNoCharacterBecomeTheReplacementCharacter)
     {
         SCOPED_TRACE(cp);
         char buf[4];
-        size_t n = PmUtf8Encode(cp, buf);
+        size_t n = Utf8Encode(cp, buf);
         EXPECT_EQ(std::string(buf, n), "\xEF\xBF\xBD");
     }
 }
@@ -51,14 +51,14 @@ TEST(Cp437ToUtf8, EveryByteRoundTripsAndACutFallsBetweenCharacters)
     for (int byte = 1; byte <= 0xFF; byte++)
         all.push_back((char)byte);
     std::string utf8(all.size() * 3 + 1, '\0');
-    utf8.resize(PmCp437ToUtf8(all.c_str(), utf8.data(), utf8.size()));
+    utf8.resize(Cp437ToUtf8(all.c_str(), utf8.data(), utf8.size()));
     std::string back(all.size() + 1, '\0');
-    back.resize(PmUtf8ToCp437(utf8.c_str(), back.data(), back.size()));
+    back.resize(Cp437FromUtf8(utf8.c_str(), back.data(), back.size()));
     EXPECT_EQ(back, all);
 
     // "°≈" is 2 + 3 bytes: five bytes of room hold only the degree sign and the NUL.
     char cut[5];
-    EXPECT_EQ(PmCp437ToUtf8("\xF8\xF7", cut, sizeof cut), 2u);
+    EXPECT_EQ(Cp437ToUtf8("\xF8\xF7", cut, sizeof cut), 2u);
     EXPECT_STREQ(cut, "\xC2\xB0");
 }
 

@@ -160,7 +160,7 @@ TEST(Cp437, EveryHighByteRoundTrips)
     for (int byte = 0x80; byte <= 0xFF; byte++)
     {
         std::string utf8, back;
-        AppendUtf8(&utf8, PmCp437ToUnicode((unsigned char)byte));
+        AppendUtf8(&utf8, Cp437ToUnicode((unsigned char)byte));
         ASSERT_EQ(Utf8ToCp437(utf8.data(), utf8.size(), &back, nullptr), 0) << byte;
         ASSERT_EQ(back, std::string(1, (char)byte));
     }

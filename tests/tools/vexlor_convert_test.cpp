@@ -378,7 +378,7 @@ namespace {
 std::string Utf8(const char *cp437)
 {
     std::string out(strlen(cp437) * 3 + 1, '\0');
-    out.resize(PmCp437ToUtf8(cp437, &out[0], out.size()));
+    out.resize(Cp437ToUtf8(cp437, &out[0], out.size()));
     return out;
 }
 

@@ -9,9 +9,9 @@ int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad)
     while (pos < len)
     {
         uint32_t cp;
-        size_t used = PmUtf8Decode(utf8 + pos, len - pos, &cp);
+        size_t used = Utf8Decode(utf8 + pos, len - pos, &cp);
         // A malformed sequence decodes as U+FFFD, which has no code page 437 form either.
-        int byte = PmUnicodeToCp437(cp);
+        int byte = Cp437FromUnicode(cp);
         if (byte < 0)
         {
             if (bad)
@@ -27,7 +27,7 @@ int Utf8ToCp437(const char *utf8, size_t len, std::string *out, uint32_t *bad)
 void AppendUtf8(std::string *out, uint32_t cp)
 {
     char buf[4];
-    out->append(buf, PmUtf8Encode(cp, buf));
+    out->append(buf, Utf8Encode(cp, buf));
 }
 
 void CutUtf8(std::string *text, size_t max)

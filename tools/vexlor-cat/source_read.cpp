@@ -32,7 +32,7 @@ std::string SrShow(const std::string &cp437)
 {
     std::string out;
     for (unsigned char c : cp437)
-        AppendUtf8(&out, PmCp437ToUnicode(c));
+        AppendUtf8(&out, Cp437ToUnicode(c));
     return out;
 }
 

@@ -16,7 +16,7 @@ static void SwToken(std::string *out, const char *text, bool force = false)
     if (!quote)
     {
         for (const unsigned char *p = (const unsigned char *)text; *p; p++)
-            AppendUtf8(out, PmCp437ToUnicode(*p));
+            AppendUtf8(out, Cp437ToUnicode(*p));
         return;
     }
     out->push_back('"');
@@ -34,7 +34,7 @@ static void SwToken(std::string *out, const char *text, bool force = false)
             *out += esc;
         }
         else
-            AppendUtf8(out, PmCp437ToUnicode(*p));
+            AppendUtf8(out, Cp437ToUnicode(*p));
     }
     out->push_back('"');
 }

@@ -8,7 +8,7 @@
 std::string Cp437Text(const std::string &utf8)
 {
     std::string out(utf8.size() + 1, '\0');
-    out.resize(PmUtf8ToCp437(utf8.c_str(), &out[0], out.size()));
+    out.resize(Cp437FromUtf8(utf8.c_str(), &out[0], out.size()));
     return out;
 }
 
@@ -17,7 +17,7 @@ std::string Utf8Text(const char *cp437)
     if (!cp437)
         return std::string();
     std::string out(strlen(cp437) * 3 + 1, '\0');
-    out.resize(PmCp437ToUtf8(cp437, &out[0], out.size()));
+    out.resize(Cp437ToUtf8(cp437, &out[0], out.size()));
     return out;
 }
 

@@ -63,7 +63,7 @@ struct VDSTATE
 static std::string VdToUtf8(const char *cp437)
 {
     std::vector<char> buf(strlen(cp437) * 3 + 1);
-    PmCp437ToUtf8(cp437, buf.data(), buf.size());
+    Cp437ToUtf8(cp437, buf.data(), buf.size());
     return buf.data();
 }
 

@@ -176,7 +176,7 @@ static void VsSetText(DriveCommand *c, const std::string &utf8)
 {
     c->utf8 = utf8;
     std::vector<char> buf(utf8.size() + 1);
-    PmUtf8ToCp437(utf8.c_str(), buf.data(), buf.size());
+    Cp437FromUtf8(utf8.c_str(), buf.data(), buf.size());
     c->cp437 = buf.data();
 }
 

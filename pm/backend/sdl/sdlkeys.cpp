@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "pmcp437.h"
+#include "cp437.h"
 #include "pmwin.h"
 
 uint16_t SdlKeyMods(Uint16 mod)
@@ -121,12 +121,12 @@ void SdlTextEvents(const SDL_TextInputEvent *t, Uint16 mod, std::vector<PMEVENT>
     while (len > 0)
     {
         uint32_t cp = 0;
-        size_t used = PmUtf8Decode(s, len, &cp);
+        size_t used = Utf8Decode(s, len, &cp);
         s += used;
         len -= used;
         if (cp < 0x20 || cp == 0x7F)
             continue;
-        int ch = PmUnicodeToCp437(cp);
+        int ch = Cp437FromUnicode(cp);
         PMEVENT ev;
         memset(&ev, 0, sizeof ev);
         ev.type = PMEV_CHAR;
